@@ -24,6 +24,7 @@
 
 #include "platform/math.h"
 #include "platform/ref.h"
+#include "platform/registry.h"
 
 namespace cf {
 
@@ -114,6 +115,7 @@ private:
     bool active_ = false;      // OnEnable ran without a matching OnDisable
     bool destroying_ = false;  // Destroy was requested
     int routineCount_ = 0;
+    std::size_t activeSlot_ = 0;  // index in the world's active list while started and active
 };
 
 // A named, tagged node of the scene graph with a transform, children and components.
@@ -308,6 +310,9 @@ private:
     void ResumeRoutines(WaitKind kind);
     void RunHooks(void (Component::*hook)());
     void CompactActive();
+    void AddToActive(Component& component);
+    void RemoveFromActive(Component& component);
+    Object& InstantiateWith(const Object& original, Object* parent, const std::function<void(Object&)>& place);
 
     bool assetStore_;
     std::vector<std::unique_ptr<Object>> roots_;
@@ -322,6 +327,7 @@ private:
     float frameTime_ = 0;
     double gameTime_ = 0;
     std::uint64_t frameCount_ = 0;
+    std::uint64_t physicsStepCount_ = 0;
     std::uint64_t nextCreationIndex_ = 0;
     bool inPhysicsStep_ = false;
     bool destroyingAll_ = false;
@@ -348,10 +354,8 @@ T& Object::AddComponent(Args&&... args) {
 
 template <class T>
 T* Object::GetComponent() const {
-    for (const auto& c : components_) {
-        if (c->destroying_ && !c->IsAlive()) continue;
+    for (const auto& c : components_)
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    }
     return nullptr;
 }
 
@@ -401,6 +405,22 @@ std::vector<T*> World::FindComponents() const {
         return false;
     });
     return out;
+}
+
+template <class T>
+void FieldCodec<Ref<T>>::Read(Ref<T>& value, const Json& json, LoadContext& ctx) {
+    value = nullptr;
+    std::string path;
+    if (IsNull(json) || !ExpectString(json, ctx, &path)) return;
+    ctx.DeferObject(path, [&value, &ctx, path](Object& target) {
+        if constexpr (std::is_base_of_v<Object, T>) {
+            value = &target;
+        } else {
+            T* component = target.GetComponent<T>();
+            if (!component) ctx.Fail("object '" + path + "' has no component of the field's type");
+            value = component;
+        }
+    });
 }
 
 template <class T>

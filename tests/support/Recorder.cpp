@@ -1,0 +1,5 @@
+#include "support/Recorder.h"
+
+namespace cf::test {
+CF_REGISTER_COMPONENT(Recorder)
+}
