@@ -205,19 +205,26 @@ int StepAccumulator::Advance(float dt) {
 
 // ---- World: routines ----
 
-struct World::PendingRoutine {
-    Routine::Handle handle;
-    Ref<Component> owner;
-    WaitKind kind;
-    double until;
-    std::uint64_t frame;  // frame in which the wait began
-    std::uint64_t step;   // physics step count when the wait began
-};
+// Orders the time-wait heap so that the earliest target (then the earliest start) is on top.
+bool World::LaterWait(const PendingRoutine& a, const PendingRoutine& b) {
+    return a.until != b.until ? a.until > b.until : a.order > b.order;
+}
 
 void World::ScheduleRoutine(void* handle, Component& owner, WaitKind kind, double until) {
-    routines_.push_back({Routine::Handle::from_address(handle), Ref<Component>(owner), kind, until, frameCount_,
-                         physicsStepCount_});
+    PendingRoutine r{handle, Ref<Component>(owner), until, frameCount_, physicsStepCount_, nextWaitOrder_++};
     ++owner.routineCount_;
+    switch (kind) {
+        case WaitKind::Frame:
+            frameWaits_.push_back(std::move(r));
+            break;
+        case WaitKind::PhysicsStep:
+            stepWaits_.push_back(std::move(r));
+            break;
+        case WaitKind::Time:
+            timeWaits_.push_back(std::move(r));
+            std::push_heap(timeWaits_.begin(), timeWaits_.end(), LaterWait);
+            break;
+    }
 }
 
 void Routine::promise_type::unhandled_exception() {
@@ -232,42 +239,64 @@ void detail::Wait::await_suspend(Routine::Handle h) const {
 
 void World::StopRoutines(Component& owner) {
     if (owner.routineCount_ == 0) return;
-    for (PendingRoutine& r : routines_) {
-        if (r.handle && r.owner.Identity() == &owner) {
-            r.handle.destroy();
-            r.handle = nullptr;
+    for (auto* list : {&frameWaits_, &stepWaits_, &timeWaits_}) {
+        for (PendingRoutine& r : *list) {
+            if (r.handle && r.owner.Identity() == &owner) {
+                Routine::Handle::from_address(r.handle).destroy();
+                r.handle = nullptr;  // the heap order does not depend on the handle
+            }
         }
     }
     owner.routineCount_ = 0;
 }
 
-void World::ResumeRoutines(WaitKind kind) {
-    const std::size_t count = routines_.size();
-    bool resumedAny = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        PendingRoutine r = routines_[i];
-        if (!r.handle) continue;
-        bool due = false;
-        if (kind == WaitKind::PhysicsStep)
-            due = r.kind == WaitKind::PhysicsStep && r.step < physicsStepCount_;
-        else if (r.kind == WaitKind::Frame)
-            due = r.frame < frameCount_;
-        else if (r.kind == WaitKind::Time)
-            due = r.frame < frameCount_ && gameTime_ + 1e-9 >= r.until;
-        if (!due) continue;
-        routines_[i].handle = nullptr;
-        resumedAny = true;
-        Component* owner = r.owner.Get();
-        if (owner) --owner->routineCount_;
-        if (!owner || owner->destroying_ || !owner->GetObject().ActiveInHierarchy()) {
-            r.handle.destroy();
-            continue;
-        }
-        r.handle.resume();
-        if (r.handle.done()) r.handle.destroy();
+void World::ResumeRoutine(PendingRoutine& r) {
+    if (!r.handle) return;  // stopped while waiting
+    auto handle = Routine::Handle::from_address(r.handle);
+    Component* owner = r.owner.Get();
+    if (owner) --owner->routineCount_;
+    if (!owner || owner->destroying_ || !owner->GetObject().ActiveInHierarchy()) {
+        handle.destroy();
+        return;
     }
-    if (resumedAny)
-        std::erase_if(routines_, [](const PendingRoutine& r) { return !r.handle; });
+    handle.resume();
+    if (handle.done()) handle.destroy();
+}
+
+// Frame and time waits that began before this frame and are due now, in the order they began.
+std::vector<World::PendingRoutine> World::TakeDueFrameWaits() {
+    std::vector<PendingRoutine> due;
+    auto firstNew = std::find_if(frameWaits_.begin(), frameWaits_.end(),
+                                 [this](const PendingRoutine& r) { return r.frame >= frameCount_; });
+    std::move(frameWaits_.begin(), firstNew, std::back_inserter(due));
+    frameWaits_.erase(frameWaits_.begin(), firstNew);
+
+    std::vector<PendingRoutine> keep;
+    while (!timeWaits_.empty() && timeWaits_.front().until <= gameTime_ + 1e-9) {
+        std::pop_heap(timeWaits_.begin(), timeWaits_.end(), LaterWait);
+        PendingRoutine r = std::move(timeWaits_.back());
+        timeWaits_.pop_back();
+        (r.frame < frameCount_ ? due : keep).push_back(std::move(r));
+    }
+    for (PendingRoutine& r : keep) {
+        timeWaits_.push_back(std::move(r));
+        std::push_heap(timeWaits_.begin(), timeWaits_.end(), LaterWait);
+    }
+    std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
+    return due;
+}
+
+void World::ResumeRoutines(WaitKind kind) {
+    std::vector<PendingRoutine> due;
+    if (kind == WaitKind::PhysicsStep) {
+        auto firstNew = std::find_if(stepWaits_.begin(), stepWaits_.end(),
+                                     [this](const PendingRoutine& r) { return r.step >= physicsStepCount_; });
+        std::move(stepWaits_.begin(), firstNew, std::back_inserter(due));
+        stepWaits_.erase(stepWaits_.begin(), firstNew);
+    } else {
+        due = TakeDueFrameWaits();
+    }
+    for (PendingRoutine& r : due) ResumeRoutine(r);
 }
 
 // ---- World: lifecycle ----
@@ -527,22 +556,6 @@ void World::Clear() {
 }
 
 // ---- World: finding ----
-
-namespace {
-bool VisitTree(Object& object, const std::function<bool(Object&)>& visit) {
-    if (!object.ActiveSelf()) return false;
-    if (visit(object)) return true;
-    for (std::size_t i = 0; i < object.ChildCount(); ++i)
-        if (VisitTree(object.Child(i), visit)) return true;
-    return false;
-}
-}  // namespace
-
-bool World::VisitActive(const std::function<bool(Object&)>& visit) const {
-    for (std::size_t i = 0; i < roots_.size(); ++i)
-        if (VisitTree(*roots_[i], visit)) return true;
-    return false;
-}
 
 Object* World::Find(std::string_view name) const {
     Object* found = nullptr;

@@ -286,12 +286,33 @@ public:
     void ScheduleRoutine(void* handle, Component& owner, WaitKind kind, double until);
 
     // Visits every active object in hierarchy order; stops when `visit` returns true.
-    bool VisitActive(const std::function<bool(Object&)>& visit) const;
+    template <class Visit>
+    bool VisitActive(Visit&& visit) const {
+        for (const auto& root : roots_)
+            if (VisitTree(*root, visit)) return true;
+        return false;
+    }
 
 private:
     friend class Object;
     friend class Component;
-    struct PendingRoutine;
+    template <class Visit>
+    static bool VisitTree(Object& object, Visit& visit) {
+        if (!object.activeSelf_) return false;
+        if (visit(object)) return true;
+        for (const auto& child : object.children_)
+            if (VisitTree(*child, visit)) return true;
+        return false;
+    }
+    // A suspended routine: its coroutine frame address and what it waits for.
+    struct PendingRoutine {
+        void* handle;
+        Ref<Component> owner;
+        double until;          // game time, for time waits
+        std::uint64_t frame;   // frame in which the wait began
+        std::uint64_t step;    // physics steps done when the wait began
+        std::uint64_t order;   // start of the wait, for resuming in that order
+    };
 
     void RegisterSystem(std::type_index type, std::unique_ptr<System> system);
     System* FindSystem(std::type_index type) const;
@@ -308,6 +329,9 @@ private:
     void ReleaseComponent(Component& component);
     void StopRoutines(Component& owner);
     void ResumeRoutines(WaitKind kind);
+    void ResumeRoutine(PendingRoutine& routine);
+    static bool LaterWait(const PendingRoutine& a, const PendingRoutine& b);
+    std::vector<PendingRoutine> TakeDueFrameWaits();
     void RunHooks(void (Component::*hook)());
     void CompactActive();
     void AddToActive(Component& component);
@@ -321,7 +345,10 @@ private:
     std::vector<Component*> pendingStart_;
     std::vector<Ref<Object>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
-    std::vector<PendingRoutine> routines_;
+    std::vector<PendingRoutine> frameWaits_;  // in order of their start
+    std::vector<PendingRoutine> stepWaits_;   // in order of their start
+    std::vector<PendingRoutine> timeWaits_;   // a min-heap by (until, order)
+    std::uint64_t nextWaitOrder_ = 0;
     StepAccumulator accumulator_;
     float timeScale_ = 1;
     float frameTime_ = 0;
