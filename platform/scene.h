@@ -177,6 +177,10 @@ public:
     template <class T, class... Args>
     T& AddComponent(Args&&... args);
     Component& AddComponent(std::unique_ptr<Component> component);
+    // Builds a T, lets `configure` set its fields, then attaches it as AddComponent does, so that
+    // its hooks already see the configured values (a joint made at once with its connected body).
+    template <class T, class Configure>
+    T& AddComponentWith(Configure&& configure);
     template <class T>
     T* GetComponent() const;
     template <class T>
@@ -377,6 +381,14 @@ template <class T, class... Args>
 T& Object::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     return static_cast<T&>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+}
+
+template <class T, class Configure>
+T& Object::AddComponentWith(Configure&& configure) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto component = std::make_unique<T>();
+    configure(*component);
+    return static_cast<T&>(AddComponent(std::move(component)));
 }
 
 template <class T>
