@@ -191,6 +191,8 @@ public:
     // On this object and its descendants, depth first; inactive objects only when asked.
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
     std::size_t ComponentCount() const { return components_.size(); }
     Component& ComponentAt(std::size_t i) const { return *components_[i]; }
 
@@ -427,6 +429,17 @@ std::vector<T*> Object::GetComponentsInChildren(bool includeInactive) const {
     if (!includeInactive && !ActiveInHierarchy()) return out;
     CollectInChildren(out, includeInactive);
     return out;
+}
+
+template <class T>
+T* Object::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (const auto& child : children_) {
+        if (!includeInactive && !child->activeSelf_) continue;
+        if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
 }
 
 template <class T>
