@@ -1,0 +1,53 @@
+#pragma once
+// The preference store: 32-bit signed integers by string key, kept between runs in a small JSON file
+// (one object, key to integer, hand-editable).
+//
+// One store per process, used from the main thread. Open chooses the file; until then, the first use
+// of any operation opens DefaultPath(). Opening a file that does not exist gives an empty store; its
+// folder is created on the first change.
+//
+// Every change is written at once and atomically: the whole store goes to a temporary file in the
+// same folder, which is flushed and synced, then renamed over the old file, then the folder is synced.
+// A crash at any moment leaves either the old or the new content whole (at worst a stray
+// "prefs.json.tmp-XXXXXX" beside it, which is never read).
+//
+// A damaged file (not JSON, not an object at the top level, a value that is not a 32-bit integer, or
+// a file that cannot be read) is reported as an error line naming the file and the fault, renamed
+// aside to "<file>.damaged-<date>-<time>" (never deleted), and the store starts empty. If it cannot be
+// moved aside, the store keeps changes in memory only for this run, so the damaged file survives.
+//
+// A failed write is reported as an error line; the in-memory value is kept, and the next change or
+// Save writes the whole store again.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace cf {
+
+class Prefs {
+public:
+    // $XDG_DATA_HOME/chainfall/prefs.json, or ~/.local/share/chainfall/prefs.json when XDG_DATA_HOME is
+    // unset, empty or not an absolute path. Empty when no home folder is known either.
+    static std::string DefaultPath();
+
+    // Makes `path` the store's file and loads it, dropping the values of the previous file (which
+    // were already written). An empty path keeps values in memory only.
+    static void Open(const std::string& path);
+    // Forgets the open file and its values; the next use opens DefaultPath() again.
+    static void Close();
+    // The open file; opens the default one first if none is open.
+    static const std::string& Path();
+
+    static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0);
+    static void SetInt(std::string_view key, std::int32_t value);
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+
+    // Writes the store if an earlier write failed; true when the file holds every change. Changes are
+    // written as they happen, so this is otherwise a no-op.
+    static bool Save();
+};
+
+}  // namespace cf
