@@ -1,0 +1,39 @@
+#pragma once
+// A picture drawn by the user interface: a PNG file, read on first use. A shared data asset:
+//
+//   assets/sprites/Coin.json   {"type": "Sprite", "image": "sprites/coin.png"}
+//
+// `image` is a path relative to the assets folder (or an absolute path). Sprites made in code wrap
+// an image directly. Drawn with Renderer::DrawQuad.
+
+#include <memory>
+#include <string>
+
+#include "platform/Image.h"
+#include "platform/registry.h"
+
+namespace cf {
+
+class Sprite : public Asset {
+public:
+    std::string image;
+
+    static std::shared_ptr<Sprite> FromImage(Image pixels);
+
+    // The pixels; the file is read on the first call (an unreadable file gives an empty image and a
+    // log error, once).
+    const Image& Pixels() const;
+    int Width() const { return Pixels().width; }
+    int Height() const { return Pixels().height; }
+
+    static void Describe(TypeBuilder<Sprite>& t);
+
+private:
+    mutable Image pixels_;
+    mutable bool loaded_ = false;
+};
+
+// The folder that relative asset paths start from.
+std::string AssetFolder();
+
+}  // namespace cf
