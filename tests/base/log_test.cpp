@@ -294,5 +294,19 @@ TEST_F(LogTest, FileSinkReportsAFileItCannotOpen) {
     file.Write(LogLevel::Info, "dropped");
 }
 
+TEST_F(LogTest, FileSinkReportsAFailedWriteOnceAndThenDropsLines) {
+    auto full = std::make_shared<FileSink>("/dev/full");
+    ASSERT_TRUE(full->IsOpen());
+    Log::SinkHandle fullAttached = Log::AddSink(full);
+    Log::Info("first");
+    Log::Info("second");
+    EXPECT_FALSE(full->IsOpen());
+    EXPECT_EQ(capture->Lines(), (std::vector<LogLine>{{LogLevel::Info, "first"},
+                                                      {LogLevel::Error,
+                                                       "Cannot write log file /dev/full: No space "
+                                                       "left on device; later lines are dropped"},
+                                                      {LogLevel::Info, "second"}}));
+}
+
 }  // namespace
 }  // namespace cf
