@@ -1,6 +1,30 @@
-#include <cstdio>
+// The chainfall executable: plays a scene in a window, or headless with a fixed frame time and
+// scripted input (see CommandLine::Usage).
 
-int main() {
-    std::puts("chainfall");
-    return 0;
+#include <cstdio>
+#include <memory>
+
+#include "app/CommandLine.h"
+#include "app/GameSession.h"
+#include "platform/log.h"
+
+int main(int argc, char** argv) {
+    std::string error;
+    cf::CommandLine options = cf::CommandLine::Parse(argc, argv, error);
+    if (!error.empty()) {
+        std::fprintf(stderr, "chainfall: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(cf::CommandLine::Usage(), stdout);
+        return 0;
+    }
+    cf::Log::SinkHandle console = cf::Log::AddSink(std::make_shared<cf::ConsoleSink>());
+    cf::GameSession session(options);
+    error = session.Start();
+    if (!error.empty()) {
+        std::fprintf(stderr, "chainfall: %s\n", error.c_str());
+        return 1;
+    }
+    return options.headless ? session.RunHeadless() : session.RunWindowed();
 }

@@ -1,0 +1,101 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace cf {
+namespace {
+
+bool ParseNumber(std::string_view text, std::uint64_t& out) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+bool ParseNumber(std::string_view text, double& out) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+}  // namespace
+
+const char* CommandLine::Usage() {
+    return "usage: chainfall [--headless] [--scene FILE] [--frames N | --seconds S] [--input FILE]\n"
+           "                 [--seed N] [--prefs FILE] [--dt SECONDS] [--assets DIR]\n"
+           "\n"
+           "Plays a scene in a window, or with --headless without one: a fixed frame time, scripted\n"
+           "input, then a summary of the run (frames, game time, objects, a hash of every object's\n"
+           "position and rotation, and lines that the game adds).\n"
+           "\n"
+           "  --headless        run without a window (10 seconds of game time unless told otherwise)\n"
+           "  --scene FILE      a scene file, an asset path or a scene name of the build list\n"
+           "                    (default: the first scene of build.json)\n"
+           "  --frames N        stop after N frames\n"
+           "  --seconds S       stop after S seconds of frames\n"
+           "  --input FILE      feed the timed input events of a JSON file\n"
+           "  --seed N          seed of the random source (headless default 0)\n"
+           "  --prefs FILE      the preference file (headless default: kept in memory only)\n"
+           "  --dt SECONDS      the fixed frame time of a headless run (default 1/60)\n"
+           "  --assets DIR      the asset root (default $CHAINFALL_ASSETS, else the repo's assets/)\n"
+           "  --help            show this text\n";
+}
+
+CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {
+    CommandLine options;
+    error.clear();
+    for (int i = 1; i < argc && error.empty(); ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&]() -> std::string_view {
+            if (i + 1 < argc)
+                return argv[++i];
+            error = std::string(arg) + " needs a value";
+            return {};
+        };
+        auto fail = [&](std::string_view text, const char* expected) {
+            error = std::string(arg) + ": expected " + expected + ", got '" + std::string(text) + "'";
+        };
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--scene") {
+            options.scene = value();
+        } else if (arg == "--input") {
+            options.input = value();
+        } else if (arg == "--prefs") {
+            options.prefs = value();
+        } else if (arg == "--assets") {
+            options.assets = value();
+        } else if (arg == "--frames") {
+            std::string_view text = value();
+            std::uint64_t n = 0;
+            if (error.empty() && (!ParseNumber(text, n) || n == 0))
+                fail(text, "a whole number of 1 or more");
+            options.frames = n;
+        } else if (arg == "--seconds") {
+            std::string_view text = value();
+            double s = 0;
+            if (error.empty() && (!ParseNumber(text, s) || !(s > 0) || s > 1e7))
+                fail(text, "a positive number");
+            options.seconds = s;
+        } else if (arg == "--seed") {
+            std::string_view text = value();
+            std::uint64_t n = 0;
+            if (error.empty() && !ParseNumber(text, n))
+                fail(text, "a whole number");
+            options.seed = n;
+        } else if (arg == "--dt") {
+            std::string_view text = value();
+            double dt = 0;
+            if (error.empty() && (!ParseNumber(text, dt) || !(dt > 0) || dt > 1))
+                fail(text, "seconds in (0, 1]");
+            options.frameTime = static_cast<float>(dt);
+        } else {
+            error = "unknown option '" + std::string(arg) + "' (see --help)";
+        }
+    }
+    if (error.empty() && options.frames && options.seconds)
+        error = "give --frames or --seconds, not both";
+    return options;
+}
+
+}  // namespace cf

@@ -1,0 +1,27 @@
+#pragma once
+// The options of the chainfall executable (see Usage()).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace cf {
+
+struct CommandLine {
+    bool help = false;
+    bool headless = false;
+    std::string scene;  // a file, an asset path or a build-list name; empty: the build list's first scene
+    std::optional<std::uint64_t> frames;
+    std::optional<double> seconds;
+    std::string input;  // a scripted input file (platform/InputScript.h)
+    std::optional<std::uint64_t> seed;
+    std::string prefs;  // the preference file
+    float frameTime = 1 / 60.0f;
+    std::string assets;  // the asset root
+
+    // Reads the arguments; on a bad one returns a one-line error in `error`.
+    static CommandLine Parse(int argc, char** argv, std::string& error);
+    static const char* Usage();
+};
+
+}  // namespace cf

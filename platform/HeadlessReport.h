@@ -1,0 +1,45 @@
+#pragma once
+// What a headless run prints when it ends: its figures, a hash of the scene's state, and lines that
+// game code contributes through reporters.
+//
+// A reporter is registered once per process, usually from a static in the game's .cpp file:
+//
+//   CF_HEADLESS_REPORTER(CrowdReport, [](World& world, std::vector<std::string>& lines) {
+//       lines.push_back("people in the chain: " + std::to_string(CountChain(world)));
+//   })
+//
+// Reporters run after the last frame, in the order they were registered; they may read the world but
+// should not change it.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace cf {
+
+class HeadlessReport {
+public:
+    using Reporter = std::function<void(World& world, std::vector<std::string>& lines)>;
+
+    // Adds a reporter for every later report; returns true so that it can initialise a static.
+    static bool AddReporter(std::string name, Reporter reporter);
+
+    // A hash (FNV-1a, 64 bits) of every object's name, world position and world rotation, visiting
+    // roots in order and children depth first, inactive objects included.
+    static std::uint64_t StateHash(const World& world);
+    // Every object of the world, inactive ones included.
+    static std::size_t ObjectCount(const World& world);
+
+    // The summary lines: "frames: N", "game time: S s", "objects: N", "state hash: HEX", then the
+    // reporters' lines.
+    static std::vector<std::string> Summary(World& world);
+};
+
+#define CF_HEADLESS_REPORTER(Name, ...)                   \
+    [[maybe_unused]] static const bool cfReporter##Name = \
+        ::cf::HeadlessReport::AddReporter(#Name, __VA_ARGS__);
+
+}  // namespace cf
