@@ -2,12 +2,10 @@
 
 namespace cf {
 
-std::shared_ptr<Material> Material::Clone() const {
-    return std::make_shared<Material>(*this);
-}
-
 void Material::Describe(TypeBuilder<Material>& t) {
-    t.Field("color", &Material::color);
+    t.Field("color", &Material::color)
+        .Field("topColor", &Material::topColor)
+        .Field("bottomColor", &Material::bottomColor);
 }
 
 CF_REGISTER_ASSET(Material)

@@ -4,7 +4,7 @@ namespace cf {
 
 const std::shared_ptr<Material>& MaterialSlot::Own() {
     if (!owned_) {
-        material_ = material_ ? material_->Clone() : std::make_shared<Material>();
+        material_ = material_ ? std::make_shared<Material>(*material_) : std::make_shared<Material>();
         owned_ = true;
     }
     return material_;

@@ -1,10 +1,8 @@
 #include "platform/Sprite.h"
 
-namespace cf {
+#include "platform/assets.h"
 
-std::string AssetFolder() {
-    return CHAINFALL_SOURCE_DIR "/assets";
-}
+namespace cf {
 
 std::shared_ptr<Sprite> Sprite::FromImage(Image pixels) {
     auto sprite = std::make_shared<Sprite>();
@@ -17,7 +15,7 @@ const Image& Sprite::Pixels() const {
     if (!loaded_) {
         loaded_ = true;
         if (!image.empty())
-            pixels_ = Image::Load(image.front() == '/' ? image : AssetFolder() + "/" + image);
+            pixels_ = Image::Load(Assets::FullPath(image));
     }
     return pixels_;
 }

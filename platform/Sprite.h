@@ -3,7 +3,7 @@
 //
 //   assets/sprites/Coin.json   {"type": "Sprite", "image": "sprites/coin.png"}
 //
-// `image` is a path relative to the assets folder (or an absolute path). Sprites made in code wrap
+// `image` is an asset path (relative to Assets::Root(), or absolute). Sprites made in code wrap
 // an image directly. Drawn with Renderer::DrawQuad.
 
 #include <memory>
@@ -32,8 +32,5 @@ private:
     mutable Image pixels_;
     mutable bool loaded_ = false;
 };
-
-// The folder that relative asset paths start from.
-std::string AssetFolder();
 
 }  // namespace cf

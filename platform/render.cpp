@@ -171,12 +171,8 @@ void Renderer::BuildScene(float aspect) {
 
     Camera* camera = Camera::Main(world_);
     Color background = camera ? camera->backgroundColor : Color::Black();
-    if (auto* sky = dynamic_cast<const SkyMaterial*>(sky_.get())) {
-        frame.skyTop = sky->topColor;
-        frame.skyBottom = sky->bottomColor;
-    } else {
-        frame.skyTop = frame.skyBottom = sky_ ? sky_->color : background;
-    }
+    frame.skyTop = sky_ ? sky_->topColor : background;
+    frame.skyBottom = sky_ ? sky_->bottomColor : background;
     if (!camera)
         return;
 

@@ -24,7 +24,6 @@
 #include "platform/Material.h"
 #include "platform/MeshRenderer.h"
 #include "platform/SkinnedRenderer.h"
-#include "platform/SkyMaterial.h"
 #include "platform/Sprite.h"
 #include "platform/TextAnchor.h"
 #include "platform/TextMesh.h"
@@ -102,8 +101,8 @@ public:
     // The view's size in pixels (the screen size of the game), as the Input system knows it.
     Vec2 ScreenSize() const;
 
-    // The sky drawn behind the scene: a SkyMaterial's gradient, or a plain material's colour; null
-    // shows the main camera's background colour.
+    // The sky drawn behind the scene: the material's gradient from topColor to bottomColor (see
+    // Material.h); null shows the main camera's background colour.
     void SetSky(std::shared_ptr<Material> sky) { sky_ = std::move(sky); }
     const std::shared_ptr<Material>& Sky() const { return sky_; }
 
