@@ -16,17 +16,19 @@ float Slider::Clamp(float value) const {
 }
 
 void Slider::SetValue(float value) {
-    Apply(value);
+    Apply(value, Value());
 }
 
 void Slider::SetMinValue(float minValue) {
+    float before = Value();
     minValue_ = minValue;
-    Apply(value_);
+    Apply(value_, before);
 }
 
 void Slider::SetMaxValue(float maxValue) {
+    float before = Value();
     maxValue_ = maxValue;
-    Apply(value_);
+    Apply(value_, before);
 }
 
 float Slider::NormalizedValue() const {
@@ -34,11 +36,10 @@ float Slider::NormalizedValue() const {
 }
 
 void Slider::SetNormalizedValue(float fraction) {
-    Apply(minValue_ + (maxValue_ - minValue_) * fraction);
+    SetValue(minValue_ + (maxValue_ - minValue_) * fraction);
 }
 
-void Slider::Apply(float value) {
-    float before = Value();
+void Slider::Apply(float value, float before) {
     value_ = Clamp(value);
     UpdateFill();
     if (value_ == before)

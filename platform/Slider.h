@@ -49,7 +49,8 @@ protected:
 
 private:
     float Clamp(float value) const;
-    void Apply(float value);
+    // Sets the value and runs the listeners when it differs from `before`.
+    void Apply(float value, float before);
     void UpdateFill();
     void DragTo(Vec2 screenPoint);
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "UiFixture.h"
+#include "UiScene.h"
 
 namespace cf {
 namespace {
@@ -15,7 +15,7 @@ void ExpectRect(Rect actual, Rect expected, const std::string& what) {
     EXPECT_NEAR(actual.height, expected.height, kTolerance) << what;
 }
 
-class LayoutTest : public test::UiFixture {};
+class LayoutTest : public ::testing::Test, public test::UiScene {};
 
 TEST(CanvasMappingTest, FitsTheReferenceResolutionWholeAndExtendsTheLongerSide) {
     struct Case {

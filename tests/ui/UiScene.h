@@ -2,8 +2,6 @@
 // A world with one canvas on a 540 x 960 screen (half the reference resolution, so one canvas unit
 // is half a pixel), helpers to build elements, and pointer input delivered through whole frames.
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -21,9 +19,9 @@ struct RectSpec {
     Vec2 anchoredPosition;
 };
 
-class UiFixture : public ::testing::Test {
-protected:
-    UiFixture() {
+class UiScene {
+public:
+    UiScene() {
         world.Get<Input>().SetScreenSize({540, 960});
         canvasObject.AddComponent<Canvas>();
     }
