@@ -121,8 +121,10 @@ int GameSession::RunWindowed() {
     bool budget = options_.frames || options_.seconds;
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
-    while (!window->QuitRequested() && !(budget && world_.FrameCount() >= FrameBudget())) {
+    for (;;) {
         window->PollEvents();
+        if (window->QuitRequested() || (budget && world_.FrameCount() >= FrameBudget()))
+            break;
         FeedInput();
         Clock::time_point now = Clock::now();
         world_.Frame(std::chrono::duration<float>(now - last).count());

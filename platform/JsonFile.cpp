@@ -54,6 +54,8 @@ std::string JsonFile::Display(const std::string& fullPath) {
 }
 
 Json JsonFile::Parse() const {
+    if (std::filesystem::is_directory(fullPath_))
+        throw LoadFailure{"cannot open " + displayPath_ + ": it is a folder", false};
     std::ifstream in(fullPath_, std::ios::binary);
     if (!in)
         throw LoadFailure{"cannot open " + displayPath_ + ": " + std::strerror(errno), false};
