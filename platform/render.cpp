@@ -23,6 +23,10 @@ Vec3 DefaultLightDirection() {
     return Quat::Euler({50, 30, 0}) * Vec3::Forward();
 }
 
+// Primitives whose bounding sphere is smaller than this radius on screen, in pixels, are drawn with
+// the low-detail meshes.
+constexpr float kSmallOnScreen = 14;
+
 // The six planes of the view volume, from a view-projection matrix; a point p is inside when
 // dot(n, p) + d >= 0 for every plane (n, d).
 struct Frustum {
@@ -143,7 +147,7 @@ void Renderer::ReleaseGpu() {
 void Renderer::Draw() {
     if (!HasTarget() || targetView_.width <= 0 || targetView_.height <= 0)
         return;
-    BuildScene(targetView_.width / targetView_.height);
+    BuildScene(targetView_.width, targetView_.height);
     gl::Viewport view{static_cast<int>(targetView_.x), static_cast<int>(targetView_.y),
                       static_cast<int>(targetView_.width), static_cast<int>(targetView_.height)};
     stats_.drawCalls = Gpu().Draw(*frame_, targetWidth_, targetHeight_, view);
@@ -152,11 +156,11 @@ void Renderer::Draw() {
 Image Renderer::RenderToImage(int width, int height) {
     if (width <= 0 || height <= 0)
         return {};
-    BuildScene(static_cast<float>(width) / height);
+    BuildScene(static_cast<float>(width), static_cast<float>(height));
     return Gpu().DrawToImage(*frame_, width, height, &stats_.drawCalls);
 }
 
-void Renderer::BuildScene(float aspect) {
+void Renderer::BuildScene(float width, float height) {
     gl::FrameData& frame = *frame_;
     frame.ClearScene();
     frame.screenSize = ScreenSize();
@@ -176,14 +180,16 @@ void Renderer::BuildScene(float aspect) {
     if (!camera)
         return;
 
-    const Object& eye = camera->GetObject();
-    frame.viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
-    BuildMeshes(frame.viewProjection, eye.Position(), eye.Forward());
+    frame.viewProjection = camera->ProjectionMatrix(width / height) * camera->ViewMatrix();
+    BuildMeshes(*camera, height);
     BuildTexts(*camera);
 }
 
-void Renderer::BuildMeshes(const Mat4& viewProj, Vec3 eye, Vec3 forward) {
-    Frustum frustum(viewProj);
+void Renderer::BuildMeshes(const Camera& camera, float height) {
+    Frustum frustum(frame_->viewProjection);
+    const Vec3 eye = camera.GetObject().Position(), forward = camera.GetObject().Forward();
+    // Pixels per world unit at a depth of one unit.
+    const float focal = height / (2 * std::tan(camera.fieldOfView * kDegToRad / 2));
     auto add = [&](Primitive mesh, const Mat4& m, Color color, float shapeScale, float shapeLength) {
         Vec3 centre{m.m[12], m.m[13], m.m[14]};
         float radius = (gl::PrimitiveBoundingRadius(mesh) * shapeScale + shapeLength) * LargestScale(m);
@@ -192,8 +198,10 @@ void Renderer::BuildMeshes(const Mat4& viewProj, Vec3 eye, Vec3 forward) {
             return;
         }
         ++stats_.meshInstances;
-        batches_->Add(mesh, MakeInstance(m, color, shapeScale, shapeLength), color.a < 1,
-                      Dot(centre - eye, forward));
+        float depth = Dot(centre - eye, forward);
+        bool small = radius * focal < kSmallOnScreen * std::max(depth, camera.nearClip);
+        batches_->Add(mesh, small ? gl::MeshDetail::Low : gl::MeshDetail::High,
+                      MakeInstance(m, color, shapeScale, shapeLength), color.a < 1, depth);
     };
     for (MeshRenderer* renderer : meshes_) {
         bool capsule = renderer->mesh == Primitive::Capsule;

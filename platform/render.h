@@ -139,8 +139,8 @@ private:
     template <class T>
     static void Leave(std::vector<T*>& list, T* item);
 
-    void BuildScene(float aspect);
-    void BuildMeshes(const Mat4& viewProj, Vec3 eye, Vec3 forward);
+    void BuildScene(float width, float height);
+    void BuildMeshes(const Camera& camera, float height);
     void BuildTexts(const Camera& camera);
     gl::GlRenderer& Gpu();
 

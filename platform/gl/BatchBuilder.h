@@ -12,7 +12,7 @@ namespace cf::gl {
 class BatchBuilder {
 public:
     // `depth` is the distance along the camera's view direction; used for blended instances.
-    void Add(Primitive mesh, const MeshInstance& instance, bool blended, float depth);
+    void Add(Primitive mesh, MeshDetail detail, const MeshInstance& instance, bool blended, float depth);
     // Writes the batches into frame.instances and frame.batches (replacing them) and starts over.
     void Finish(FrameData& frame);
 
@@ -20,10 +20,12 @@ private:
     struct Blended {
         float depth;
         Primitive mesh;
+        MeshDetail detail;
         MeshInstance instance;
     };
 
-    std::array<std::vector<MeshInstance>, kPrimitiveCount> opaque_;
+    std::array<std::vector<MeshInstance>, kPrimitiveCount * kMeshDetailCount>
+        opaque_;  // by mesh, then detail
     std::vector<Blended> blended_;
 };
 

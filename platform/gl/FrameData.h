@@ -8,6 +8,7 @@
 
 #include "platform/Primitive.h"
 #include "platform/Sprite.h"
+#include "platform/gl/PrimitiveMesh.h"
 #include "platform/math.h"
 
 namespace cf::gl {
@@ -23,6 +24,7 @@ struct MeshInstance {
 // Consecutive instances of one mesh, drawn with one call.
 struct MeshBatch {
     Primitive mesh;
+    MeshDetail detail = MeshDetail::High;
     int first = 0;
     int count = 0;
     bool blended = false;

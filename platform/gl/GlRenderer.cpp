@@ -192,8 +192,9 @@ GlRenderer::~GlRenderer() {
 }
 
 void GlRenderer::CreateMeshes() {
-    for (int i = 0; i < kPrimitiveCount; ++i) {
-        MeshData data = BuildPrimitiveMesh(static_cast<Primitive>(i));
+    for (std::size_t i = 0; i < meshes_.size(); ++i) {
+        MeshData data = BuildPrimitiveMesh(static_cast<Primitive>(i / kMeshDetailCount),
+                                           static_cast<MeshDetail>(i % kMeshDetailCount));
         Mesh& mesh = meshes_[i];
         mesh.indexCount = static_cast<int>(data.indices.size());
         glGenVertexArrays(1, &mesh.vao);
@@ -290,7 +291,8 @@ int GlRenderer::DrawMeshes(const FrameData& frame) {
     for (const MeshBatch& batch : frame.batches) {
         if (batch.count == 0)
             continue;
-        const Mesh& mesh = meshes_[static_cast<int>(batch.mesh)];
+        const Mesh& mesh =
+            meshes_[static_cast<int>(batch.mesh) * kMeshDetailCount + static_cast<int>(batch.detail)];
         if (batch.mesh == Primitive::Quad)
             glDisable(GL_CULL_FACE);
         else

@@ -50,7 +50,7 @@ private:
     void ForgetDeadSprites();
 
     ShaderProgram meshProgram_, skyProgram_, quadProgram_;
-    std::array<Mesh, kPrimitiveCount> meshes_;
+    std::array<Mesh, kPrimitiveCount * kMeshDetailCount> meshes_;  // by primitive, then detail
     unsigned instanceBuffer_ = 0;
     unsigned quadVao_ = 0, quadBuffer_ = 0;
     unsigned emptyVao_ = 0;

@@ -6,9 +6,13 @@ namespace cf::gl {
 namespace {
 
 // Low-poly tessellation: people are made of hundreds of capsules, drawn on a software rasteriser.
-constexpr int kSlices = 12;       // around the Y axis
-constexpr int kSphereStacks = 8;  // pole to pole
-constexpr int kCapStacks = 3;     // pole to equator of each capsule end
+struct Tessellation {
+    int slices;        // around the Y axis
+    int sphereStacks;  // pole to pole
+    int capStacks;     // pole to equator of each capsule end
+};
+
+constexpr Tessellation kTessellation[kMeshDetailCount] = {{12, 8, 3}, {8, 4, 2}};
 
 class MeshBuilder {
 public:
@@ -58,19 +62,22 @@ struct Ring {
     float segment;
 };
 
-// Joins consecutive rings into bands of quads.
-void Lathe(MeshBuilder& b, const std::vector<Ring>& rings, float radius) {
+// Joins consecutive rings into bands of quads. A ring at a pole is one vertex.
+void Lathe(MeshBuilder& b, const std::vector<Ring>& rings, float radius, int slices) {
     std::vector<std::uint16_t> previous;
     for (const Ring& ring : rings) {
+        bool pole = std::fabs(std::sin(ring.polar)) < 1e-4f;
         std::vector<std::uint16_t> current;
-        for (int j = 0; j <= kSlices; ++j) {
-            float azimuth = 2 * kPi * j / kSlices;
-            Vec3 n = OnSphere(ring.polar, azimuth);
+        for (int j = 0; j < (pole ? 1 : slices); ++j) {
+            Vec3 n = OnSphere(ring.polar, 2 * kPi * j / slices);
             current.push_back(b.Vertex(n * radius, n, ring.segment));
         }
+        auto at = [&](const std::vector<std::uint16_t>& r, int j) {
+            return r[r.size() == 1 ? 0 : j % slices];
+        };
         if (!previous.empty())
-            for (int j = 0; j < kSlices; ++j)
-                b.Quad(previous[j], current[j], current[j + 1], previous[j + 1]);
+            for (int j = 0; j < slices; ++j)
+                b.Quad(at(previous, j), at(current, j), at(current, j + 1), at(previous, j + 1));
         previous = std::move(current);
     }
 }
@@ -92,31 +99,31 @@ MeshData Box() {
     return b.Take();
 }
 
-MeshData Sphere() {
+MeshData Sphere(const Tessellation& t) {
     MeshBuilder b;
     std::vector<Ring> rings;
-    for (int i = 0; i <= kSphereStacks; ++i) rings.push_back({kPi * i / kSphereStacks, 0});
-    Lathe(b, rings, 0.5f);
+    for (int i = 0; i <= t.sphereStacks; ++i) rings.push_back({kPi * i / t.sphereStacks, 0});
+    Lathe(b, rings, 0.5f, t.slices);
     return b.Take();
 }
 
-MeshData Capsule() {
+MeshData Capsule(const Tessellation& t) {
     MeshBuilder b;
     std::vector<Ring> rings;
-    for (int i = 0; i <= kCapStacks; ++i) rings.push_back({0.5f * kPi * i / kCapStacks, 1});
-    for (int i = 0; i <= kCapStacks; ++i)
-        rings.push_back({0.5f * kPi * (1 + static_cast<float>(i) / kCapStacks), -1});
-    Lathe(b, rings, 1.0f);
+    for (int i = 0; i <= t.capStacks; ++i) rings.push_back({0.5f * kPi * i / t.capStacks, 1});
+    for (int i = 0; i <= t.capStacks; ++i)
+        rings.push_back({0.5f * kPi * (1 + static_cast<float>(i) / t.capStacks), -1});
+    Lathe(b, rings, 1.0f, t.slices);
     return b.Take();
 }
 
-MeshData Cylinder() {
+MeshData Cylinder(const Tessellation& t) {
     MeshBuilder b;
     std::vector<std::uint16_t> top, bottom, sideTop, sideBottom;
     std::uint16_t topCentre = b.Vertex({0, 1, 0}, Vec3::Up());
     std::uint16_t bottomCentre = b.Vertex({0, -1, 0}, -Vec3::Up());
-    for (int j = 0; j <= kSlices; ++j) {
-        float azimuth = 2 * kPi * j / kSlices;
+    for (int j = 0; j <= t.slices; ++j) {
+        float azimuth = 2 * kPi * j / t.slices;
         Vec3 n{std::cos(azimuth), 0, std::sin(azimuth)};
         Vec3 rim = n * 0.5f;
         top.push_back(b.Vertex(rim + Vec3{0, 1, 0}, Vec3::Up()));
@@ -124,7 +131,7 @@ MeshData Cylinder() {
         sideTop.push_back(b.Vertex(rim + Vec3{0, 1, 0}, n));
         sideBottom.push_back(b.Vertex(rim - Vec3{0, 1, 0}, n));
     }
-    for (int j = 0; j < kSlices; ++j) {
+    for (int j = 0; j < t.slices; ++j) {
         b.Triangle(topCentre, top[j], top[j + 1]);
         b.Triangle(bottomCentre, bottom[j], bottom[j + 1]);
         b.Quad(sideTop[j], sideBottom[j], sideBottom[j + 1], sideTop[j + 1]);
@@ -142,16 +149,17 @@ MeshData Quad() {
 
 }  // namespace
 
-MeshData BuildPrimitiveMesh(Primitive primitive) {
+MeshData BuildPrimitiveMesh(Primitive primitive, MeshDetail detail) {
+    const Tessellation& t = kTessellation[static_cast<int>(detail)];
     switch (primitive) {
         case Primitive::Box:
             return Box();
         case Primitive::Sphere:
-            return Sphere();
+            return Sphere(t);
         case Primitive::Capsule:
-            return Capsule();
+            return Capsule(t);
         case Primitive::Cylinder:
-            return Cylinder();
+            return Cylinder(t);
         case Primitive::Quad:
             return Quad();
     }

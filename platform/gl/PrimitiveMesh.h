@@ -26,9 +26,14 @@ struct MeshData {
     std::vector<std::uint16_t> indices;
 };
 
+// Two levels of detail of the round meshes: High for what is large on screen, Low for the many small
+// parts of a crowd. Boxes and quads are the same at both.
+enum class MeshDetail { High, Low };
+inline constexpr int kMeshDetailCount = 2;
+
 // The capsule mesh has hemispheres of radius 1 around y = +-1 (segment -1 and +1): shape (0.5, 0.5)
 // gives the unit capsule, shape (r, h / 2 - r) a capsule of radius r and total height h.
-MeshData BuildPrimitiveMesh(Primitive primitive);
+MeshData BuildPrimitiveMesh(Primitive primitive, MeshDetail detail = MeshDetail::High);
 
 // The radius of a sphere around the origin that holds the mesh drawn with shape (1, 0); with shape
 // (s, t) the mesh fits in radius * s + t.

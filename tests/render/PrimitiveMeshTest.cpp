@@ -9,12 +9,14 @@ Vec3 Drawn(const gl::MeshVertex& v, float scale, float length) {
     return v.position * scale + Vec3{0, v.segment * length, 0};
 }
 
+constexpr gl::MeshDetail kDetails[] = {gl::MeshDetail::High, gl::MeshDetail::Low};
+
 // Every triangle of a closed mesh winds counter-clockwise seen from outside (its face normal points
 // away from the centre), every vertex lies within the bounding radius, and normals are unit length.
 TEST(PrimitiveMeshTest, TrianglesFaceOutwardWithinTheBounds) {
-    for (int i = 0; i < kPrimitiveCount; ++i) {
-        auto primitive = static_cast<Primitive>(i);
-        gl::MeshData mesh = gl::BuildPrimitiveMesh(primitive);
+    for (int i = 0; i < kPrimitiveCount * 2; ++i) {
+        auto primitive = static_cast<Primitive>(i / 2);
+        gl::MeshData mesh = gl::BuildPrimitiveMesh(primitive, kDetails[i % 2]);
         bool capsule = primitive == Primitive::Capsule;
         float scale = capsule ? 0.5f : 1, length = capsule ? 0.5f : 0;
         ASSERT_FALSE(mesh.indices.empty());
@@ -31,7 +33,7 @@ TEST(PrimitiveMeshTest, TrianglesFaceOutwardWithinTheBounds) {
             Vec3 c = Drawn(mesh.vertices[mesh.indices[t + 2]], scale, length);
             Vec3 face = Cross(b - a, c - a);
             Vec3 outward = primitive == Primitive::Quad ? Vec3{0, 0, -1} : (a + b + c) / 3;
-            EXPECT_GT(Dot(face, outward), 0) << "primitive " << i << " triangle " << t / 3;
+            EXPECT_GT(Dot(face, outward), 0) << "mesh " << i << " triangle " << t / 3;
         }
     }
 }
@@ -46,16 +48,19 @@ TEST(PrimitiveMeshTest, UnitSizes) {
                  {Primitive::Cylinder, {0.5f, 1, 0.5f}},
                  {Primitive::Quad, {0.5f, 0.5f, 0}}};
     for (const Case& c : cases) {
-        gl::MeshData mesh = gl::BuildPrimitiveMesh(c.primitive);
-        bool capsule = c.primitive == Primitive::Capsule;
-        Vec3 extent;
-        for (const gl::MeshVertex& v : mesh.vertices) {
-            Vec3 p = Drawn(v, capsule ? 0.5f : 1, capsule ? 0.5f : 0);
-            for (int axis = 0; axis < 3; ++axis) extent[axis] = std::max(extent[axis], std::fabs(p[axis]));
+        for (gl::MeshDetail detail : kDetails) {
+            gl::MeshData mesh = gl::BuildPrimitiveMesh(c.primitive, detail);
+            bool capsule = c.primitive == Primitive::Capsule;
+            Vec3 extent;
+            for (const gl::MeshVertex& v : mesh.vertices) {
+                Vec3 p = Drawn(v, capsule ? 0.5f : 1, capsule ? 0.5f : 0);
+                for (int axis = 0; axis < 3; ++axis)
+                    extent[axis] = std::max(extent[axis], std::fabs(p[axis]));
+            }
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(extent[axis], c.extent[axis], 1e-4f)
+                    << static_cast<int>(c.primitive) << " axis " << axis;
         }
-        for (int axis = 0; axis < 3; ++axis)
-            EXPECT_NEAR(extent[axis], c.extent[axis], 1e-4f)
-                << static_cast<int>(c.primitive) << " axis " << axis;
     }
 }
 

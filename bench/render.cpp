@@ -1,0 +1,189 @@
+// The drawing benchmark: frame time at 540 x 960 in a hidden window (off screen with
+// SDL_VIDEODRIVER=offscreen; Mesa's llvmpipe here) for a crowd of ragdolls drawn as capsules, a few
+// level props, and a layer of 2D quads and texts. Prints per crowd size the mean and 99th-percentile
+// milliseconds per frame (events, the world's frame with its Draw, and the buffer swap).
+//
+//   bench_render [--capsules 500,1500,3000] [--frames 300] [--warmup 30] [--ui 50] [--screenshot OUT.png]
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/window.h"
+
+namespace {
+
+using namespace cf;
+
+constexpr int kPartsPerRagdoll = 11;
+
+struct Options {
+    std::vector<int> capsules{500, 1500, 3000};
+    int frames = 300;
+    int warmup = 30;
+    int ui = 50;
+    std::string screenshot;
+};
+
+std::shared_ptr<Material> MakeMaterial(Color color) {
+    auto material = std::make_shared<Material>();
+    material->color = color;
+    return material;
+}
+
+// One ragdoll: eleven bones as child objects, each drawn as a capsule by one skinned renderer.
+void AddRagdoll(World& world, Vec3 at, float turn, const std::shared_ptr<Material>& material) {
+    struct Part {
+        Vec3 position;
+        Vec3 euler;
+        float radius, height;
+    } parts[kPartsPerRagdoll] = {
+        {{0, 0.95f, 0}, {}, 0.15f, 0.4f},          {{0, 1.3f, 0}, {}, 0.15f, 0.45f},
+        {{0, 1.68f, 0}, {}, 0.12f, 0.26f},         {{0.45f, 1.4f, 0}, {0, 0, 90}, 0.06f, 0.7f},
+        {{-0.45f, 1.4f, 0}, {0, 0, 90}, 0.06f, 0.7f}, {{0.3f, 1.15f, 0}, {0, 0, 45}, 0.06f, 0.7f},
+        {{-0.3f, 1.15f, 0}, {0, 0, -45}, 0.06f, 0.7f}, {{0.12f, 0.6f, 0}, {}, 0.08f, 0.45f},
+        {{0.12f, 0.2f, 0}, {}, 0.07f, 0.4f},       {{-0.12f, 0.6f, 0}, {}, 0.08f, 0.45f},
+        {{-0.12f, 0.2f, 0}, {}, 0.07f, 0.4f}};
+    Object& guy = world.CreateObject("Guy");
+    guy.SetPosition(at);
+    guy.SetEulerAngles({0, 0, turn});
+    SkinnedRenderer& skin = world.CreateObject("Body", &guy).AddComponent<SkinnedRenderer>();
+    for (const Part& p : parts) {
+        Object& bone = world.CreateObject("Bone", &guy);
+        bone.SetLocalPosition(p.position);
+        bone.SetLocalEulerAngles(p.euler);
+        BonePart part;
+        part.bone = &bone;
+        part.radius = p.radius;
+        part.height = p.height;
+        skin.bones.push_back(part);
+    }
+    skin.SetMaterial(material);
+}
+
+// A wall of ragdolls in front of the camera, all in view up to 1,500 capsules, plus pegs and a floor.
+void BuildScene(World& world, int capsules) {
+    Object& camera = world.CreateObject("Main Camera");
+    camera.SetTag("MainCamera");
+    camera.SetPosition({0, 11, -24});
+    camera.AddComponent<Camera>();
+    world.CreateObject("Sun").AddComponent<Light>().GetObject().SetEulerAngles({50, 30, 0});
+    world.Get<Renderer>().SetSky(std::make_shared<Material>());
+
+    auto person = MakeMaterial({1.0f, 0.55f, 0.2f, 1});
+    int ragdolls = capsules / kPartsPerRagdoll;
+    const int columns = 8;
+    for (int i = 0; i < ragdolls; ++i) {
+        float x = -6 + 1.7f * (i % columns), y = -2.5f + 1.6f * (i / columns);
+        AddRagdoll(world, {x, y, static_cast<float>(i % 3)}, (i % 2 ? 20.0f : -20.0f), person);
+    }
+    auto peg = MakeMaterial({0.35f, 0.4f, 0.5f, 1});
+    for (int i = 0; i < capsules - ragdolls * kPartsPerRagdoll; ++i) {
+        Object& object = world.CreateObject("Peg");
+        object.SetPosition({-9.5f + 2.0f * (i % 10), 1.5f + 3.0f * (i / 10), 3});
+        object.SetEulerAngles({90, 0, 0});
+        MeshRenderer& renderer = object.AddComponent<MeshRenderer>();
+        renderer.mesh = Primitive::Capsule;
+        renderer.SetMaterial(peg);
+    }
+    Object& floor = world.CreateObject("Floor");
+    floor.SetPosition({0, -3, 2});
+    floor.SetLocalScale({30, 1, 10});
+    floor.AddComponent<MeshRenderer>().SetMaterial(MakeMaterial({0.92f, 0.92f, 0.95f, 1}));
+}
+
+// Half quads (a progress-bar pair), half texts, as a busy game screen has.
+void QueueInterface(Renderer& renderer, int count) {
+    for (int i = 0; i < count; ++i) {
+        float y = 20 + 18.0f * i;
+        if (i % 2 == 0) {
+            ScreenQuad quad;
+            quad.rect = {20, y, 200, 14};
+            quad.color = {0, 0, 0, 0.4f};
+            renderer.DrawQuad(quad);
+            quad.color = {0.2f, 0.9f, 0.3f, 1};
+            quad.fillAmount = (i % 7) / 7.0f;
+            renderer.DrawQuad(quad);
+        } else {
+            TextStyle style;
+            style.size = 16;
+            style.anchor = TextAnchor::MiddleRight;
+            renderer.DrawText("Score " + std::to_string(i * 37), {300, y, 220, 18}, style);
+        }
+    }
+}
+
+struct Figures {
+    double mean = 0, p99 = 0;
+};
+
+Figures Measure(Window& window, World& world, const Options& options) {
+    std::vector<double> ms;
+    Renderer& renderer = world.Get<Renderer>();
+    for (int frame = 0; frame < options.warmup + options.frames; ++frame) {
+        auto start = std::chrono::steady_clock::now();
+        window.PollEvents();
+        QueueInterface(renderer, options.ui);
+        world.Frame(1 / 60.0f);
+        window.Present();
+        auto end = std::chrono::steady_clock::now();
+        if (frame >= options.warmup) ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    Figures f;
+    for (double v : ms) f.mean += v / ms.size();
+    std::sort(ms.begin(), ms.end());
+    f.p99 = ms[std::min(ms.size() - 1, static_cast<std::size_t>(ms.size() * 0.99))];
+    return f;
+}
+
+std::vector<int> ParseList(const char* text) {
+    std::vector<int> out;
+    for (const char* p = text; *p;) {
+        out.push_back(std::atoi(p));
+        while (*p && *p != ',') ++p;
+        if (*p == ',') ++p;
+    }
+    return out;
+}
+
+Options Parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--capsules")) o.capsules = ParseList(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--frames")) o.frames = std::max(1, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--warmup")) o.warmup = std::max(0, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--ui")) o.ui = std::max(0, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--screenshot")) o.screenshot = argv[i + 1];
+    }
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options = Parse(argc, argv);
+    auto console = Log::AddSink(std::make_shared<ConsoleSink>(LevelBit(LogLevel::Warning) | LevelBit(LogLevel::Error)));
+    std::printf("%10s %10s %8s %12s %12s\n", "capsules", "drawn", "calls", "mean ms", "p99 ms");
+    for (int capsules : options.capsules) {
+        World world;
+        WindowOptions windowOptions;
+        windowOptions.visible = false;
+        windowOptions.vsync = false;
+        windowOptions.overlay = false;
+        auto window = Window::Open(world, windowOptions);
+        if (!window) return 1;
+        BuildScene(world, capsules);
+        Figures f = Measure(*window, world, options);
+        const Renderer::Stats& stats = world.Get<Renderer>().LastStats();
+        std::printf("%10d %10d %8d %12.2f %12.2f\n", capsules, stats.meshInstances, stats.drawCalls, f.mean, f.p99);
+        if (!options.screenshot.empty()) SaveScreenshot(world, options.screenshot, 540, 960);
+    }
+    return 0;
+}
