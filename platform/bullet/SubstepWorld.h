@@ -1,0 +1,51 @@
+#pragma once
+// A Bullet dynamics world that advances one physics step as one collision pass followed by
+// several solver substeps.
+//
+// Collision detection (broadphase and narrowphase) runs once, at the start of the step, with each
+// body's bounds swept over the whole step. Each substep then refreshes the contact points for the
+// bodies' current poses, solves contacts and joints over the substep's length and integrates. A
+// chain of joints is much stiffer for the same work than with one long solve, and collision
+// detection, the costliest part of a crowded scene, is paid once per step.
+//
+// All bodies and constraints are solved as one group in the order they were added, so the same
+// scene built in the same order steps to bit-identical results. Bodies never sleep: the world
+// does no deactivation.
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/bullet/WarmJointSolver.h"
+
+namespace cf::bullet {
+
+// What the owner of the world does at fixed points of a step. All calls come from Step().
+class StepListener {
+public:
+    virtual ~StepListener() = default;
+    // After the collision pass, before the first substep: contact manifolds hold this step's
+    // contacts and bodies still have their velocities from before the step.
+    virtual void AfterCollision() {}
+    // Before substep `index` of `count`; forces applied now act during this substep only.
+    virtual void BeforeSubstep(int /*index*/, int /*count*/, float /*substepLength*/) {}
+    // After the substep's solve, before its integration.
+    virtual void AfterSolve() {}
+};
+
+class SubstepWorld : public btDiscreteDynamicsWorld {
+public:
+    SubstepWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, WarmJointSolver* solver,
+                 btCollisionConfiguration* configuration);
+
+    // Advances by `step` seconds in `substeps` equal substeps.
+    void Step(float step, int substeps, StepListener* listener = nullptr);
+
+private:
+    void Collide(float step);
+    void RefreshContacts();
+
+    WarmJointSolver* solver_;
+    btAlignedObjectArray<btCollisionObject*> solverBodies_;
+    btAlignedObjectArray<btPersistentManifold*> manifolds_;
+};
+
+}  // namespace cf::bullet

@@ -1,0 +1,51 @@
+#pragma once
+// A sequential-impulse solver that also warm-starts joint rows.
+//
+// Bullet's solver starts every joint row from a zero impulse in each solve, so the tension of a
+// long loaded chain has to be rebuilt from nothing within the iterations of one solve; the chain
+// stretches. This solver keeps the impulse of every row of every joint at the end of a solve and
+// applies it again, scaled by the solver info's warm-starting factor, at the start of the next
+// one (as Bullet already does for contacts). A joint whose row count changed since the last solve
+// (a limit became active or inactive) starts that solve cold.
+//
+// Only for single-threaded use. The cache is keyed by the constraint's user constraint id, which
+// this solver assigns; callers must not use that id themselves.
+
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
+#include <vector>
+
+namespace cf::bullet {
+
+class WarmJointSolver : public btSequentialImpulseConstraintSolver {
+public:
+    // Forgets the cached impulses of joints that took no part in a solve since the last call.
+    // Call once per step, after the step's solves.
+    void ReleaseUnused();
+
+protected:
+    void convertJoints(btTypedConstraint** constraints, int numConstraints,
+                       const btContactSolverInfo& infoGlobal) override;
+    btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
+                                           const btContactSolverInfo& infoGlobal) override;
+
+private:
+    static constexpr int kMaxRows = 6;
+    struct Rows {
+        const btTypedConstraint* owner = nullptr;
+        int count = 0;
+        float impulse[kMaxRows] = {};
+        bool used = false;
+    };
+
+    Rows& CacheOf(btTypedConstraint& constraint);
+    void WarmStart(const Rows& rows, int firstRow, int rowCount, float factor);
+
+    std::vector<Rows> cache_;
+    std::vector<int> freeSlots_;
+    // Per constraint of the current solve: its first row and row count.
+    std::vector<int> firstRow_;
+    btTypedConstraint** constraints_ = nullptr;
+    int numConstraints_ = 0;
+};
+
+}  // namespace cf::bullet
