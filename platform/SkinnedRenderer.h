@@ -24,13 +24,6 @@
 
 namespace cf {
 
-enum class Axis { X, Y, Z };
-
-template <>
-struct EnumNames<Axis> {
-    static constexpr std::array names{"X", "Y", "Z"};
-};
-
 struct BonePart {
     Ref<Object> bone;
     Primitive shape = Primitive::Capsule;
