@@ -65,6 +65,8 @@ public:
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
+    // Destroy was called; the component still reads as present until the end of the frame.
+    bool DestroyRequested() const { return destroying_; }
 
     template <class T>
     T* GetComponent() const;
