@@ -204,6 +204,11 @@ public:
 
     Ref<RigidBody> connectedBody;
     Vec3 anchor;            // in the joint object's local space
+    // The anchor on the connected body, in its local space. When autoConfigureConnectedAnchor is
+    // set (the default) it is computed when the constraint is made, so that the joint holds the two
+    // bodies in the relative position they have at that moment.
+    Vec3 connectedAnchor;
+    bool autoConfigureConnectedAnchor = true;
     Vec3 axis{1, 0, 0};     // twist axis, in the joint object's local space
     float breakForce = kInfinity;
     float breakTorque = kInfinity;
