@@ -22,9 +22,16 @@ public:
     }
 };
 
+// "prefix" followed by the number i (built with append: GCC 12 warns falsely on "literal" + string).
+std::string Numbered(const char* prefix, long i) {
+    std::string name = prefix;
+    name += std::to_string(i);
+    return name;
+}
+
 void BM_FrameOverComponents(benchmark::State& state) {
     World world;
-    for (int i = 0; i < state.range(0); ++i) world.CreateObject("o" + std::to_string(i)).AddComponent<Ticker>();
+    for (int i = 0; i < state.range(0); ++i) world.CreateObject(Numbered("o", i)).AddComponent<Ticker>();
     world.Frame(1 / 60.0f);
     for (auto _ : state) world.Frame(1 / 60.0f);
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -34,7 +41,7 @@ BENCHMARK(BM_FrameOverComponents)->Arg(10000)->Unit(benchmark::kMicrosecond);
 void BM_FrameWithWaitingRoutines(benchmark::State& state) {
     World world;
     for (int i = 0; i < state.range(0); ++i) {
-        auto& s = world.CreateObject("o" + std::to_string(i)).AddComponent<Sleeper>();
+        auto& s = world.CreateObject(Numbered("o", i)).AddComponent<Sleeper>();
         s.StartRoutine(s.Sleep());
     }
     world.Frame(1 / 60.0f);
@@ -45,8 +52,8 @@ BENCHMARK(BM_FrameWithWaitingRoutines)->Arg(10000)->Unit(benchmark::kMicrosecond
 
 void BM_FindByName(benchmark::State& state) {
     World world;
-    for (int i = 0; i < state.range(0); ++i) world.CreateObject("object " + std::to_string(i));
-    const std::string last = "object " + std::to_string(state.range(0) - 1);
+    for (int i = 0; i < state.range(0); ++i) world.CreateObject(Numbered("object ", i));
+    const std::string last = Numbered("object ", state.range(0) - 1);
     for (auto _ : state) benchmark::DoNotOptimize(world.Find(last));
 }
 BENCHMARK(BM_FindByName)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -10,14 +10,21 @@ void HookLogger::Describe(TypeBuilder<HookLogger>& t) {
 
 CF_REGISTER_COMPONENT(HookLogger)
 
-void HookLogger::Note(const char* hook) const { Log::Info(label, ": ", hook); }
-
-void HookLogger::OnPhysicsStep() {
-    if (physicsSteps) Note("physics step");
+void HookLogger::Note(const char* hook) const {
+    Log::Info(label, ": ", hook);
 }
 
-void HookLogger::OnTriggerEnter(Collider&) { Note("trigger enter"); }
+void HookLogger::OnPhysicsStep() {
+    if (physicsSteps)
+        Note("physics step");
+}
 
-void HookLogger::OnCollisionEnter(const Collision&) { Note("collision enter"); }
+void HookLogger::OnTriggerEnter(Collider&) {
+    Note("trigger enter");
+}
+
+void HookLogger::OnCollisionEnter(const Collision&) {
+    Note("collision enter");
+}
 
 }  // namespace cf

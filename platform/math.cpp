@@ -19,7 +19,8 @@ Rot3 ToMatrix(Quat q) {
 
 float Wrap360(float degrees) {
     float d = std::fmod(degrees, 360.0f);
-    if (d < 0) d += 360.0f;
+    if (d < 0)
+        d += 360.0f;
     return d >= 360.0f ? 0.0f : d;
 }
 
@@ -43,9 +44,11 @@ Vec3 Quat::EulerAngles() const {
 
 Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
     Vec3 f = Normalized(forward);
-    if (Length(f) < 1e-6f) return Identity();
+    if (Length(f) < 1e-6f)
+        return Identity();
     Vec3 r = Normalized(Cross(up, f));
-    if (Length(r) < 1e-6f) r = Normalized(Cross(Vec3::Forward(), f));
+    if (Length(r) < 1e-6f)
+        r = Normalized(Cross(Vec3::Forward(), f));
     Vec3 u = Cross(f, r);
     // Columns of the rotation matrix are r, u, f.
     float m00 = r.x, m01 = u.x, m02 = f.x;
@@ -102,7 +105,8 @@ Vec3 Mat4::TransformPoint(Vec3 p) const {
     float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
     float z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
     float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
-    if (std::fabs(w) > 1e-12f && w != 1.0f) return {x / w, y / w, z / w};
+    if (std::fabs(w) > 1e-12f && w != 1.0f)
+        return {x / w, y / w, z / w};
     return {x, y, z};
 }
 
@@ -156,7 +160,8 @@ Mat4 Inverse(const Mat4& a) {
               m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
     float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
     Mat4 out;
-    if (std::fabs(det) < 1e-20f) return out;
+    if (std::fabs(det) < 1e-20f)
+        return out;
     for (int i = 0; i < 16; ++i) out.m[i] = inv[i] / det;
     return out;
 }

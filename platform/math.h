@@ -45,25 +45,38 @@ struct Vec3 {
     friend constexpr bool operator==(Vec3 a, Vec3 b) = default;
 };
 
-constexpr Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-constexpr float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr Vec3 Scale(Vec3 a, Vec3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+constexpr float Dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 constexpr Vec3 Cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline float Length(Vec3 a) { return std::sqrt(Dot(a, a)); }
-inline float Distance(Vec3 a, Vec3 b) { return Length(a - b); }
+inline float Length(Vec3 a) {
+    return std::sqrt(Dot(a, a));
+}
+inline float Distance(Vec3 a, Vec3 b) {
+    return Length(a - b);
+}
 inline Vec3 Normalized(Vec3 a) {
     float len = Length(a);
     return len > 1e-6f ? a / len : Vec3{};
 }
-constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
-inline bool IsFinite(Vec3 a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
+constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
+inline bool IsFinite(Vec3 a) {
+    return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z);
+}
 
 // Moves `from` toward `to` by at most `maxStep`, landing on `to` when closer than that.
 inline Vec3 MoveTowards(Vec3 from, Vec3 to, float maxStep) {
     Vec3 d = to - from;
     float len = Length(d);
-    if (len <= maxStep || len < 1e-9f) return to;
+    if (len <= maxStep || len < 1e-9f)
+        return to;
     return from + d / len * maxStep;
 }
 
@@ -100,11 +113,16 @@ struct Quat {
     friend constexpr bool operator==(Quat a, Quat b) = default;
 };
 
-constexpr Quat Inverse(Quat q) { return {-q.x, -q.y, -q.z, q.w}; }
-constexpr float Dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+constexpr Quat Inverse(Quat q) {
+    return {-q.x, -q.y, -q.z, q.w};
+}
+constexpr float Dot(Quat a, Quat b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 inline Quat Normalized(Quat q) {
     float len = std::sqrt(Dot(q, q));
-    if (len < 1e-9f) return Quat::Identity();
+    if (len < 1e-9f)
+        return Quat::Identity();
     return {q.x / len, q.y / len, q.z / len, q.w / len};
 }
 // Normalised linear blend, taking the short way round.

@@ -19,7 +19,9 @@ RegistryData& Data() {
     return data;
 }
 
-const char* JsonTypeName(const Json& json) { return json.type_name(); }
+const char* JsonTypeName(const Json& json) {
+    return json.type_name();
+}
 
 bool ReadNumber(const Json& json, LoadContext& ctx, double* out) {
     if (!json.is_number()) {
@@ -46,25 +48,31 @@ bool ReadNumbers(const Json& json, LoadContext& ctx, float* out, std::size_t min
         ctx.Push(std::to_string(i));
         bool ok = ReadNumber(json[i], ctx, &v);
         ctx.Pop();
-        if (!ok) return false;
+        if (!ok)
+            return false;
         out[i] = static_cast<float>(v);
     }
     return true;
 }
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
 bool ReadHexColor(const std::string& text, Color& value) {
-    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
+        return false;
     float channels[4] = {1, 1, 1, 1};
     for (std::size_t i = 1, k = 0; i < text.size(); i += 2, ++k) {
         int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
-        if (hi < 0 || lo < 0) return false;
+        if (hi < 0 || lo < 0)
+            return false;
         channels[k] = static_cast<float>(hi * 16 + lo) / 255.0f;
     }
     value = {channels[0], channels[1], channels[2], channels[3]};
@@ -73,7 +81,9 @@ bool ReadHexColor(const std::string& text, Color& value) {
 
 }  // namespace
 
-bool IsNull(const Json& json) { return json.is_null(); }
+bool IsNull(const Json& json) {
+    return json.is_null();
+}
 
 bool ExpectArray(const Json& json, LoadContext& ctx, std::size_t* size) {
     if (!json.is_array()) {
@@ -84,7 +94,9 @@ bool ExpectArray(const Json& json, LoadContext& ctx, std::size_t* size) {
     return true;
 }
 
-const Json& ArrayItem(const Json& json, std::size_t i) { return json[i]; }
+const Json& ArrayItem(const Json& json, std::size_t i) {
+    return json[i];
+}
 
 bool ExpectString(const Json& json, LoadContext& ctx, std::string* out) {
     if (!json.is_string()) {
@@ -97,7 +109,8 @@ bool ExpectString(const Json& json, LoadContext& ctx, std::string* out) {
 
 void ReadEnumName(int& value, const Json& json, LoadContext& ctx, const char* const* names, int count) {
     std::string name;
-    if (!ExpectString(json, ctx, &name)) return;
+    if (!ExpectString(json, ctx, &name))
+        return;
     for (int i = 0; i < count; ++i)
         if (name == names[i]) {
             value = i;
@@ -111,7 +124,8 @@ void ReadEnumName(int& value, const Json& json, LoadContext& ctx, const char* co
 template <>
 void FieldCodec<float>::Read(float& value, const Json& json, LoadContext& ctx) {
     double v = 0;
-    if (ReadNumber(json, ctx, &v)) value = static_cast<float>(v);
+    if (ReadNumber(json, ctx, &v))
+        value = static_cast<float>(v);
 }
 
 template <>
@@ -150,43 +164,50 @@ void FieldCodec<std::string>::Read(std::string& value, const Json& json, LoadCon
 template <>
 void FieldCodec<Vec2>::Read(Vec2& value, const Json& json, LoadContext& ctx) {
     float v[2];
-    if (ReadNumbers(json, ctx, v, 2, 2)) value = {v[0], v[1]};
+    if (ReadNumbers(json, ctx, v, 2, 2))
+        value = {v[0], v[1]};
 }
 
 template <>
 void FieldCodec<Vec3>::Read(Vec3& value, const Json& json, LoadContext& ctx) {
     float v[3];
-    if (ReadNumbers(json, ctx, v, 3, 3)) value = {v[0], v[1], v[2]};
+    if (ReadNumbers(json, ctx, v, 3, 3))
+        value = {v[0], v[1], v[2]};
 }
 
 // A rotation is written as Euler angles in degrees, [x, y, z].
 template <>
 void FieldCodec<Quat>::Read(Quat& value, const Json& json, LoadContext& ctx) {
     float v[3];
-    if (ReadNumbers(json, ctx, v, 3, 3)) value = Quat::Euler({v[0], v[1], v[2]});
+    if (ReadNumbers(json, ctx, v, 3, 3))
+        value = Quat::Euler({v[0], v[1], v[2]});
 }
 
 // A colour is [r, g, b], [r, g, b, a] with channels 0..1, or "#RRGGBB" / "#RRGGBBAA".
 template <>
 void FieldCodec<Color>::Read(Color& value, const Json& json, LoadContext& ctx) {
     if (json.is_string()) {
-        if (!ReadHexColor(json.get<std::string>(), value)) ctx.Fail("expected a colour like \"#RRGGBB\"");
+        if (!ReadHexColor(json.get<std::string>(), value))
+            ctx.Fail("expected a colour like \"#RRGGBB\"");
         return;
     }
     float v[4] = {1, 1, 1, 1};
-    if (ReadNumbers(json, ctx, v, 3, 4)) value = {v[0], v[1], v[2], v[3]};
+    if (ReadNumbers(json, ctx, v, 3, 4))
+        value = {v[0], v[1], v[2], v[3]};
 }
 
 void FieldCodec<Template>::Read(Template& value, const Json& json, LoadContext& ctx) {
     value = {};
     std::string path;
-    if (IsNull(json) || !ExpectString(json, ctx, &path)) return;
+    if (IsNull(json) || !ExpectString(json, ctx, &path))
+        return;
     value = ctx.LoadTemplate(path);
 }
 
 const FieldInfo* TypeInfo::FindField(std::string_view field) const {
     for (const FieldInfo& f : fields)
-        if (f.name == field) return &f;
+        if (f.name == field)
+            return &f;
     return nullptr;
 }
 
@@ -204,16 +225,20 @@ void Registry::Add(TypeInfo info) {
 
 const TypeInfo* Registry::Find(std::string_view name) {
     for (const TypeInfo* t : Data().all)
-        if (t->name == name) return t;
+        if (t->name == name)
+            return t;
     return nullptr;
 }
 
 const TypeInfo* Registry::Find(std::type_index type) {
     for (const TypeInfo* t : Data().all)
-        if (t->type == type) return t;
+        if (t->type == type)
+            return t;
     return nullptr;
 }
 
-const std::vector<const TypeInfo*>& Registry::All() { return Data().all; }
+const std::vector<const TypeInfo*>& Registry::All() {
+    return Data().all;
+}
 
 }  // namespace cf

@@ -105,15 +105,24 @@ struct FieldCodec {
 };
 
 // The plain value types, defined in registry.cpp.
-template <> void FieldCodec<float>::Read(float&, const Json&, LoadContext&);
-template <> void FieldCodec<double>::Read(double&, const Json&, LoadContext&);
-template <> void FieldCodec<int>::Read(int&, const Json&, LoadContext&);
-template <> void FieldCodec<bool>::Read(bool&, const Json&, LoadContext&);
-template <> void FieldCodec<std::string>::Read(std::string&, const Json&, LoadContext&);
-template <> void FieldCodec<Vec2>::Read(Vec2&, const Json&, LoadContext&);
-template <> void FieldCodec<Vec3>::Read(Vec3&, const Json&, LoadContext&);
-template <> void FieldCodec<Quat>::Read(Quat&, const Json&, LoadContext&);
-template <> void FieldCodec<Color>::Read(Color&, const Json&, LoadContext&);
+template <>
+void FieldCodec<float>::Read(float&, const Json&, LoadContext&);
+template <>
+void FieldCodec<double>::Read(double&, const Json&, LoadContext&);
+template <>
+void FieldCodec<int>::Read(int&, const Json&, LoadContext&);
+template <>
+void FieldCodec<bool>::Read(bool&, const Json&, LoadContext&);
+template <>
+void FieldCodec<std::string>::Read(std::string&, const Json&, LoadContext&);
+template <>
+void FieldCodec<Vec2>::Read(Vec2&, const Json&, LoadContext&);
+template <>
+void FieldCodec<Vec3>::Read(Vec3&, const Json&, LoadContext&);
+template <>
+void FieldCodec<Quat>::Read(Quat&, const Json&, LoadContext&);
+template <>
+void FieldCodec<Color>::Read(Color&, const Json&, LoadContext&);
 
 void ReadEnumName(int& value, const Json& json, LoadContext& ctx, const char* const* names, int count);
 
@@ -141,7 +150,8 @@ template <class T>
 struct FieldCodec<std::vector<T>> {
     static void Read(std::vector<T>& value, const Json& json, LoadContext& ctx) {
         std::size_t size = 0;
-        if (!ExpectArray(json, ctx, &size)) return;
+        if (!ExpectArray(json, ctx, &size))
+            return;
         value.clear();
         value.resize(size);
         for (std::size_t i = 0; i < size; ++i) {
@@ -160,7 +170,8 @@ template <class T, std::size_t N>
 struct FieldCodec<std::array<T, N>> {
     static void Read(std::array<T, N>& value, const Json& json, LoadContext& ctx) {
         std::size_t size = 0;
-        if (!ExpectArray(json, ctx, &size)) return;
+        if (!ExpectArray(json, ctx, &size))
+            return;
         if (size != N) {
             ctx.Fail("expected a list of " + std::to_string(N) + " items, got " + std::to_string(size));
             return;
@@ -209,8 +220,10 @@ struct FieldCodec<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, 
     static void Read(std::shared_ptr<A>& value, const Json& json, LoadContext& ctx) {
         value = nullptr;
         std::string name;
-        if (IsNull(json)) return;
-        if (!ExpectString(json, ctx, &name)) return;
+        if (IsNull(json))
+            return;
+        if (!ExpectString(json, ctx, &name))
+            return;
         value = std::dynamic_pointer_cast<A>(ctx.LoadAsset(name, typeid(A)));
     }
     static void Copy(const std::shared_ptr<A>& src, std::shared_ptr<A>& dst, const CloneMap&) { dst = src; }

@@ -36,7 +36,8 @@ public:
     Routine(Routine&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
     Routine& operator=(Routine&&) = delete;
     ~Routine() {
-        if (handle_) handle_.destroy();
+        if (handle_)
+            handle_.destroy();
     }
 
     // Hands the coroutine over to its owner; used by Component::StartRoutine.
@@ -62,8 +63,14 @@ struct Wait {
 };
 }  // namespace detail
 
-inline detail::Wait WaitSeconds(double seconds) { return {World::WaitKind::Time, seconds}; }
-inline detail::Wait NextFrame() { return {World::WaitKind::Frame, 0}; }
-inline detail::Wait NextPhysicsStep() { return {World::WaitKind::PhysicsStep, 0}; }
+inline detail::Wait WaitSeconds(double seconds) {
+    return {World::WaitKind::Time, seconds};
+}
+inline detail::Wait NextFrame() {
+    return {World::WaitKind::Frame, 0};
+}
+inline detail::Wait NextPhysicsStep() {
+    return {World::WaitKind::PhysicsStep, 0};
+}
 
 }  // namespace cf

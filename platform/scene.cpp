@@ -27,15 +27,21 @@ Vec3 SafeDivide(Vec3 a, Vec3 b) {
 
 Component::~Component() = default;
 
-World& Component::GetWorld() const { return object_->GetWorld(); }
+World& Component::GetWorld() const {
+    return object_->GetWorld();
+}
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && object_->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && object_->ActiveInHierarchy();
+}
 
 void Component::SetEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
+    if (enabled_ == enabled)
+        return;
     enabled_ = enabled;
     World& world = GetWorld();
-    if (world.IsAssetStore() || !object_->ActiveInHierarchy()) return;
+    if (world.IsAssetStore() || !object_->ActiveInHierarchy())
+        return;
     if (enabled)
         world.ActivateComponent(*this);
     else
@@ -55,7 +61,8 @@ void Component::StartRoutine(Routine routine) {
     }
     handle.promise().owner = this;
     handle.resume();
-    if (handle.done()) handle.destroy();
+    if (handle.done())
+        handle.destroy();
 }
 
 // ---- Object ----
@@ -66,15 +73,18 @@ Object::~Object() = default;
 
 bool Object::ActiveInHierarchy() const {
     for (const Object* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
+        if (!o->activeSelf_)
+            return false;
     return true;
 }
 
 void Object::SetActive(bool active) {
-    if (activeSelf_ == active) return;
+    if (activeSelf_ == active)
+        return;
     bool parentActive = !parent_ || parent_->ActiveInHierarchy();
     activeSelf_ = active;
-    if (!parentActive || world_->IsAssetStore()) return;
+    if (!parentActive || world_->IsAssetStore())
+        return;
     if (active)
         world_->Activate(*this);
     else
@@ -89,7 +99,8 @@ Object& Object::Root() {
 
 bool Object::IsDescendantOf(const Object& ancestor) const {
     for (const Object* o = this; o; o = o->parent_)
-        if (o == &ancestor) return true;
+        if (o == &ancestor)
+            return true;
     return false;
 }
 
@@ -114,18 +125,27 @@ namespace {
 Pose WorldPoseOf(const Object& o) {
     Pose local{o.LocalPosition(), o.LocalRotation(), o.LocalScale()};
     const Object* parent = o.Parent();
-    if (!parent) return local;
+    if (!parent)
+        return local;
     Pose p = WorldPoseOf(*parent);
     return {p.position + p.rotation * Scale(p.scale, local.position), p.rotation * local.rotation,
             Scale(p.scale, local.scale)};
 }
 }  // namespace
 
-Vec3 Object::Position() const { return WorldPoseOf(*this).position; }
-Quat Object::Rotation() const { return WorldPoseOf(*this).rotation; }
-Vec3 Object::LossyScale() const { return WorldPoseOf(*this).scale; }
+Vec3 Object::Position() const {
+    return WorldPoseOf(*this).position;
+}
+Quat Object::Rotation() const {
+    return WorldPoseOf(*this).rotation;
+}
+Vec3 Object::LossyScale() const {
+    return WorldPoseOf(*this).scale;
+}
 
-void Object::SetPosition(Vec3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Object::SetPosition(Vec3 p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+}
 
 void Object::SetRotation(Quat q) {
     localRotation_ = Normalized(parent_ ? Inverse(parent_->Rotation()) * q : q);
@@ -152,7 +172,8 @@ Vec3 Object::InverseTransformPoint(Vec3 world) const {
 }
 
 void Object::SetParent(Object* parent, bool keepWorldPose) {
-    if (parent == parent_) return;
+    if (parent == parent_)
+        return;
     if (parent && parent->IsDescendantOf(*this)) {
         assert(!"an object cannot become a child of its own descendant");
         return;
@@ -177,7 +198,8 @@ void Object::SetParent(Object* parent, bool keepWorldPose) {
     }
 
     bool isActive = ActiveInHierarchy();
-    if (world_->IsAssetStore() || wasActive == isActive) return;
+    if (world_->IsAssetStore() || wasActive == isActive)
+        return;
     if (isActive)
         world_->Activate(*this);
     else
@@ -188,14 +210,16 @@ Component& Object::AddComponent(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;
     components_.push_back(std::move(component));
-    if (!world_->IsAssetStore() && ActiveInHierarchy()) world_->ActivateComponent(c);
+    if (!world_->IsAssetStore() && ActiveInHierarchy())
+        world_->ActivateComponent(c);
     return c;
 }
 
 // ---- Fixed step ----
 
 int StepAccumulator::Advance(float dt) {
-    if (!(dt > 0) || !(step > 0)) return 0;
+    if (!(dt > 0) || !(step > 0))
+        return 0;
     residual += std::min(dt, maxFrameTime);
     // A tiny tolerance keeps 0.02 + 0.02 + ... from losing a step to rounding.
     int steps = static_cast<int>(std::floor(residual / step + 1e-6));
@@ -238,7 +262,8 @@ void detail::Wait::await_suspend(Routine::Handle h) const {
 }
 
 void World::StopRoutines(Component& owner) {
-    if (owner.routineCount_ == 0) return;
+    if (owner.routineCount_ == 0)
+        return;
     for (auto* list : {&frameWaits_, &stepWaits_, &timeWaits_}) {
         for (PendingRoutine& r : *list) {
             if (r.handle && r.owner.Identity() == &owner) {
@@ -251,16 +276,19 @@ void World::StopRoutines(Component& owner) {
 }
 
 void World::ResumeRoutine(PendingRoutine& r) {
-    if (!r.handle) return;  // stopped while waiting
+    if (!r.handle)
+        return;  // stopped while waiting
     auto handle = Routine::Handle::from_address(r.handle);
     Component* owner = r.owner.Get();
-    if (owner) --owner->routineCount_;
+    if (owner)
+        --owner->routineCount_;
     if (!owner || owner->destroying_ || !owner->GetObject().ActiveInHierarchy()) {
         handle.destroy();
         return;
     }
     handle.resume();
-    if (handle.done()) handle.destroy();
+    if (handle.done())
+        handle.destroy();
 }
 
 // Frame and time waits that began before this frame and are due now, in the order they began.
@@ -317,20 +345,24 @@ void World::RegisterSystem(std::type_index type, std::unique_ptr<System> system)
 
 System* World::FindSystem(std::type_index type) const {
     for (const auto& [t, s] : systems_)
-        if (t == type) return s.get();
+        if (t == type)
+            return s.get();
     return nullptr;
 }
 
 void World::ActivateComponent(Component& c) {
-    if (c.destroying_) return;
+    if (c.destroying_)
+        return;
     if (!c.created_) {
         c.created_ = true;
         c.OnCreate();
     }
-    if (!c.enabled_ || c.active_ || c.destroying_ || !c.object_->ActiveInHierarchy()) return;
+    if (!c.enabled_ || c.active_ || c.destroying_ || !c.object_->ActiveInHierarchy())
+        return;
     c.active_ = true;
     c.OnEnable();
-    if (!c.active_) return;  // OnEnable switched it off again
+    if (!c.active_)
+        return;  // OnEnable switched it off again
     if (c.started_)
         AddToActive(c);
     else
@@ -338,14 +370,16 @@ void World::ActivateComponent(Component& c) {
 }
 
 void World::DeactivateComponent(Component& c) {
-    if (!c.active_) return;
+    if (!c.active_)
+        return;
     c.active_ = false;
     RemoveFromActive(c);
     c.OnDisable();
 }
 
 void World::Activate(Object& object) {
-    if (!object.activeSelf_ || object.destroying_) return;
+    if (!object.activeSelf_ || object.destroying_)
+        return;
     for (std::size_t i = 0; i < object.components_.size(); ++i) ActivateComponent(*object.components_[i]);
     for (std::size_t i = 0; i < object.children_.size(); ++i) Activate(*object.children_[i]);
 }
@@ -357,7 +391,8 @@ void World::Deactivate(Object& object) {
         StopRoutines(c);
     }
     for (std::size_t i = 0; i < object.children_.size(); ++i)
-        if (object.children_[i]->activeSelf_) Deactivate(*object.children_[i]);
+        if (object.children_[i]->activeSelf_)
+            Deactivate(*object.children_[i]);
 }
 
 void World::RunPendingStarts() {
@@ -365,10 +400,12 @@ void World::RunPendingStarts() {
         std::vector<Component*> batch;
         batch.swap(pendingStart_);
         for (Component* c : batch) {
-            if (!c || !c->active_ || c->started_) continue;
+            if (!c || !c->active_ || c->started_)
+                continue;
             c->started_ = true;
             c->OnStart();
-            if (c->active_) AddToActive(*c);
+            if (c->active_)
+                AddToActive(*c);
         }
     }
 }
@@ -376,7 +413,8 @@ void World::RunPendingStarts() {
 void World::RunHooks(void (Component::*hook)()) {
     const std::size_t count = active_.size();
     for (std::size_t i = 0; i < count; ++i)
-        if (Component* c = active_[i]) (c->*hook)();
+        if (Component* c = active_[i])
+            (c->*hook)();
 }
 
 void World::AddToActive(Component& c) {
@@ -385,7 +423,8 @@ void World::AddToActive(Component& c) {
 }
 
 void World::RemoveFromActive(Component& c) {
-    if (c.activeSlot_ < active_.size() && active_[c.activeSlot_] == &c) active_[c.activeSlot_] = nullptr;
+    if (c.activeSlot_ < active_.size() && active_[c.activeSlot_] == &c)
+        active_[c.activeSlot_] = nullptr;
     std::replace(pendingStart_.begin(), pendingStart_.end(), &c, static_cast<Component*>(nullptr));
 }
 
@@ -442,7 +481,8 @@ Object& CloneStructure(World& world, const Object& original, Object* parent, Tre
         const Component& source = original.ComponentAt(i);
         const TypeInfo* info = Registry::Find(typeid(source));
         assert(info && info->createComponent && "only registered components can be copied");
-        if (!info || !info->createComponent) continue;
+        if (!info || !info->createComponent)
+            continue;
         pairs.push_back({&source, info->createComponent().release()});
         map.components[&source] = pairs.back().second;
     }
@@ -451,7 +491,8 @@ Object& CloneStructure(World& world, const Object& original, Object* parent, Tre
 
 }  // namespace
 
-Object& World::InstantiateWith(const Object& original, Object* parent, const std::function<void(Object&)>& place) {
+Object& World::InstantiateWith(const Object& original, Object* parent,
+                               const std::function<void(Object&)>& place) {
     TreeCloneMap map;
     std::vector<std::pair<const Component*, Component*>> pairs;
     Object& root = CloneStructure(*this, original, nullptr, map, pairs);
@@ -470,23 +511,27 @@ Object& World::InstantiateWith(const Object& original, Object* parent, const std
 
 Object& World::Instantiate(const Object& original, Object* parent, bool keepWorldPose) {
     return InstantiateWith(original, parent, [&](Object& copy) {
-        if (parent && !keepWorldPose) return;  // keeps the original's local pose under the parent
+        if (parent && !keepWorldPose)
+            return;  // keeps the original's local pose under the parent
         copy.SetPositionAndRotation(original.Position(), original.Rotation());
     });
 }
 
 Object& World::Instantiate(const Object& original, Vec3 position, Quat rotation, Object* parent) {
-    return InstantiateWith(original, parent, [&](Object& copy) { copy.SetPositionAndRotation(position, rotation); });
+    return InstantiateWith(original, parent,
+                           [&](Object& copy) { copy.SetPositionAndRotation(position, rotation); });
 }
 
 void World::Destroy(Object& object) {
-    if (object.destroying_) return;
+    if (object.destroying_)
+        return;
     object.destroying_ = true;
     destroyObjects_.push_back(Ref<Object>(object));
 }
 
 void World::Destroy(Component& component) {
-    if (component.destroying_) return;
+    if (component.destroying_)
+        return;
     component.destroying_ = true;
     destroyComponents_.push_back(Ref<Component>(component));
 }
@@ -497,11 +542,13 @@ void World::FlushDestructions() {
         std::vector<Ref<Component>> components;
         components.swap(destroyComponents_);
         for (const auto& c : components)
-            if (Component* component = c.Get()) DestroyImmediate(*component);
+            if (Component* component = c.Get())
+                DestroyImmediate(*component);
         std::vector<Ref<Object>> objects;
         objects.swap(destroyObjects_);
         for (const auto& o : objects)
-            if (Object* object = o.Get()) DestroyImmediate(*object);
+            if (Object* object = o.Get())
+                DestroyImmediate(*object);
     }
 }
 
@@ -520,7 +567,8 @@ void World::DestroyImmediate(Component& component) {
     ReleaseComponent(component);
     auto& list = component.object_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &component; });
-    if (it != list.end()) list.erase(it);
+    if (it != list.end())
+        list.erase(it);
 }
 
 // Runs the destroy hooks of a subtree whose disable hooks already ran.
@@ -541,11 +589,14 @@ void World::DestroyTree(Object& object) {
 }
 
 void World::DestroyImmediate(Object& object) {
-    if (object.ActiveInHierarchy() && !assetStore_) Deactivate(object);
+    if (object.ActiveInHierarchy() && !assetStore_)
+        Deactivate(object);
     DestroyTree(object);
     auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &object; });
-    if (it != siblings.end()) siblings.erase(it);  // frees the subtree
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &object; });
+    if (it != siblings.end())
+        siblings.erase(it);  // frees the subtree
 }
 
 void World::Clear() {
@@ -572,7 +623,8 @@ Object* World::FindWithTag(std::string_view tag) const {
 std::vector<Object*> World::FindAllWithTag(std::string_view tag) const {
     std::vector<Object*> out;
     VisitActive([&](Object& o) {
-        if (o.CompareTag(tag)) out.push_back(&o);
+        if (o.CompareTag(tag))
+            out.push_back(&o);
         return false;
     });
     return out;

@@ -297,7 +297,8 @@ public:
     template <class Visit>
     bool VisitActive(Visit&& visit) const {
         for (const auto& root : roots_)
-            if (VisitTree(*root, visit)) return true;
+            if (VisitTree(*root, visit))
+                return true;
         return false;
     }
 
@@ -306,28 +307,31 @@ private:
     friend class Component;
     template <class Visit>
     static bool VisitTree(Object& object, Visit& visit) {
-        if (!object.activeSelf_) return false;
-        if (visit(object)) return true;
+        if (!object.activeSelf_)
+            return false;
+        if (visit(object))
+            return true;
         for (const auto& child : object.children_)
-            if (VisitTree(*child, visit)) return true;
+            if (VisitTree(*child, visit))
+                return true;
         return false;
     }
     // A suspended routine: its coroutine frame address and what it waits for.
     struct PendingRoutine {
         void* handle;
         Ref<Component> owner;
-        double until;          // game time, for time waits
-        std::uint64_t frame;   // frame in which the wait began
-        std::uint64_t step;    // physics steps done when the wait began
-        std::uint64_t order;   // start of the wait, for resuming in that order
+        double until;         // game time, for time waits
+        std::uint64_t frame;  // frame in which the wait began
+        std::uint64_t step;   // physics steps done when the wait began
+        std::uint64_t order;  // start of the wait, for resuming in that order
     };
 
     void RegisterSystem(std::type_index type, std::unique_ptr<System> system);
     System* FindSystem(std::type_index type) const;
 
     // Lifecycle, written once here.
-    void Activate(Object& object);                // the subtree became active in the hierarchy
-    void Deactivate(Object& object);              // the subtree stopped being active
+    void Activate(Object& object);    // the subtree became active in the hierarchy
+    void Deactivate(Object& object);  // the subtree stopped being active
     void ActivateComponent(Component& component);
     void DeactivateComponent(Component& component);
     void ActivateTree(Object& object);
@@ -344,7 +348,8 @@ private:
     void CompactActive();
     void AddToActive(Component& component);
     void RemoveFromActive(Component& component);
-    Object& InstantiateWith(const Object& original, Object* parent, const std::function<void(Object&)>& place);
+    Object& InstantiateWith(const Object& original, Object* parent,
+                            const std::function<void(Object&)>& place);
 
     bool assetStore_;
     std::vector<std::unique_ptr<Object>> roots_;
@@ -369,10 +374,18 @@ private:
 };
 
 // Convenience forms that find the world through the target.
-inline void Destroy(Object& o) { o.GetWorld().Destroy(o); }
-inline void Destroy(Component& c) { c.GetWorld().Destroy(c); }
-inline void DestroyImmediate(Object& o) { o.GetWorld().DestroyImmediate(o); }
-inline void DestroyImmediate(Component& c) { c.GetWorld().DestroyImmediate(c); }
+inline void Destroy(Object& o) {
+    o.GetWorld().Destroy(o);
+}
+inline void Destroy(Component& c) {
+    c.GetWorld().Destroy(c);
+}
+inline void DestroyImmediate(Object& o) {
+    o.GetWorld().DestroyImmediate(o);
+}
+inline void DestroyImmediate(Component& c) {
+    c.GetWorld().DestroyImmediate(c);
+}
 
 // ---- templates ----
 
@@ -398,7 +411,8 @@ T& Object::AddComponentWith(Configure&& configure) {
 template <class T>
 T* Object::GetComponent() const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = dynamic_cast<T*>(c.get()))
+            return t;
     return nullptr;
 }
 
@@ -406,40 +420,49 @@ template <class T>
 std::vector<T*> Object::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = dynamic_cast<T*>(c.get()))
+            out.push_back(t);
     return out;
 }
 
 template <class T>
 T* Object::GetComponentInParent() const {
     for (const Object* o = this; o; o = o->parent_)
-        if (T* t = o->GetComponent<T>()) return t;
+        if (T* t = o->GetComponent<T>())
+            return t;
     return nullptr;
 }
 
 template <class T>
 void Object::CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-    if (!includeInactive && !activeSelf_) return;
+    if (!includeInactive && !activeSelf_)
+        return;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = dynamic_cast<T*>(c.get()))
+            out.push_back(t);
     for (const auto& child : children_) child->CollectInChildren(out, includeInactive);
 }
 
 template <class T>
 std::vector<T*> Object::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    if (!includeInactive && !ActiveInHierarchy()) return out;
+    if (!includeInactive && !ActiveInHierarchy())
+        return out;
     CollectInChildren(out, includeInactive);
     return out;
 }
 
 template <class T>
 T* Object::GetComponentInChildren(bool includeInactive) const {
-    if (!includeInactive && !ActiveInHierarchy()) return nullptr;
-    if (T* t = GetComponent<T>()) return t;
+    if (!includeInactive && !ActiveInHierarchy())
+        return nullptr;
+    if (T* t = GetComponent<T>())
+        return t;
     for (const auto& child : children_) {
-        if (!includeInactive && !child->activeSelf_) continue;
-        if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        if (!includeInactive && !child->activeSelf_)
+            continue;
+        if (T* t = child->GetComponentInChildren<T>(includeInactive))
+            return t;
     }
     return nullptr;
 }
@@ -465,13 +488,15 @@ template <class T>
 void FieldCodec<Ref<T>>::Read(Ref<T>& value, const Json& json, LoadContext& ctx) {
     value = nullptr;
     std::string path;
-    if (IsNull(json) || !ExpectString(json, ctx, &path)) return;
+    if (IsNull(json) || !ExpectString(json, ctx, &path))
+        return;
     ctx.DeferObject(path, [&value, &ctx, path](Object& target) {
         if constexpr (std::is_base_of_v<Object, T>) {
             value = &target;
         } else {
             T* component = target.GetComponent<T>();
-            if (!component) ctx.Fail("object '" + path + "' has no component of the field's type");
+            if (!component)
+                ctx.Fail("object '" + path + "' has no component of the field's type");
             value = component;
         }
     });
@@ -479,7 +504,8 @@ void FieldCodec<Ref<T>>::Read(Ref<T>& value, const Json& json, LoadContext& ctx)
 
 template <class T>
 T& World::Get() {
-    if (System* s = FindSystem(typeid(T))) return static_cast<T&>(*s);
+    if (System* s = FindSystem(typeid(T)))
+        return static_cast<T&>(*s);
     auto system = std::make_unique<T>(*this);
     T& ref = *system;
     RegisterSystem(typeid(T), std::move(system));

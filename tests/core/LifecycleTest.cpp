@@ -45,7 +45,8 @@ class Spawner : public Component {
 public:
     bool done = false;
     void OnFrame() override {
-        if (done) return;
+        if (done)
+            return;
         done = true;
         GetObject().AddComponent<Recorder>("late");
     }
@@ -190,7 +191,8 @@ TEST(RoutineTest, EndsWithoutResumingWhenItsObjectIsDeactivatedOrDestroyed) {
             o.SetActive(false);
         world.Frame(0.0f);
         EXPECT_TRUE(trace.frameDestroyed) << "destroy=" << destroy;
-        if (!destroy) o.SetActive(true);
+        if (!destroy)
+            o.SetActive(true);
         for (int i = 0; i < 20; ++i) world.Frame(0.02f);
         EXPECT_EQ(trace.frames.size(), 1u) << "never resumed, destroy=" << destroy;
     }

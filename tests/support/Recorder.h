@@ -15,8 +15,8 @@ public:
     std::string label;
     // Shared by every recorder, copies included; tests clear it first.
     inline static std::vector<std::string> journal;
-    Ref<Object> link;          // an authored reference, for template copy tests
-    Ref<Recorder> peer;        // a component reference, for template copy tests
+    Ref<Object> link;    // an authored reference, for template copy tests
+    Ref<Recorder> peer;  // a component reference, for template copy tests
     float number = 0;
 
     static void Describe(TypeBuilder<Recorder>& t) {
@@ -24,9 +24,7 @@ public:
         t.Field("number", &Recorder::number);
     }
 
-    void Note(const char* hook) {
-        journal.push_back(label + ":" + hook);
-    }
+    void Note(const char* hook) { journal.push_back(label + ":" + hook); }
 
 protected:
     void OnCreate() override { Note("create"); }
