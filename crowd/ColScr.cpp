@@ -1,0 +1,28 @@
+#include "crowd/ColScr.h"
+
+#include "crowd/GuyScript.h"
+#include "crowd/PeopleControlManager.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+
+namespace cf {
+
+void ColScr::Describe(TypeBuilder<ColScr>&) {}
+
+void ColScr::OnStart() {
+    guyScript = GetObject().GetComponentInParent<GuyScript>();
+    Log::Info("Number is ", GetWorld().FindComponents<PeopleControlManager>().size());
+}
+
+void ColScr::OnTriggerEnter(Collider& other) {
+    Object& entering = other.GetObject();
+    if (!entering.CompareTag("HipsCollider")) return;
+    if (!guyScript || guyScript->isBusy) return;
+    auto* otherTrigger = entering.GetComponent<ColScr>();
+    if (!otherTrigger || !otherTrigger->guyScript) return;
+    guyScript->TryFix(*otherTrigger->guyScript);
+}
+
+CF_REGISTER_COMPONENT(ColScr)
+
+}  // namespace cf
