@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/ButtonActions.h"
 #include "platform/JsonFile.h"
 #include "platform/log.h"
 
@@ -63,6 +64,15 @@ bool SceneManager::LoadScene(std::string_view name) {
     return LoadScene(index);
 }
 
+bool SceneManager::ReloadScene() {
+    if (activePath_.empty()) {
+        Log::Error("SceneManager: no scene is open to reload");
+        return false;
+    }
+    pending_ = activePath_;
+    return true;
+}
+
 std::string SceneManager::OpenScene(std::string_view assetPath) {
     Loaded<SceneFile> scene = Assets::ReadScene(assetPath);
     if (scene)
@@ -87,5 +97,10 @@ void SceneManager::EndFrame() {
     if (!error.empty())
         Log::Error("SceneManager: cannot load ", path, ": ", error, "; the open scene stays");
 }
+
+// A button binding that plays the open scene again: {"target": "", "action": "Scene.Restart"}.
+[[maybe_unused]] static const bool kRestartAction = ButtonActions::Register("Scene.Restart", [](Object* target, float) {
+    if (target) target->GetWorld().Get<SceneManager>().ReloadScene();
+});
 
 }  // namespace cf

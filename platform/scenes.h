@@ -48,6 +48,10 @@ public:
     bool LoadScene(int index);
     bool LoadScene(std::string_view name);
 
+    // Asks for the open scene to be loaded again at the end of this frame, whether or not it is in
+    // the build list. False, with an error logged, when no scene is open.
+    bool ReloadScene();
+
     // Replaces the open scene by the scene file at `assetPath` at once, whether or not it is in the
     // build list. For start-up, outside the frame; returns the error, empty on success (the open scene
     // then stays).
