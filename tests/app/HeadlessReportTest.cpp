@@ -55,12 +55,11 @@ TEST(HeadlessReportTest, SummaryGivesTheRunsFiguresThenTheReportersLines) {
     Build(world);
     for (int i = 0; i < 3; ++i) world.Frame(0.25f);
     std::vector<std::string> lines = HeadlessReport::Summary(world);
-    char hash[32];
-    std::snprintf(hash, sizeof hash, "%016llx",
-                  static_cast<unsigned long long>(HeadlessReport::StateHash(world)));
-    // A frame counts at most 0.1 s of game time.
-    EXPECT_EQ(lines, (std::vector<std::string>{"frames: 3", "game time: 0.300 s", "objects: 3",
-                                               std::string("state hash: ") + hash, "roots: 1"}));
+    // A frame counts at most 0.1 s of game time. No physics world: no bodies, the empty hash.
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "frames: 3", "game time: 0.300 s", "objects: 3",
+                         "state hash: " + HeadlessReport::Hex(HeadlessReport::StateHash(world)), "bodies: 0",
+                         "body hash: cbf29ce484222325", "roots: 1"}));
 }
 
 }  // namespace

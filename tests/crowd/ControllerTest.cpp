@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "crowd/CrowdScene.h"
+#include "support/CrowdScene.h"
 #include "crowd/TouchInput.h"
 #include "platform/assets.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "crowd/ColScr.h"
-#include "crowd/CrowdScene.h"
+#include "support/CrowdScene.h"
 
 namespace cf::test {
 namespace {

@@ -132,6 +132,44 @@ TEST(ButtonTest, BindingsFollowTemplateCopiesAndBrokenOnesAreReported) {
     EXPECT_NE(bad.error.find("onClick"), std::string::npos) << bad.error;
 }
 
+TEST(ButtonTest, BuiltInActionsShowAndHideTheTargetPanel) {
+    struct Case {
+        const char* action;
+        float argument;
+        bool activeBefore;
+        bool activeAfter;
+    } cases[] = {
+        {"Object.SetActive", 0, true, false},    {"Object.SetActive", 1, false, true},
+        {"Object.SetActive", 1, true, true},     {"Object.ToggleActive", 0, true, false},
+        {"Object.ToggleActive", 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + std::to_string(c.argument) + " from " +
+                     std::to_string(c.activeBefore));
+        MenuScene scene;
+        Object& panel =
+            scene.Panel("panel", scene.root, {.anchoredPosition = {0, 700}});  // clear of the button
+        panel.SetActive(c.activeBefore);
+        scene.button->onClick = {{&panel, c.action, c.argument}};
+        scene.Tap(kCentre);
+        EXPECT_EQ(panel.ActiveSelf(), c.activeAfter);
+    }
+    // A panel that hides on the click stops catching the pointer: the next tap reaches the button.
+    MenuScene scene;
+    Object& popup = scene.Panel("popup", scene.root);
+    popup.AddComponent<Button>().onClick = {{&popup, "Object.ToggleActive", 0}};
+    scene.Tap(kCentre);
+    EXPECT_FALSE(popup.ActiveSelf());
+    EXPECT_TRUE(scene.counter->calls.empty());
+    scene.Tap(kCentre);
+    EXPECT_EQ(scene.counter->total, 2);
+
+    auto capture = std::make_shared<CaptureSink>();
+    Log::SinkHandle handle = Log::AddSink(capture);
+    ButtonActions::Invoke("Object.SetActive", nullptr, 1);
+    EXPECT_TRUE(capture->ContainsPart("'Object.SetActive': no target"));
+}
+
 class SliderTest : public ::testing::Test, public test::UiScene {
 protected:
     RectTransform& rect =

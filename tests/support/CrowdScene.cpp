@@ -1,4 +1,4 @@
-#include "crowd/CrowdScene.h"
+#include "support/CrowdScene.h"
 
 #include "platform/Animator.h"
 #include "platform/AnimatorController.h"
