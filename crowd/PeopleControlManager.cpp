@@ -7,6 +7,7 @@
 #include "crowd/GuyScript.h"
 #include "crowd/Referencer.h"
 #include "platform/Camera.h"
+#include "platform/HeadlessReport.h"
 #include "platform/input.h"
 #include "platform/log.h"
 
@@ -323,5 +324,16 @@ Routine PeopleControlManager::LooseAction() {
 }
 
 CF_REGISTER_COMPONENT(PeopleControlManager)
+
+// How a headless run of a crowd level ended.
+CF_HEADLESS_REPORTER(Crowd, [](World& world, std::vector<std::string>& lines) {
+    auto* crowd = world.FindComponent<PeopleControlManager>();
+    if (!crowd) return;
+    const char* outcome = PeopleControlManager::win ? "won" : crowd->loose ? "lost" : "playing";
+    lines.push_back(std::string("outcome: ") + outcome);
+    lines.push_back("score: " + std::to_string(crowd->score));
+    lines.push_back("coins: " + std::to_string(PeopleControlManager::coins));
+    lines.push_back("members: " + std::to_string(crowd->guys.size()));
+})
 
 }  // namespace cf
