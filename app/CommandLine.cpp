@@ -21,6 +21,7 @@ bool ParseNumber(std::string_view text, double& out) {
 const char* CommandLine::Usage() {
     return "usage: chainfall [--headless] [--scene FILE] [--frames N | --seconds S] [--input FILE]\n"
            "                 [--seed N] [--prefs FILE] [--dt SECONDS] [--assets DIR]\n"
+           "                 [--screenshot OUT.png]\n"
            "\n"
            "Plays a scene in a window, or with --headless without one: a fixed frame time, scripted\n"
            "input, then a summary of the run (frames, game time, objects, a hash of every object's\n"
@@ -36,6 +37,8 @@ const char* CommandLine::Usage() {
            "  --prefs FILE      the preference file (headless default: kept in memory only)\n"
            "  --dt SECONDS      the fixed frame time of a headless run (default 1/60)\n"
            "  --assets DIR      the asset root (default $CHAINFALL_ASSETS, else the repo's assets/)\n"
+           "  --screenshot OUT  run off screen with the fixed frame time (1 frame unless told\n"
+           "                    otherwise), then write the last frame as a 540 x 960 PNG\n"
            "  --help            show this text\n";
 }
 
@@ -65,6 +68,9 @@ CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {
             options.prefs = value();
         } else if (arg == "--assets") {
             options.assets = value();
+        } else if (arg == "--screenshot") {
+            options.screenshot = value();
+            options.headless = true;  // the same fixed-step run, drawn off screen
         } else if (arg == "--frames") {
             std::string_view text = value();
             std::uint64_t n = 0;

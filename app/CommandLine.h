@@ -17,7 +17,8 @@ struct CommandLine {
     std::optional<std::uint64_t> seed;
     std::string prefs;  // the preference file
     float frameTime = 1 / 60.0f;
-    std::string assets;  // the asset root
+    std::string assets;      // the asset root
+    std::string screenshot;  // a PNG to write after the run, rendered off screen
 
     // Reads the arguments; on a bad one returns a one-line error in `error`.
     static CommandLine Parse(int argc, char** argv, std::string& error);

@@ -112,6 +112,27 @@ int GameSession::RunHeadless() {
     return 0;
 }
 
+int GameSession::RunScreenshot() {
+    WindowOptions hidden;
+    hidden.visible = false;
+    hidden.vsync = false;
+    hidden.overlay = false;
+    std::unique_ptr<Window> window = Window::Open(world_, hidden);
+    if (!window)
+        return 1;
+    const std::uint64_t frames = options_.frames || options_.seconds ? FrameBudget() : 1;
+    while (world_.FrameCount() < frames) {
+        window->PollEvents();
+        FeedInput();
+        world_.Frame(options_.frameTime);
+        window->Present();
+    }
+    if (!SaveScreenshot(world_, options_.screenshot, hidden.width, hidden.height))
+        return 1;
+    PrintSummary();
+    return 0;
+}
+
 int GameSession::RunWindowed() {
     std::unique_ptr<Window> window = Window::Open(world_);
     if (!window) {

@@ -22,6 +22,9 @@ public:
     // Plays the fixed number of frames with the fixed frame time, then prints the summary. Returns the
     // process exit status.
     int RunHeadless();
+    // The headless run drawn into a hidden window (SDL_VIDEODRIVER=offscreen works with no display),
+    // then the last frame saved as the screenshot PNG and the summary printed.
+    int RunScreenshot();
     // Plays in a window until it is closed (or the frame budget, when one was given, is spent); falls
     // back to a headless run when no window can be opened.
     int RunWindowed();

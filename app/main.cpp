@@ -26,5 +26,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "chainfall: %s\n", error.c_str());
         return 1;
     }
+    if (!options.screenshot.empty())
+        return session.RunScreenshot();
     return options.headless ? session.RunHeadless() : session.RunWindowed();
 }

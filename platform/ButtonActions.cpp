@@ -5,8 +5,29 @@
 namespace cf {
 namespace {
 
-std::map<std::string, ButtonActions::Action, std::less<>>& Table() {
-    static std::map<std::string, ButtonActions::Action, std::less<>> table;
+using ActionTable = std::map<std::string, ButtonActions::Action, std::less<>>;
+
+// Shows or hides the target object: toggles it, or sets it active when the argument is not 0. A
+// binding without a live target is an error.
+ButtonActions::Action ActiveAction(std::string name, bool toggle) {
+    return [name = std::move(name), toggle](Object* target, float argument) {
+        if (!target) {
+            Log::Error("button action '", name, "': no target");
+            return;
+        }
+        target->SetActive(toggle ? !target->ActiveSelf() : argument != 0);
+    };
+}
+
+ActionTable BuiltInActions() {
+    ActionTable table;
+    table["Object.SetActive"] = ActiveAction("Object.SetActive", false);
+    table["Object.ToggleActive"] = ActiveAction("Object.ToggleActive", true);
+    return table;
+}
+
+ActionTable& Table() {
+    static ActionTable table = BuiltInActions();
     return table;
 }
 

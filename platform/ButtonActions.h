@@ -14,6 +14,10 @@
 // numeric parameter gets the binding's `argument` converted to that parameter's type; a function
 // action ignores the target. Registration must be done before data that names the action is loaded
 // (the loader rejects unknown action names); registering a name again replaces its action.
+//
+// Built in: "Object.SetActive" activates the target object when the argument is not 0 and
+// deactivates it when it is 0; "Object.ToggleActive" flips the target's own active flag. Both show
+// and hide panels from data.
 
 #include <functional>
 #include <string>

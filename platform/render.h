@@ -23,6 +23,7 @@
 #include "platform/Light.h"
 #include "platform/Material.h"
 #include "platform/MeshRenderer.h"
+#include "platform/SceneSky.h"
 #include "platform/SkinnedRenderer.h"
 #include "platform/Sprite.h"
 #include "platform/TextAnchor.h"
