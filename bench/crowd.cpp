@@ -1,0 +1,190 @@
+// The chain benchmark through the game: N people from the game's person template, linked into one
+// chain by the crowd's own linking, with the crowd controller running (mass spread and its log line
+// active, the lowest member steered), falling through the benchmark's field of pegs.
+//
+// Prints per N the mean and 99th-percentile milliseconds of a whole frame of one physics step (every
+// component's hooks, the physics step, contact dispatch), the share of that spent in the physics
+// world's step, and the worst hand-link gap (median and maximum over the run).
+//
+//   bench_crowd [--n 10,50,100,200] [--steps 500] [--warmup 20]
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "crowd/CanvasScr.h"
+#include "crowd/GuyScript.h"
+#include "crowd/PeopleControlManager.h"
+#include "platform/Camera.h"
+#include "platform/assets.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+
+namespace {
+
+using namespace cf;
+using Clock = std::chrono::steady_clock;
+
+// A sink that wants every line and keeps none: the log lines are built as in a real run.
+class DiscardSink : public LogSink {
+public:
+    void Write(LogLevel, std::string_view) override { ++lines; }
+    long lines = 0;
+};
+
+struct Figures {
+    double meanMs = 0, p99Ms = 0, physicsMeanMs = 0, gapMedian = 0, gapMax = 0;
+    std::size_t members = 0;
+};
+
+double Percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[std::min(v.size() - 1, static_cast<std::size_t>(p * v.size()))];
+}
+
+// The scene objects the crowd controller needs, and the pegs and floor of the benchmark scene.
+void BuildStage(World& world) {
+    Object& camera = world.CreateObject("Main Camera");
+    camera.SetTag("MainCamera");
+    camera.AddComponent<Camera>();
+    world.CreateObject("CameraLook");
+    world.CreateObject("CameraStop").SetPosition({0, -1000, 0});  // the chain is never released
+    world.CreateObject("Pool");
+    Object& canvas = world.CreateObject("Canvas");
+    auto& holder = canvas.AddComponent<CanvasScr>();
+    holder.winPanel = &world.CreateObject("WinPanel", &canvas);
+    holder.loosePanel = &world.CreateObject("LoosePanel", &canvas);
+
+    for (int row = 0; row < 20; ++row) {
+        float y = 3.0f * (row + 1);
+        float x0 = row % 2 == 0 ? -9.5f : -8.5f;
+        for (int i = 0; i < 10; ++i) {
+            Object& peg = world.CreateObject("Peg");
+            peg.SetPosition({x0 + 2.0f * i, y, 0});
+            peg.AddComponentWith<CapsuleCollider>([](CapsuleCollider& c) {
+                c.radius = 0.3f;
+                c.height = 4;
+                c.direction = Axis::Z;
+            });
+        }
+    }
+    Object& floor = world.CreateObject("Floor");
+    floor.SetPosition({0, -0.5f, 0});
+    floor.AddComponentWith<BoxCollider>([](BoxCollider& b) { b.size = {120, 1, 120}; });
+}
+
+// Person k lies with its head towards +Z, its arm line rising 20 degrees to the right for even k
+// and to the left for odd k, so that the tip of its arm 0 meets the tip of arm 1 of person k + 1.
+std::vector<GuyScript*> SpawnChain(World& world, const Object& person, int n) {
+    const Vec3 arm0 = person.Find("Arm0/End0")->Position() - person.Position();
+    const Vec3 arm1 = person.Find("Arm1/End1")->Position() - person.Position();
+    const float armLine = Distance(arm0, arm1);
+    const float rise = 20 * kDegToRad;
+    const float dy = armLine * std::sin(rise);
+    std::vector<GuyScript*> people;
+    for (int k = 0; k < n; ++k) {
+        float side = k % 2 == 0 ? 1.0f : -1.0f;
+        Vec3 right{side * std::cos(rise), std::sin(rise), 0};
+        Vec3 up{0, 0, 1};
+        Quat rotation = Quat::LookRotation(Cross(right, up), up);
+        Vec3 arm1Tip{-side * 0.5f * armLine * std::cos(rise), 61.5f - dy + k * dy, 0};
+        Vec3 origin = arm1Tip - rotation * arm1;
+        Object& copy = world.Instantiate(person, origin, rotation);
+        people.push_back(copy.GetComponent<GuyScript>());
+    }
+    return people;
+}
+
+float WorstLinkGap(const std::vector<GuyScript*>& people) {
+    float worst = 0;
+    for (GuyScript* guy : people)
+        for (const auto& joint : guy->armsJoints)
+            if (joint && joint->connectedBody) {
+                Vec3 a = joint->GetObject().TransformPoint(joint->anchor);
+                Vec3 b = joint->connectedBody->GetObject().TransformPoint(Vec3{});
+                worst = std::max(worst, Distance(a, b));
+            }
+    return worst;
+}
+
+Figures Run(int n, int warmup, int steps) {
+    World world;
+    BuildStage(world);
+    Loaded<Template> person = Assets::LoadTemplate("templates/Person.json");
+    if (!person) {
+        std::fprintf(stderr, "%s\n", person.error.c_str());
+        std::exit(1);
+    }
+    std::vector<GuyScript*> people = SpawnChain(world, *person.value.Get(), n);
+    Object& holder = world.CreateObject("PeopleControlManager");
+    auto& crowd = holder.AddComponentWith<PeopleControlManager>([&](PeopleControlManager& c) { c.playerGuy = people[0]; });
+    for (int k = 1; k < n; ++k) people[k]->TryFix(*people[k - 1]);
+    PeopleControlManager::camChase = false;
+    crowd.isGame = true;
+    crowd.hor = 0.3f;
+
+    Physics& physics = world.Get<Physics>();
+    auto sink = std::make_shared<DiscardSink>();
+    auto handle = Log::AddSink(sink);
+    std::vector<double> frameMs, gaps;
+    double physicsMs = 0;
+    for (int i = 0; i < warmup + steps; ++i) {
+        auto t0 = Clock::now();
+        world.Frame(world.FixedStep());
+        double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        if (i < warmup) continue;
+        frameMs.push_back(ms);
+        gaps.push_back(WorstLinkGap(people));
+    }
+    // The physics world's own share, stepped alone on the same scene afterwards.
+    for (int i = 0; i < 50; ++i) {
+        auto t0 = Clock::now();
+        physics.StepPhysics(world.FixedStep());
+        physicsMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    }
+    Figures f;
+    for (double ms : frameMs) f.meanMs += ms / frameMs.size();
+    f.p99Ms = Percentile(frameMs, 0.99);
+    f.physicsMeanMs = physicsMs / 50;
+    f.gapMedian = Percentile(gaps, 0.5);
+    f.gapMax = Percentile(gaps, 1.0);
+    f.members = crowd.guys.size();
+    world.Clear();
+    return f;
+}
+
+std::vector<int> ParseSizes(const char* list) {
+    std::vector<int> sizes;
+    for (const char* p = list; *p;) {
+        sizes.push_back(std::atoi(p));
+        while (*p && *p != ',') ++p;
+        if (*p) ++p;
+    }
+    return sizes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> sizes{10, 50, 100, 200};
+    int steps = 500, warmup = 20;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--n")) sizes = ParseSizes(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--steps")) steps = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--warmup")) warmup = std::atoi(argv[i + 1]);
+    }
+    Assets::SetRoot(CHAINFALL_SOURCE_DIR "/assets");
+    std::printf("%6s %8s %10s %10s %12s %12s %10s\n", "N", "members", "frame ms", "p99 ms", "physics ms",
+                "gap med cm", "gap max cm");
+    for (int n : sizes) {
+        Figures f = Run(n, warmup, steps);
+        std::printf("%6d %8zu %10.2f %10.2f %12.2f %12.1f %10.1f\n", n, f.members, f.meanMs, f.p99Ms,
+                    f.physicsMeanMs, 100 * f.gapMedian, 100 * f.gapMax);
+    }
+}
