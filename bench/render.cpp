@@ -1,9 +1,14 @@
 // The drawing benchmark: frame time at 540 x 960 in a hidden window (off screen with
 // SDL_VIDEODRIVER=offscreen; Mesa's llvmpipe here) for a crowd of ragdolls drawn as capsules, a few
-// level props, and a layer of 2D quads and texts. Prints per crowd size the mean and 99th-percentile
-// milliseconds per frame (events, the world's frame with its Draw, and the buffer swap).
+// level props, and a canvas of bars and texts. Prints per crowd size the mean and 99th-percentile
+// milliseconds per frame (events, the world's frame with its Draw, the buffer swap, and the wait for
+// the rasteriser to finish). With --scene, measures a scene file instead (an asset path, its own UI
+// only). LP_NUM_THREADS sets llvmpipe's rasteriser threads (default: one per core).
 //
 //   bench_render [--capsules 500,1500,3000] [--frames 300] [--warmup 30] [--ui 50] [--screenshot OUT.png]
+//   bench_render --scene scenes/Sample.json [--frames 300] [--warmup 30]
+
+#include "platform/render.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,8 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets.h"
 #include "platform/log.h"
-#include "platform/render.h"
+#include "platform/ui.h"
 #include "platform/window.h"
 
 namespace {
@@ -30,6 +36,7 @@ struct Options {
     int warmup = 30;
     int ui = 50;
     std::string screenshot;
+    std::string scene;
 };
 
 std::shared_ptr<Material> MakeMaterial(Color color) {
@@ -44,13 +51,17 @@ void AddRagdoll(World& world, Vec3 at, float turn, const std::shared_ptr<Materia
         Vec3 position;
         Vec3 euler;
         float radius, height;
-    } parts[kPartsPerRagdoll] = {
-        {{0, 0.95f, 0}, {}, 0.15f, 0.4f},          {{0, 1.3f, 0}, {}, 0.15f, 0.45f},
-        {{0, 1.68f, 0}, {}, 0.12f, 0.26f},         {{0.45f, 1.4f, 0}, {0, 0, 90}, 0.06f, 0.7f},
-        {{-0.45f, 1.4f, 0}, {0, 0, 90}, 0.06f, 0.7f}, {{0.3f, 1.15f, 0}, {0, 0, 45}, 0.06f, 0.7f},
-        {{-0.3f, 1.15f, 0}, {0, 0, -45}, 0.06f, 0.7f}, {{0.12f, 0.6f, 0}, {}, 0.08f, 0.45f},
-        {{0.12f, 0.2f, 0}, {}, 0.07f, 0.4f},       {{-0.12f, 0.6f, 0}, {}, 0.08f, 0.45f},
-        {{-0.12f, 0.2f, 0}, {}, 0.07f, 0.4f}};
+    } parts[kPartsPerRagdoll] = {{{0, 0.95f, 0}, {}, 0.15f, 0.4f},
+                                 {{0, 1.3f, 0}, {}, 0.15f, 0.45f},
+                                 {{0, 1.68f, 0}, {}, 0.12f, 0.26f},
+                                 {{0.45f, 1.4f, 0}, {0, 0, 90}, 0.06f, 0.7f},
+                                 {{-0.45f, 1.4f, 0}, {0, 0, 90}, 0.06f, 0.7f},
+                                 {{0.3f, 1.15f, 0}, {0, 0, 45}, 0.06f, 0.7f},
+                                 {{-0.3f, 1.15f, 0}, {0, 0, -45}, 0.06f, 0.7f},
+                                 {{0.12f, 0.6f, 0}, {}, 0.08f, 0.45f},
+                                 {{0.12f, 0.2f, 0}, {}, 0.07f, 0.4f},
+                                 {{-0.12f, 0.6f, 0}, {}, 0.08f, 0.45f},
+                                 {{-0.12f, 0.2f, 0}, {}, 0.07f, 0.4f}};
     Object& guy = world.CreateObject("Guy");
     guy.SetPosition(at);
     guy.SetEulerAngles({0, 0, turn});
@@ -99,23 +110,35 @@ void BuildScene(World& world, int capsules) {
     floor.AddComponent<MeshRenderer>().SetMaterial(MakeMaterial({0.92f, 0.92f, 0.95f, 1}));
 }
 
-// Half quads (a progress-bar pair), half texts, as a busy game screen has.
-void QueueInterface(Renderer& renderer, int count) {
+// A canvas of `count` elements as a busy game screen has: filled progress bars on a dark backing (two
+// images each) and score texts, alternating, down the left half of the screen.
+void BuildInterface(World& world, int count) {
+    Object& canvas = world.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    auto element = [&](const std::string& name, Object& parent, Vec2 position, Vec2 size) -> Object& {
+        Object& object = world.CreateObject(name, &parent);
+        RectTransform& rect = object.AddComponent<RectTransform>();
+        rect.anchorMin = rect.anchorMax = rect.pivot = {0, 1};
+        rect.anchoredPosition = position;
+        rect.sizeDelta = size;
+        return object;
+    };
     for (int i = 0; i < count; ++i) {
-        float y = 20 + 18.0f * i;
+        Vec2 at{40, -40 - 36.0f * i};
         if (i % 2 == 0) {
-            ScreenQuad quad;
-            quad.rect = {20, y, 200, 14};
-            quad.color = {0, 0, 0, 0.4f};
-            renderer.DrawQuad(quad);
-            quad.color = {0.2f, 0.9f, 0.3f, 1};
-            quad.fillAmount = (i % 7) / 7.0f;
-            renderer.DrawQuad(quad);
+            Object& back = element("Bar", canvas, at, {400, 28});
+            back.AddComponent<UIImage>().color = {0, 0, 0, 0.4f};
+            Object& fill = element("Fill", back, {0, 0}, {400, 28});
+            UIImage& image = fill.AddComponent<UIImage>();
+            image.color = {0.2f, 0.9f, 0.3f, 1};
+            image.imageType = ImageType::Filled;
+            image.SetFillAmount((i % 7) / 7.0f);
         } else {
-            TextStyle style;
-            style.size = 16;
-            style.anchor = TextAnchor::MiddleRight;
-            renderer.DrawText("Score " + std::to_string(i * 37), {300, y, 220, 18}, style);
+            Object& label = element("Score", canvas, at + Vec2{560, 0}, {440, 36});
+            Text& text = label.AddComponent<Text>();
+            text.text = "Score " + std::to_string(i * 37);
+            text.fontSize = 32;
+            text.alignment = TextAnchor::MiddleRight;
         }
     }
 }
@@ -126,15 +149,15 @@ struct Figures {
 
 Figures Measure(Window& window, World& world, const Options& options) {
     std::vector<double> ms;
-    Renderer& renderer = world.Get<Renderer>();
     for (int frame = 0; frame < options.warmup + options.frames; ++frame) {
         auto start = std::chrono::steady_clock::now();
         window.PollEvents();
-        QueueInterface(renderer, options.ui);
         world.Frame(1 / 60.0f);
         window.Present();
+        window.Finish();  // count the rasterising that the swap may leave running
         auto end = std::chrono::steady_clock::now();
-        if (frame >= options.warmup) ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        if (frame >= options.warmup)
+            ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
     Figures f;
     for (double v : ms) f.mean += v / ms.size();
@@ -148,7 +171,8 @@ std::vector<int> ParseList(const char* text) {
     for (const char* p = text; *p;) {
         out.push_back(std::atoi(p));
         while (*p && *p != ',') ++p;
-        if (*p == ',') ++p;
+        if (*p == ',')
+            ++p;
     }
     return out;
 }
@@ -156,34 +180,69 @@ std::vector<int> ParseList(const char* text) {
 Options Parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--capsules")) o.capsules = ParseList(argv[i + 1]);
-        if (!std::strcmp(argv[i], "--frames")) o.frames = std::max(1, std::atoi(argv[i + 1]));
-        if (!std::strcmp(argv[i], "--warmup")) o.warmup = std::max(0, std::atoi(argv[i + 1]));
-        if (!std::strcmp(argv[i], "--ui")) o.ui = std::max(0, std::atoi(argv[i + 1]));
-        if (!std::strcmp(argv[i], "--screenshot")) o.screenshot = argv[i + 1];
+        if (!std::strcmp(argv[i], "--capsules"))
+            o.capsules = ParseList(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--frames"))
+            o.frames = std::max(1, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--warmup"))
+            o.warmup = std::max(0, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--ui"))
+            o.ui = std::max(0, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--screenshot"))
+            o.screenshot = argv[i + 1];
+        if (!std::strcmp(argv[i], "--scene"))
+            o.scene = argv[i + 1];
     }
     return o;
+}
+
+// Opens a hidden window, builds the scene with `build` and prints one row of figures; false when no
+// window can be opened or the scene cannot be built.
+template <class Build>
+bool Run(const Options& options, const char* label, Build build) {
+    World world;
+    WindowOptions windowOptions;
+    windowOptions.visible = false;
+    windowOptions.vsync = false;
+    windowOptions.overlay = false;
+    auto window = Window::Open(world, windowOptions);
+    if (!window || !build(world))
+        return false;
+    Figures f = Measure(*window, world, options);
+    const Renderer::Stats& stats = world.Get<Renderer>().LastStats();
+    std::printf("%24s %8d %8d %10.2f %10.2f %8.0f\n", label, stats.meshInstances, stats.drawCalls, f.mean,
+                f.p99, 1000 / f.mean);
+    if (!options.screenshot.empty())
+        SaveScreenshot(world, options.screenshot, 540, 960);
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options = Parse(argc, argv);
-    auto console = Log::AddSink(std::make_shared<ConsoleSink>(LevelBit(LogLevel::Warning) | LevelBit(LogLevel::Error)));
-    std::printf("%10s %10s %8s %12s %12s\n", "capsules", "drawn", "calls", "mean ms", "p99 ms");
+    auto console =
+        Log::AddSink(std::make_shared<ConsoleSink>(LevelBit(LogLevel::Warning) | LevelBit(LogLevel::Error)));
+    std::printf("%24s %8s %8s %10s %10s %8s\n", "scene", "drawn", "calls", "mean ms", "p99 ms", "fps");
+    if (!options.scene.empty()) {
+        return Run(options, options.scene.c_str(),
+                   [&](World& world) {
+                       std::string error = Assets::LoadScene(world, options.scene);
+                       if (!error.empty())
+                           std::fprintf(stderr, "bench_render: %s\n", error.c_str());
+                       return error.empty();
+                   })
+                   ? 0
+                   : 1;
+    }
     for (int capsules : options.capsules) {
-        World world;
-        WindowOptions windowOptions;
-        windowOptions.visible = false;
-        windowOptions.vsync = false;
-        windowOptions.overlay = false;
-        auto window = Window::Open(world, windowOptions);
-        if (!window) return 1;
-        BuildScene(world, capsules);
-        Figures f = Measure(*window, world, options);
-        const Renderer::Stats& stats = world.Get<Renderer>().LastStats();
-        std::printf("%10d %10d %8d %12.2f %12.2f\n", capsules, stats.meshInstances, stats.drawCalls, f.mean, f.p99);
-        if (!options.screenshot.empty()) SaveScreenshot(world, options.screenshot, 540, 960);
+        std::string label = std::to_string(capsules) + " capsules";
+        if (!Run(options, label.c_str(), [&](World& world) {
+                BuildScene(world, capsules);
+                BuildInterface(world, options.ui);
+                return true;
+            }))
+            return 1;
     }
     return 0;
 }

@@ -23,9 +23,16 @@ Vec3 DefaultLightDirection() {
     return Quat::Euler({50, 30, 0}) * Vec3::Forward();
 }
 
-// Primitives whose bounding sphere is smaller than this radius on screen, in pixels, are drawn with
-// the low-detail meshes.
-constexpr float kSmallOnScreen = 14;
+// The detail of a round mesh drawn `thickness` pixels thick (its radius across) on screen.
+gl::MeshDetail DetailOnScreen(float thickness) {
+    return thickness > 12 ? gl::MeshDetail::High : thickness > 5 ? gl::MeshDetail::Low : gl::MeshDetail::Tiny;
+}
+
+// The radius of a primitive across its round shape, drawn with shape scale `shapeScale` (see
+// PrimitiveMesh.h): the capsule mesh is a unit radius times its shape scale, the others half a unit.
+float RoundRadius(Primitive mesh, float shapeScale) {
+    return mesh == Primitive::Capsule ? shapeScale : 0.5f;
+}
 
 // The six planes of the view volume, from a view-projection matrix; a point p is inside when
 // dot(n, p) + d >= 0 for every plane (n, d).
@@ -192,16 +199,17 @@ void Renderer::BuildMeshes(const Camera& camera, float height) {
     const float focal = height / (2 * std::tan(camera.fieldOfView * kDegToRad / 2));
     auto add = [&](Primitive mesh, const Mat4& m, Color color, float shapeScale, float shapeLength) {
         Vec3 centre{m.m[12], m.m[13], m.m[14]};
-        float radius = (gl::PrimitiveBoundingRadius(mesh) * shapeScale + shapeLength) * LargestScale(m);
+        const float scale = LargestScale(m);
+        float radius = (gl::PrimitiveBoundingRadius(mesh) * shapeScale + shapeLength) * scale;
         if (frustum.Outside(centre, radius)) {
             ++stats_.culled;
             return;
         }
         ++stats_.meshInstances;
         float depth = Dot(centre - eye, forward);
-        bool small = radius * focal < kSmallOnScreen * std::max(depth, camera.nearClip);
-        batches_->Add(mesh, small ? gl::MeshDetail::Low : gl::MeshDetail::High,
-                      MakeInstance(m, color, shapeScale, shapeLength), color.a < 1, depth);
+        float thickness = RoundRadius(mesh, shapeScale) * scale * focal / std::max(depth, camera.nearClip);
+        batches_->Add(mesh, DetailOnScreen(thickness), MakeInstance(m, color, shapeScale, shapeLength),
+                      color.a < 1, depth);
     };
     for (MeshRenderer* renderer : meshes_) {
         bool capsule = renderer->mesh == Primitive::Capsule;

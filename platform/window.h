@@ -62,6 +62,10 @@ public:
     int FramebufferWidth() const { return framebufferWidth_; }
     int FramebufferHeight() const { return framebufferHeight_; }
 
+    // Waits until the GL has finished everything drawn so far (a software renderer may still be
+    // rasterising after Present returns); for timing.
+    void Finish() const;
+
     // The framebuffer as drawn so far this frame (call before Present), bars included.
     Image ReadPixels() const;
 

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -54,7 +55,7 @@ void main() {
 }
 )";
 
-// The sky: one triangle over the whole view, a gradient from bottom to top.
+// The sky: one triangle over the whole view at the far plane, a gradient from bottom to top.
 const char* kSkyVertex = R"(#version 330 core
 out float vHeight;
 void main() {
@@ -242,10 +243,15 @@ int GlRenderer::Draw(const FrameData& frame, int width, int height, Viewport vie
     glEnable(GL_SCISSOR_TEST);
     glScissor(view.x, glY, view.width, view.height);
 
+    // Opaque meshes first, so that the sky is only shaded where they leave it showing (depth tested
+    // at the far plane), then blended meshes over both.
+    UploadInstances(frame);
+    int calls = DrawMeshes(frame, false);
     DrawSky(frame);
-    int calls = 1 + DrawMeshes(frame);
+    calls += 1 + DrawMeshes(frame, true);
 
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     calls += DrawQuads(frame.worldText, frame.viewProjection);
@@ -260,8 +266,10 @@ int GlRenderer::Draw(const FrameData& frame, int width, int height, Viewport vie
 }
 
 void GlRenderer::DrawSky(const FrameData& frame) {
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     skyProgram_.Use();
     skyProgram_.Set("uTop", frame.skyTop);
@@ -270,13 +278,18 @@ void GlRenderer::DrawSky(const FrameData& frame) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-int GlRenderer::DrawMeshes(const FrameData& frame) {
+void GlRenderer::UploadInstances(const FrameData& frame) {
     if (frame.instances.empty())
-        return 0;
+        return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.instances.size() * sizeof(MeshInstance)),
                  frame.instances.data(), GL_STREAM_DRAW);
+}
 
+int GlRenderer::DrawMeshes(const FrameData& frame, bool blended) {
+    auto wanted = [&](const MeshBatch& batch) { return batch.count > 0 && batch.blended == blended; };
+    if (std::none_of(frame.batches.begin(), frame.batches.end(), wanted))
+        return 0;
     meshProgram_.Use();
     meshProgram_.Set("uViewProjection", frame.viewProjection);
     meshProgram_.Set("uLightDirection", frame.lightDirection);
@@ -289,7 +302,7 @@ int GlRenderer::DrawMeshes(const FrameData& frame) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     int calls = 0;
     for (const MeshBatch& batch : frame.batches) {
-        if (batch.count == 0)
+        if (!wanted(batch))
             continue;
         const Mesh& mesh =
             meshes_[static_cast<int>(batch.mesh) * kMeshDetailCount + static_cast<int>(batch.detail)];
@@ -399,6 +412,10 @@ Image GlRenderer::DrawToImage(const FrameData& frame, int width, int height, int
     glDeleteRenderbuffers(1, &depth);
     glDeleteFramebuffers(1, &fbo);
     return image;
+}
+
+void Finish() {
+    glFinish();
 }
 
 Image ReadFramebuffer(int width, int height) {

@@ -43,7 +43,9 @@ private:
 
     void CreateMeshes();
     void DrawSky(const FrameData& frame);
-    int DrawMeshes(const FrameData& frame);
+    void UploadInstances(const FrameData& frame);
+    // Draws the batches that are blended, or those that are not; returns the number of calls.
+    int DrawMeshes(const FrameData& frame, bool blended);
     int DrawQuads(const QuadList& quads, const Mat4& matrix);
     void UploadFontAtlas();
     unsigned TextureFor(const std::shared_ptr<Sprite>& sprite);
@@ -58,6 +60,9 @@ private:
     std::uint64_t fontVersion_ = ~0ull;
     std::unordered_map<const Sprite*, SpriteTexture> sprites_;
 };
+
+// Waits until every GL command given so far has finished.
+void Finish();
 
 // Reads the bound framebuffer's colour, `width` x `height` pixels, rows from the top.
 Image ReadFramebuffer(int width, int height);

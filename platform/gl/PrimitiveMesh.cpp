@@ -12,7 +12,7 @@ struct Tessellation {
     int capStacks;     // pole to equator of each capsule end
 };
 
-constexpr Tessellation kTessellation[kMeshDetailCount] = {{12, 8, 3}, {8, 4, 2}};
+constexpr Tessellation kTessellation[kMeshDetailCount] = {{12, 8, 3}, {8, 4, 2}, {8, 4, 1}};
 
 class MeshBuilder {
 public:

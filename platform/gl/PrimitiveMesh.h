@@ -26,10 +26,11 @@ struct MeshData {
     std::vector<std::uint16_t> indices;
 };
 
-// Two levels of detail of the round meshes: High for what is large on screen, Low for the many small
-// parts of a crowd. Boxes and quads are the same at both.
-enum class MeshDetail { High, Low };
-inline constexpr int kMeshDetailCount = 2;
+// Levels of detail of the round meshes, by how thick they are on screen: High for what is large,
+// Low and Tiny for the many small parts of a crowd (on a software rasteriser the cost of a crowd is
+// mostly its triangle count). Boxes and quads are the same at every level.
+enum class MeshDetail { High, Low, Tiny };
+inline constexpr int kMeshDetailCount = 3;
 
 // The capsule mesh has hemispheres of radius 1 around y = +-1 (segment -1 and +1): shape (0.5, 0.5)
 // gives the unit capsule, shape (r, h / 2 - r) a capsule of radius r and total height h.

@@ -240,6 +240,10 @@ void Window::Present() {
     SDL_GL_SwapWindow(native_->window);
 }
 
+void Window::Finish() const {
+    gl::Finish();
+}
+
 Image Window::ReadPixels() const {
     return gl::ReadFramebuffer(framebufferWidth_, framebufferHeight_);
 }

@@ -9,14 +9,14 @@ Vec3 Drawn(const gl::MeshVertex& v, float scale, float length) {
     return v.position * scale + Vec3{0, v.segment * length, 0};
 }
 
-constexpr gl::MeshDetail kDetails[] = {gl::MeshDetail::High, gl::MeshDetail::Low};
+constexpr gl::MeshDetail kDetails[] = {gl::MeshDetail::High, gl::MeshDetail::Low, gl::MeshDetail::Tiny};
 
 // Every triangle of a closed mesh winds counter-clockwise seen from outside (its face normal points
 // away from the centre), every vertex lies within the bounding radius, and normals are unit length.
 TEST(PrimitiveMeshTest, TrianglesFaceOutwardWithinTheBounds) {
-    for (int i = 0; i < kPrimitiveCount * 2; ++i) {
-        auto primitive = static_cast<Primitive>(i / 2);
-        gl::MeshData mesh = gl::BuildPrimitiveMesh(primitive, kDetails[i % 2]);
+    for (int i = 0; i < kPrimitiveCount * gl::kMeshDetailCount; ++i) {
+        auto primitive = static_cast<Primitive>(i / gl::kMeshDetailCount);
+        gl::MeshData mesh = gl::BuildPrimitiveMesh(primitive, kDetails[i % gl::kMeshDetailCount]);
         bool capsule = primitive == Primitive::Capsule;
         float scale = capsule ? 0.5f : 1, length = capsule ? 0.5f : 0;
         ASSERT_FALSE(mesh.indices.empty());
