@@ -18,6 +18,7 @@
 // EGL); Open falls back to it by itself when the default video driver cannot start. One window at a
 // time; main thread only.
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,10 @@ struct WindowOptions {
     bool visible = true;  // false: a hidden window, for screenshots and tests
     bool vsync = true;
     bool overlay = true;  // the debug overlay can be shown with F1
+    // A shown window paces its frames to at most this many per second (0: no limit), for displays
+    // whose vsync does not (a virtual X server, a driver without swap control). Hidden windows, for
+    // screenshots, tests and benchmarks, are never paced.
+    int maxFramesPerSecond = 60;
 };
 
 class Window {
@@ -54,7 +59,8 @@ public:
     void PollEvents();
     bool QuitRequested() const { return quit_; }
 
-    // Draws the overlay when shown, then shows the frame (waiting for vsync when it is on).
+    // Draws the overlay when shown, then shows the frame (waiting for vsync when it is on, and for the
+    // rest of the frame's time when frames are paced).
     void Present();
 
     // The view inside the framebuffer, in framebuffer pixels, origin top left.
@@ -78,6 +84,8 @@ private:
     Window(World& world, const WindowOptions& options, std::unique_ptr<Native> native);
     void HandleEvent(const void* event);
     void UpdateView();
+    // Sleeps out the rest of the frame's interval when frames are paced.
+    void PaceFrame();
     Vec2 ToScreen(float windowX, float windowY) const;
 
     World& world_;
@@ -89,6 +97,8 @@ private:
     bool overlayOwner_ = false;
     bool overlayShown_ = false;
     bool overlayFrameOpen_ = false;
+    std::chrono::steady_clock::duration frameInterval_{};  // zero: frames are not paced
+    std::chrono::steady_clock::time_point nextFrame_{};
     long long touchFinger_ = -1;  // the touch that acts as the pointer
 };
 

@@ -1,14 +1,15 @@
 #include "platform/window.h"
 
 #include <SDL2/SDL.h>
-#include <malloc.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <thread>
 
 #include "platform/gl/GlRenderer.h"
 #include "platform/input.h"
@@ -95,6 +96,9 @@ std::unique_ptr<Window> Window::Open(World& world, const WindowOptions& options)
 
 Window::Window(World& world, const WindowOptions& options, std::unique_ptr<Native> native)
     : world_(world), native_(std::move(native)), aspect_(static_cast<float>(options.width) / options.height) {
+    if (options.visible && options.maxFramesPerSecond > 0)
+        frameInterval_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(1.0 / options.maxFramesPerSecond));
     if (options.overlay && !overlayTaken) {
         overlayTaken = overlayOwner_ = true;
         IMGUI_CHECKVERSION();
@@ -238,6 +242,19 @@ void Window::Present() {
         overlay::SetFrameOpen(false);
     }
     SDL_GL_SwapWindow(native_->window);
+    PaceFrame();
+}
+
+void Window::PaceFrame() {
+    if (frameInterval_ == std::chrono::steady_clock::duration::zero())
+        return;
+    auto now = std::chrono::steady_clock::now();
+    if (now < nextFrame_) {
+        std::this_thread::sleep_until(nextFrame_);
+        nextFrame_ += frameInterval_;
+    } else {
+        nextFrame_ = now + frameInterval_;  // late (or vsync paced it): count from now, never catch up
+    }
 }
 
 void Window::Finish() const {
