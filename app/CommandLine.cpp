@@ -21,7 +21,8 @@ bool ParseNumber(std::string_view text, double& out) {
 const char* CommandLine::Usage() {
     return "usage: chainfall [--headless] [--scene FILE] [--frames N | --seconds S] [--input FILE]\n"
            "                 [--seed N] [--prefs FILE] [--dt SECONDS] [--assets DIR]\n"
-           "                 [--screenshot OUT.png]\n"
+           "                 [--screenshot OUT.png] [--record FILE]\n"
+           "       chainfall --headless --replay FILE [--record FILE] [--assets DIR]\n"
            "\n"
            "Plays a scene in a window, or with --headless without one: a fixed frame time, scripted\n"
            "input, then a summary of the run (frames, game time, objects, a hash of every object's\n"
@@ -39,12 +40,17 @@ const char* CommandLine::Usage() {
            "  --assets DIR      the asset root (default $CHAINFALL_ASSETS, else the repo's assets/)\n"
            "  --screenshot OUT  run off screen with the fixed frame time (1 frame unless told\n"
            "                    otherwise), then write the last frame as a 540 x 960 PNG\n"
+           "  --record FILE     write the run's scene, seed, frame time and every input event\n"
+           "                    with its frame to FILE (windowed or headless)\n"
+           "  --replay FILE     play a recording back headless (its scene, seed, frame times and\n"
+           "                    input), print the summary and check it against the recorded end\n"
            "  --help            show this text\n";
 }
 
 CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {
     CommandLine options;
     error.clear();
+    std::string_view setByReplay;  // an option that a replay's own settings replace
     for (int i = 1; i < argc && error.empty(); ++i) {
         std::string_view arg = argv[i];
         auto value = [&]() -> std::string_view {
@@ -56,6 +62,9 @@ CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {
         auto fail = [&](std::string_view text, const char* expected) {
             error = std::string(arg) + ": expected " + expected + ", got '" + std::string(text) + "'";
         };
+        if (arg == "--scene" || arg == "--input" || arg == "--seed" || arg == "--prefs" || arg == "--dt" ||
+            arg == "--frames" || arg == "--seconds")
+            setByReplay = arg;
         if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (arg == "--headless") {
@@ -71,6 +80,11 @@ CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {
         } else if (arg == "--screenshot") {
             options.screenshot = value();
             options.headless = true;  // the same fixed-step run, drawn off screen
+        } else if (arg == "--record") {
+            options.record = value();
+        } else if (arg == "--replay") {
+            options.replay = value();
+            options.headless = true;
         } else if (arg == "--frames") {
             std::string_view text = value();
             std::uint64_t n = 0;
@@ -101,6 +115,12 @@ CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {
     }
     if (error.empty() && options.frames && options.seconds)
         error = "give --frames or --seconds, not both";
+    if (error.empty() && !options.replay.empty() && !setByReplay.empty())
+        error = std::string(setByReplay) +
+                " cannot go with --replay: a replay plays its recorded scene, seed, " +
+                "frame times, preferences and input";
+    if (error.empty() && !options.record.empty() && options.record == options.replay)
+        error = "--record and --replay name the same file";
     return options;
 }
 

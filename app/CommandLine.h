@@ -19,6 +19,8 @@ struct CommandLine {
     float frameTime = 1 / 60.0f;
     std::string assets;      // the asset root
     std::string screenshot;  // a PNG to write after the run, rendered off screen
+    std::string record;      // a replay file to write (platform/Replay.h)
+    std::string replay;      // a replay file to play back, headless
 
     // Reads the arguments; on a bad one returns a one-line error in `error`.
     static CommandLine Parse(int argc, char** argv, std::string& error);

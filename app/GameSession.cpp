@@ -45,29 +45,41 @@ std::string GameSession::Start() {
         if (!error.empty())
             return error;
     }
+    frameTime_ = options_.frameTime;
     if (!options_.input.empty()) {
-        Loaded<InputScript> script = InputScript::Load(options_.input, options_.frameTime);
+        Loaded<InputScript> script = InputScript::Load(options_.input, frameTime_);
         if (!script)
             return script.error;
         script_ = std::move(script.value);
     }
     std::string path;
-    if (std::string error = ResolveScene(path); !error.empty())
+    std::string error = options_.replay.empty() ? ResolveScene(path) : LoadReplay(path);
+    if (!error.empty())
         return error;
     Loaded<SceneFile> scene = Assets::ReadScene(path);
     if (!scene)
         return scene.error;
 
     // Everything is checked: set the run up and open the scene.
-    seed_ = options_.seed.value_or(
-        options_.headless
-            ? Random::kDefaultSeed
-            : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    if (replay_) {
+        seed_ = replay_->Header().seed;
+        Prefs::Open("");  // the recorded run's store, in memory
+        for (const auto& [key, value] : replay_->Header().prefs) Prefs::SetInt(key, value);
+    } else {
+        seed_ = options_.seed.value_or(
+            options_.headless
+                ? Random::kDefaultSeed
+                : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+        if (!options_.prefs.empty())
+            Prefs::Open(options_.prefs);
+        else if (options_.headless)
+            Prefs::Open("");  // a headless run neither reads nor changes the player's preferences
+    }
     Random::Seed(seed_);
-    if (!options_.prefs.empty())
-        Prefs::Open(options_.prefs);
-    else if (options_.headless)
-        Prefs::Open("");  // a headless run neither reads nor changes the player's preferences
+    if (!options_.record.empty()) {
+        if (std::string error = StartRecording(path); !error.empty())
+            return error;
+    }
     scenes.OpenScene(scene.value);
     return {};
 }
@@ -92,24 +104,85 @@ std::string GameSession::ResolveScene(std::string& path) {
     return {};
 }
 
+// The recorded run's scene and frame time; its seed and preferences are applied by Start.
+std::string GameSession::LoadReplay(std::string& path) {
+    Loaded<Replay> replay = Replay::Load(options_.replay);
+    if (!replay)
+        return replay.error;
+    replay_ = std::move(replay.value);
+    path = replay_->Header().scene;
+    frameTime_ = replay_->Header().frameTime;
+    return {};
+}
+
+// Before the scene opens, so that the header holds the preferences its hooks will read.
+std::string GameSession::StartRecording(const std::string& path) {
+    ReplayHeader header;
+    header.scene = path;
+    header.seed = seed_;
+    header.frameTime = frameTime_;
+    header.screen = replay_ ? replay_->Header().screen : world_.Get<Input>().ScreenSize();
+    header.prefs = Prefs::Entries();
+    std::string error;
+    recorder_ = ReplayRecorder::Start(options_.record, header, world_, error);
+    return error;
+}
+
 std::uint64_t GameSession::FrameBudget() const {
+    if (replay_)
+        return replay_->Frames();
     if (options_.frames)
         return *options_.frames;
     double seconds = options_.seconds.value_or(kDefaultSeconds);
-    return static_cast<std::uint64_t>(std::max(1.0, std::ceil(seconds / options_.frameTime - 1e-6)));
+    return static_cast<std::uint64_t>(std::max(1.0, std::ceil(seconds / frameTime_ - 1e-6)));
 }
 
-void GameSession::FeedInput() {
-    script_.Feed(world_.Get<Input>(), world_.FrameCount() + 1);
+void GameSession::PlayFrame(float dt) {
+    const std::uint64_t frame = world_.FrameCount() + 1;
+    Input& input = world_.Get<Input>();
+    if (replay_) {
+        replay_->BeforeFrame(input, frame);
+        dt = replay_->FrameTime(frame);
+    } else {
+        script_.Feed(input, frame);
+    }
+    if (recorder_)
+        recorder_->BeginFrame(dt);
+    world_.Frame(dt);
 }
 
 int GameSession::RunHeadless() {
-    for (std::uint64_t frames = FrameBudget(); world_.FrameCount() < frames;) {
-        FeedInput();
-        world_.Frame(options_.frameTime);
-    }
+    for (std::uint64_t frames = FrameBudget(); world_.FrameCount() < frames;) PlayFrame(frameTime_);
     PrintSummary();
-    return 0;
+    int status = 0;
+    if (replay_) {
+        const std::optional<ReplayEnd>& end = replay_->End();
+        if (!end) {
+            std::printf("replay check: none, the recording stopped early (at frame %llu)\n",
+                        static_cast<unsigned long long>(replay_->Frames()));
+        } else if (end->stateHash == HeadlessReport::StateHash(world_) &&
+                   end->bodyHash == HeadlessReport::BodyHash(world_)) {
+            std::printf("replay check: same end state as recorded\n");
+        } else {
+            std::printf("replay check: DIFFERENT from the recorded end (state hash %s, body hash %s)\n",
+                        HeadlessReport::Hex(end->stateHash).c_str(),
+                        HeadlessReport::Hex(end->bodyHash).c_str());
+            status = 3;
+        }
+        std::fflush(stdout);
+    }
+    return Finish(status);
+}
+
+int GameSession::Finish(int status) {
+    if (!recorder_)
+        return status;
+    std::string error = recorder_->Finish();
+    recorder_.reset();
+    if (error.empty())
+        return status;
+    std::fprintf(stderr, "chainfall: %s\n", error.c_str());
+    return status ? status : 1;
 }
 
 int GameSession::RunScreenshot() {
@@ -120,17 +193,16 @@ int GameSession::RunScreenshot() {
     std::unique_ptr<Window> window = Window::Open(world_, hidden);
     if (!window)
         return 1;
-    const std::uint64_t frames = options_.frames || options_.seconds ? FrameBudget() : 1;
+    const std::uint64_t frames = options_.frames || options_.seconds || replay_ ? FrameBudget() : 1;
     while (world_.FrameCount() < frames) {
         window->PollEvents();
-        FeedInput();
-        world_.Frame(options_.frameTime);
+        PlayFrame(frameTime_);
         window->Present();
     }
     if (!SaveScreenshot(world_, options_.screenshot, hidden.width, hidden.height))
-        return 1;
+        return Finish(1);
     PrintSummary();
-    return 0;
+    return Finish(0);
 }
 
 int GameSession::RunWindowed() {
@@ -146,13 +218,12 @@ int GameSession::RunWindowed() {
         window->PollEvents();
         if (window->QuitRequested() || (budget && world_.FrameCount() >= FrameBudget()))
             break;
-        FeedInput();
         Clock::time_point now = Clock::now();
-        world_.Frame(std::chrono::duration<float>(now - last).count());
+        PlayFrame(std::chrono::duration<float>(now - last).count());
         last = now;
         window->Present();
     }
-    return 0;
+    return Finish(0);
 }
 
 void GameSession::PrintSummary() {

@@ -1,11 +1,16 @@
 #pragma once
-// One run of the game: the world, its open scene and scripted input, played headless or in a window.
+// One run of the game: the world, its open scene and scripted input, played headless or in a window,
+// or a recorded run played back; any run can be recorded.
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "app/CommandLine.h"
 #include "platform/InputScript.h"
+#include "platform/Replay.h"
+#include "platform/ReplayRecorder.h"
 #include "platform/scene.h"
 
 namespace cf {
@@ -15,12 +20,13 @@ public:
     explicit GameSession(const CommandLine& options) : options_(options) {}
 
     // Sets up the asset root, the random seed and the preferences, reads the build list, the input
-    // script and the scene, then opens it. Returns a one-line error, empty on success; on failure no
-    // hook has run.
+    // script or the replay and the scene, starts the recording when one is asked for, then opens the
+    // scene. Returns a one-line error, empty on success; on failure no hook has run.
     std::string Start();
 
-    // Plays the fixed number of frames with the fixed frame time, then prints the summary. Returns the
-    // process exit status.
+    // Plays the fixed number of frames with the fixed frame time (a replay: its frames with their
+    // recorded frame times), then prints the summary. Returns the process exit status: for a replay,
+    // 3 when the end state differs from the recorded one.
     int RunHeadless();
     // The headless run drawn into a hidden window (SDL_VIDEODRIVER=offscreen works with no display),
     // then the last frame saved as the screenshot PNG and the summary printed.
@@ -31,14 +37,23 @@ public:
 
 private:
     std::string ResolveScene(std::string& path);
+    std::string LoadReplay(std::string& path);
+    std::string StartRecording(const std::string& path);
     std::uint64_t FrameBudget() const;
-    void FeedInput();
+    // Feeds the next frame's input (scripted or replayed), records the frame, then runs it with `dt`
+    // (a replay's recorded frame time instead).
+    void PlayFrame(float dt);
     void PrintSummary();
+    // Ends the recording; a failed one turns `status` into a failure.
+    int Finish(int status);
 
     const CommandLine& options_;
     World world_;
     InputScript script_;
+    std::optional<Replay> replay_;
+    std::unique_ptr<ReplayRecorder> recorder_;
     std::uint64_t seed_ = 0;
+    float frameTime_ = 1 / 60.0f;
 };
 
 }  // namespace cf

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/physics.h"
+
 namespace cf {
 namespace {
 
@@ -68,6 +70,31 @@ std::size_t HeadlessReport::ObjectCount(const World& world) {
     return count;
 }
 
+std::uint64_t HeadlessReport::BodyHash(const World& world) {
+    Fnv1a hash;
+    if (const Physics* physics = world.TryGet<Physics>()) {
+        for (const RigidBody* body : physics->AllBodies()) {
+            const Object& o = body->GetObject();
+            hash.Add(o.Name().data(), o.Name().size() + 1);
+            Vec3 p = o.Position();
+            Quat q = o.Rotation();
+            for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) hash.Add(v);
+        }
+    }
+    return hash.Value();
+}
+
+std::size_t HeadlessReport::BodyCount(const World& world) {
+    const Physics* physics = world.TryGet<Physics>();
+    return physics ? physics->AllBodies().size() : 0;
+}
+
+std::string HeadlessReport::Hex(std::uint64_t hash) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
 std::vector<std::string> HeadlessReport::Summary(World& world) {
     char text[64];
     std::vector<std::string> lines;
@@ -75,9 +102,9 @@ std::vector<std::string> HeadlessReport::Summary(World& world) {
     std::snprintf(text, sizeof text, "game time: %.3f s", world.GameTime());
     lines.emplace_back(text);
     lines.push_back("objects: " + std::to_string(ObjectCount(world)));
-    std::snprintf(text, sizeof text, "state hash: %016llx",
-                  static_cast<unsigned long long>(StateHash(world)));
-    lines.emplace_back(text);
+    lines.push_back("state hash: " + Hex(StateHash(world)));
+    lines.push_back("bodies: " + std::to_string(BodyCount(world)));
+    lines.push_back("body hash: " + Hex(BodyHash(world)));
     for (const NamedReporter& r : Reporters()) r.reporter(world, lines);
     return lines;
 }

@@ -9,7 +9,9 @@
 //   })
 //
 // Reporters run after the last frame, in the order they were registered; they may read the world but
-// should not change it.
+// should not change it. A game states how a run ended with lines of the form "name: value", one fact
+// a line, so that scripts and tests can pick them out: "outcome: won" (or "lost", "playing"),
+// "score: 12", "coins: 3".
 
 #include <cstdint>
 #include <functional>
@@ -32,10 +34,17 @@ public:
     static std::uint64_t StateHash(const World& world);
     // Every object of the world, inactive ones included.
     static std::size_t ObjectCount(const World& world);
+    // A hash (FNV-1a, 64 bits) of the world position and rotation of every rigid body, in the
+    // physics world's order (the order the bodies became active), with its object's name. The float
+    // bits are hashed, so equal runs give equal hashes in any process; -0 counts as +0.
+    static std::uint64_t BodyHash(const World& world);
+    static std::size_t BodyCount(const World& world);
 
-    // The summary lines: "frames: N", "game time: S s", "objects: N", "state hash: HEX", then the
-    // reporters' lines.
+    // The summary lines: "frames: N", "game time: S s", "objects: N", "state hash: HEX",
+    // "bodies: N", "body hash: HEX", then the reporters' lines.
     static std::vector<std::string> Summary(World& world);
+    // A hash as the summary shows it: 16 lower-case hex digits.
+    static std::string Hex(std::uint64_t hash);
 };
 
 #define CF_HEADLESS_REPORTER(Name, ...)                   \

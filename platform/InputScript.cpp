@@ -39,7 +39,8 @@ constexpr EventKind kEventKinds[] = {
 
 class ScriptReader {
 public:
-    ScriptReader(JsonFile& file, float frameTime) : file_(file), frameTime_(frameTime) {}
+    ScriptReader(JsonFile& file, float frameTime, InputScript::KeyNames keys)
+        : file_(file), frameTime_(frameTime), keys_(keys) {}
 
     InputScript::Entry ReadEntry(const Json& json) {
         file_.ExpectObject(json);
@@ -63,7 +64,9 @@ public:
         } else {
             file_.Read(json, found->key, entry.event.key);
             file_.Push(found->key);
-            if (!IsKeyName(entry.event.key))
+            bool known =
+                keys_ == InputScript::KeyNames::Any ? !entry.event.key.empty() : IsKeyName(entry.event.key);
+            if (!known)
                 file_.Fail("unknown key '" + entry.event.key + "'");
             file_.Pop();
         }
@@ -99,6 +102,7 @@ private:
 
     JsonFile& file_;
     float frameTime_;
+    InputScript::KeyNames keys_;
 };
 
 }  // namespace
@@ -109,19 +113,42 @@ Loaded<InputScript> InputScript::Load(const std::string& path, float frameTime) 
         Json json = file.Parse();
         if (!json.is_array())
             file.Fail(std::string("expected a list of input events, got ") + json.type_name());
-        InputScript script;
-        ScriptReader reader(file, frameTime);
+        std::vector<Entry> entries;
         for (std::size_t i = 0; i < json.size(); ++i) {
             file.Push(std::to_string(i));
-            script.entries_.push_back(reader.ReadEntry(json[i]));
+            entries.push_back(ReadEntry(json[i], file, frameTime));
             file.Pop();
         }
-        std::stable_sort(script.entries_.begin(), script.entries_.end(),
-                         [](const Entry& a, const Entry& b) { return a.frame < b.frame; });
-        return {std::move(script), {}};
+        return {FromEntries(std::move(entries)), {}};
     } catch (const LoadFailure& failure) {
         return {{}, failure.message};
     }
+}
+
+InputScript InputScript::FromEntries(std::vector<Entry> entries) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.frame < b.frame; });
+    InputScript script;
+    script.entries_ = std::move(entries);
+    return script;
+}
+
+InputScript::Entry InputScript::ReadEntry(const Json& json, JsonFile& file, float frameTime, KeyNames keys) {
+    return ScriptReader(file, frameTime, keys).ReadEntry(json);
+}
+
+std::string InputScript::EntryLine(const Entry& entry) {
+    const InputEvent& e = entry.event;
+    const EventKind* kind = nullptr;
+    for (const EventKind& k : kEventKinds)
+        if (k.kind == e.kind && !kind)
+            kind = &k;
+    nlohmann::ordered_json json = {{"frame", entry.frame}};
+    if (kind->pointer)
+        json[kind->key] = {e.position.x, e.position.y};
+    else
+        json[kind->key] = e.key;
+    return json.dump();
 }
 
 void InputScript::Feed(Input& input, std::uint64_t frame) {

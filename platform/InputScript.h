@@ -22,18 +22,32 @@
 
 namespace cf {
 
+class JsonFile;
+
 class InputScript {
 public:
-    // Reads a script from a file system path; `frameTime` turns times into frames.
-    static Loaded<InputScript> Load(const std::string& path, float frameTime);
-
-    // Feeds every event due by frame `frame` and not fed yet to `input`, before that frame runs.
-    void Feed(Input& input, std::uint64_t frame);
-
     struct Entry {
         std::uint64_t frame = 1;
         InputEvent event;
     };
+
+    // Reads a script from a file system path; `frameTime` turns times into frames.
+    static Loaded<InputScript> Load(const std::string& path, float frameTime);
+    // A script of entries already read (a replay's); stably sorted by frame.
+    static InputScript FromEntries(std::vector<Entry> entries);
+
+    // One entry of a script: reads `json` (an object in the syntax above) at the file's current
+    // JSON path, failing through `file`; and writes an entry as one line of JSON in its "frame"
+    // form, the frame first ({"frame":12,"press":[270.0,480.0]}). A hand-written
+    // script may name only the keys of input.h (a misspelt key fails); a recording holds whatever
+    // key names the window delivered.
+    enum class KeyNames { Known, Any };
+    static Entry ReadEntry(const Json& json, JsonFile& file, float frameTime,
+                           KeyNames keys = KeyNames::Known);
+    static std::string EntryLine(const Entry& entry);
+
+    // Feeds every event due by frame `frame` and not fed yet to `input`, before that frame runs.
+    void Feed(Input& input, std::uint64_t frame);
     // Every event, in the order they are fed.
     const std::vector<Entry>& Entries() const { return entries_; }
 

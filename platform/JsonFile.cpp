@@ -53,7 +53,7 @@ std::string JsonFile::Display(const std::string& fullPath) {
     return relative.generic_string();
 }
 
-Json JsonFile::Parse() const {
+std::string JsonFile::ReadText() const {
     if (std::filesystem::is_directory(fullPath_))
         throw LoadFailure{"cannot open " + displayPath_ + ": it is a folder", false};
     std::ifstream in(fullPath_, std::ios::binary);
@@ -61,10 +61,23 @@ Json JsonFile::Parse() const {
         throw LoadFailure{"cannot open " + displayPath_ + ": " + std::strerror(errno), false};
     std::ostringstream text;
     text << in.rdbuf();
+    return text.str();
+}
+
+Json JsonFile::Parse() const {
+    std::string text = ReadText();
     try {
-        return Json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
+        return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
     } catch (const Json::parse_error& e) {
         throw LoadFailure{displayPath_ + ": malformed JSON " + ParseErrorText(e.what())};
+    }
+}
+
+Json JsonFile::ParseText(const std::string& text) {
+    try {
+        return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    } catch (const Json::parse_error& e) {
+        Fail("malformed JSON " + ParseErrorText(e.what()));
     }
 }
 

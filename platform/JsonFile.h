@@ -39,6 +39,10 @@ public:
     // Reads and parses the whole file; // and /* */ comments are allowed. A missing file throws an
     // unlocated failure, malformed JSON a located one (with line and column).
     Json Parse() const;
+    // The whole file as text; a missing file throws an unlocated failure.
+    std::string ReadText() const;
+    // Parses `text`, a part of the file; malformed JSON fails at the current JSON path.
+    Json ParseText(const std::string& text);
 
     // "file: /json/path", the location of the value being read.
     std::string Where() const;

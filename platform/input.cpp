@@ -19,7 +19,11 @@ void Input::BeginFrame() {
     drags_.clear();
     std::vector<InputEvent> events;
     events.swap(queued_);
-    for (const InputEvent& e : events) Apply(e);
+    for (const InputEvent& e : events) {
+        if (recorder_)
+            recorder_(e);
+        Apply(e);
+    }
 }
 
 void Input::Apply(const InputEvent& e) {

@@ -7,6 +7,7 @@
 // "up this frame" hold for exactly one frame. Drag events of the frame are kept in DragEvents()
 // for the user interface to route to the element under the pointer.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -54,6 +55,12 @@ public:
     // Queues a raw event; it takes effect at the start of the next frame.
     void Feed(const InputEvent& event) { queued_.push_back(event); }
 
+    // Sees every raw event, live or scripted, as it takes effect: in order, at the start of the frame
+    // that applies it (World::FrameCount() is that frame). One recorder at a time; an empty function
+    // removes it. A replay records here so that what it plays back is exactly what the game saw.
+    using Recorder = std::function<void(const InputEvent&)>;
+    void SetRecorder(Recorder recorder) { recorder_ = std::move(recorder); }
+
     // "Fire1" is the only virtual button.
     bool GetButtonDown(std::string_view button) const;
     bool GetButton(std::string_view button) const;
@@ -76,6 +83,7 @@ private:
     void Apply(const InputEvent& event);
 
     std::vector<InputEvent> queued_;
+    Recorder recorder_;
     std::vector<PointerEvent> drags_;
     std::unordered_set<std::string> keysDown_, keysHeld_, keysUp_;
     bool fireDown_ = false, fireHeld_ = false, fireUp_ = false;

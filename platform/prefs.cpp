@@ -34,7 +34,12 @@ Store store;
 
 Store& Opened() {
     if (!store.open) {
-        Prefs::Open(Prefs::DefaultPath());
+        std::string path = Prefs::DefaultPath();
+        if (path.empty()) {
+            Log::Warning(
+                "No home folder for the preferences file: preferences are kept in memory only in this run");
+        }
+        Prefs::Open(path);
     }
     return store;
 }
@@ -240,8 +245,7 @@ void Prefs::Open(const std::string& path) {
     store.open = true;
     store.path = path;
     if (path.empty()) {
-        Log::Warning("No preferences file: preferences are kept in memory only in this run");
-        return;
+        return;  // chosen by the caller: a headless run, a replay, a test
     }
     FileText file = ReadWhole(path);
     if (!file.exists) {
@@ -299,6 +303,11 @@ void Prefs::DeleteAll() {
     Store& s = Opened();
     s.values.clear();
     Persist(s);
+}
+
+std::map<std::string, std::int32_t> Prefs::Entries() {
+    const Values& values = Opened().values;
+    return {values.begin(), values.end()};
 }
 
 bool Prefs::Save() {

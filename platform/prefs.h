@@ -20,6 +20,7 @@
 // Save writes the whole store again.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,8 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
+    // Every key with its value, in key order (a snapshot that a replay restores).
+    static std::map<std::string, std::int32_t> Entries();
 
     // Writes the store if an earlier write failed; true when the file holds every change. Changes are
     // written as they happen, so this is otherwise a no-op.

@@ -42,10 +42,10 @@ std::string Quoted(const std::string& arg) {
     return out + "'";
 }
 
-// Runs the binary with the fixtures as its asset root.
-RunResult Chainfall(const std::vector<std::string>& args) {
+// Runs the binary with the fixtures as its asset root; `environment` goes before the command.
+RunResult Chainfall(const std::vector<std::string>& args, const std::string& environment = "") {
     test::TempFolder folder;
-    std::string command = Quoted(CHAINFALL_BINARY) + " --assets " + Quoted(kFixtures);
+    std::string command = environment + " " + Quoted(CHAINFALL_BINARY) + " --assets " + Quoted(kFixtures);
     for (const std::string& arg : args) command += " " + Quoted(arg);
     command += " 2>" + Quoted(folder / "stderr");
     RunResult run;
@@ -129,7 +129,13 @@ TEST(HeadlessRunTest, BadArgumentsAndFilesGiveOneErrorLineAndAFailingStatus) {
         {{"--headless", "--frames", "2", "--seconds", "1"}, 2, "give --frames or --seconds, not both"},
         {{"--headless", "--dt", "-1"}, 2, "--dt: expected seconds in (0, 1], got '-1'"},
         {{"--headless", "--seed"}, 2, "--seed needs a value"},
-        {{"--record", "x"}, 2, "unknown option '--record'"},
+        {{"--headless", "--nonsense"}, 2, "unknown option '--nonsense'"},
+        {{"--replay", "a.replay", "--seed", "3"}, 2, "--seed cannot go with --replay"},
+        {{"--replay", "a.replay", "--record", "a.replay"}, 2, "--record and --replay name the same file"},
+        {{"--replay", kFixtures + "/Missing.replay"}, 1, "Missing.replay: No such file"},
+        {{"--headless", "--frames", "2", "--record", "/nonexistent-folder/a.replay"},
+         1,
+         "cannot write the replay /nonexistent-folder/a.replay"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
@@ -142,12 +148,81 @@ TEST(HeadlessRunTest, BadArgumentsAndFilesGiveOneErrorLineAndAFailingStatus) {
     }
 }
 
+const std::string kPush = kFixtures + "/inputs/Push.json";
+
+// The recording run's summary and its replays agree on every line that describes the world.
+void ExpectSameEnd(const RunResult& recorded, const RunResult& replayed) {
+    for (const char* key : {"scene: ", "seed: ", "frames: ", "game time: ", "objects: ", "state hash: ",
+                            "bodies: ", "body hash: ", "sandbox walkers: "})
+        EXPECT_EQ(replayed.Line(key), recorded.Line(key)) << key;
+    EXPECT_EQ(replayed.Line("replay check: "), "replay check: same end state as recorded");
+}
+
+TEST(HeadlessRunTest, RecordedRunReplaysToTheSameBodiesInTwoProcesses) {
+    test::TempFolder folder;
+    const std::string file = folder / "run.replay";
+    RunResult recorded = Chainfall({"--headless", "--scene", "scenes/Bodies.json", "--frames", "150",
+                                    "--seed", "5", "--dt", "0.02", "--input", kPush, "--record", file});
+    ASSERT_EQ(recorded.status, 0) << recorded.out;
+    EXPECT_EQ(recorded.Line("bodies: "), "bodies: 4");
+
+    RunResult first = Chainfall({"--replay", file});
+    RunResult second = Chainfall({"--replay", file});
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_EQ(second.out, first.out);
+    ExpectSameEnd(recorded, first);
+
+    // The input moved the bodies: the same run without it ends elsewhere.
+    RunResult still = Chainfall(
+        {"--headless", "--scene", "scenes/Bodies.json", "--frames", "150", "--seed", "5", "--dt", "0.02"});
+    EXPECT_NE(still.Line("body hash: "), recorded.Line("body hash: "));
+}
+
+TEST(HeadlessRunTest, WindowedRunIsRecordedWithItsFrameTimesAndReplaysHeadless) {
+    test::TempFolder folder;
+    const std::string file = folder / "window.replay";
+    // Off screen, the window runs the same loop as on a display: real frame times, events through
+    // the Input system.
+    RunResult windowed = Chainfall({"--scene", "scenes/Bodies.json", "--frames", "90", "--seed", "9",
+                                    "--input", kPush, "--record", file},
+                                   "SDL_VIDEODRIVER=offscreen");
+    ASSERT_EQ(windowed.status, 0) << windowed.out;
+    std::string text = test::ReadText(file);
+    EXPECT_THAT(text, HasSubstr("\"dt\":")) << "real frame times are kept";
+    EXPECT_THAT(text, HasSubstr("\"press\":"));
+    EXPECT_THAT(text, HasSubstr("{\"end\":90,")) << text.substr(text.rfind('{'));
+
+    RunResult first = Chainfall({"--replay", file});
+    RunResult second = Chainfall({"--replay", file});
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_EQ(first.Line("frames: "), "frames: 90");
+    EXPECT_EQ(first.Line("seed: "), "seed: 9");
+    EXPECT_EQ(first.Line("replay check: "), "replay check: same end state as recorded");
+    EXPECT_EQ(second.out, first.out);
+}
+
+TEST(HeadlessRunTest, ReplayThatEndsElsewhereFailsItsCheck) {
+    test::TempFolder folder;
+    const std::string file = folder / "run.replay";
+    ASSERT_EQ(Chainfall({"--headless", "--scene", "scenes/Bodies.json", "--frames", "60", "--input", kPush,
+                         "--record", file})
+                  .status,
+              0);
+    std::string text = test::ReadText(file);
+    std::size_t hash = text.find("\"bodyHash\":\"") + 12;
+    text[hash] = text[hash] == '0' ? '1' : '0';
+    test::WriteText(file, text);
+    RunResult replayed = Chainfall({"--replay", file});
+    EXPECT_EQ(replayed.status, 3);
+    EXPECT_THAT(replayed.Line("replay check: "), HasSubstr("DIFFERENT from the recorded end"));
+}
+
 TEST(HeadlessRunTest, HelpDescribesTheOptions) {
     RunResult run = Chainfall({"--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_THAT(run.out, StartsWith("usage: chainfall"));
-    for (const char* option :
-         {"--headless", "--scene", "--frames", "--seconds", "--input", "--seed", "--prefs", "--dt"})
+    for (const char* option : {"--headless", "--scene", "--frames", "--seconds", "--input", "--seed",
+                               "--prefs", "--dt", "--record", "--replay"})
         EXPECT_THAT(run.out, HasSubstr(option));
 }
 
