@@ -99,8 +99,10 @@ void SceneManager::EndFrame() {
 }
 
 // A button binding that plays the open scene again: {"target": "", "action": "Scene.Restart"}.
-[[maybe_unused]] static const bool kRestartAction = ButtonActions::Register("Scene.Restart", [](Object* target, float) {
-    if (target) target->GetWorld().Get<SceneManager>().ReloadScene();
-});
+[[maybe_unused]] static const bool kRestartAction =
+    ButtonActions::Register("Scene.Restart", [](Object* target, float) {
+        if (target)
+            target->GetWorld().Get<SceneManager>().ReloadScene();
+    });
 
 }  // namespace cf
