@@ -50,7 +50,10 @@ TEST_F(ControllerTest, ALevelWithoutAneededObjectLeavesTheControllerOffWithOneEr
         EXPECT_FALSE(c.Enabled());
         int errors = 0;
         for (const LogLine& line : local.log->Lines())
-            if (line.level == LogLevel::Error) ++errors, EXPECT_NE(line.text.find(missing), std::string::npos);
+            if (line.level == LogLevel::Error) {
+                ++errors;
+                EXPECT_NE(line.text.find(missing), std::string::npos) << line.text;
+            }
         EXPECT_EQ(errors, 1);
     }
 }
