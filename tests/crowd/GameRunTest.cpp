@@ -1,0 +1,72 @@
+// Whole runs of the game scene, headless: a scripted drag that wins the sandbox level, and a chain
+// that loses every member.
+
+#include <gtest/gtest.h>
+
+#include "crowd/CanvasScr.h"
+#include "crowd/PeopleControlManager.h"
+#include "platform/InputScript.h"
+#include "platform/assets.h"
+#include "platform/input.h"
+#include "platform/random.h"
+
+namespace cf::test {
+namespace {
+
+class GameRunTest : public ::testing::Test {
+protected:
+    GameRunTest() {
+        Assets::SetRoot(CHAINFALL_SOURCE_DIR "/assets");
+        Random::Seed(0);
+        PeopleControlManager::camChase = true;
+        std::string error = Assets::LoadScene(world, "scenes/Game.json");
+        EXPECT_EQ(error, "");
+        crowd = world.FindComponent<PeopleControlManager>();
+    }
+    ~GameRunTest() override { world.Clear(); }
+
+    void Play(InputScript& script, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            script.Feed(world.Get<Input>(), world.FrameCount() + 1);
+            world.Frame(kDt);
+        }
+    }
+    bool Shown(const char* panel) const { return world.Find("Canvas")->Find(panel)->ActiveSelf(); }
+
+    static constexpr float kDt = 1.0f / 60;
+    World world;
+    PeopleControlManager* crowd = nullptr;
+};
+
+TEST_F(GameRunTest, TheScriptedDragGathersPeopleCoinsAndWins) {
+    Loaded<InputScript> script = InputScript::Load(CHAINFALL_SOURCE_DIR "/assets/inputs/SandboxWin.json", kDt);
+    ASSERT_TRUE(script) << script.error;
+    ASSERT_NE(crowd, nullptr);
+    Play(script.value, 15 * 60);
+
+    EXPECT_TRUE(PeopleControlManager::win);
+    EXPECT_FALSE(crowd->doTrig) << "the chain was released at the camera stop";
+    EXPECT_GE(crowd->score, 3);
+    EXPECT_GE(PeopleControlManager::coins, 3);
+    EXPECT_TRUE(Shown("WinPanel"));
+    EXPECT_FALSE(Shown("LoosePanel"));
+    EXPECT_EQ(world.Find("Canvas")->Find("WinPanel/BigScore")->GetComponent<Text>()->text,
+              std::to_string(crowd->score));
+}
+
+TEST_F(GameRunTest, LosingEveryMemberShowsTheLosePanelTwoSecondsLater) {
+    InputScript press = InputScript::FromEntries({{30, {InputEvent::Kind::PointerDown, {270, 600}, {}}}});
+    Play(press, 60);
+    ASSERT_TRUE(crowd->isGame);
+    while (!crowd->guyScripts.empty()) PeopleControlManager::RemoveGuy(crowd->guyScripts.back().Get());
+    EXPECT_TRUE(crowd->loose);
+
+    Play(press, 110);
+    EXPECT_FALSE(Shown("LoosePanel"));
+    Play(press, 15);
+    EXPECT_TRUE(Shown("LoosePanel"));
+    EXPECT_FALSE(PeopleControlManager::win);
+}
+
+}  // namespace
+}  // namespace cf::test
