@@ -124,6 +124,8 @@ Figures Run(int n, int warmup, int steps) {
     std::vector<GuyScript*> people = SpawnChain(world, *person.value.Get(), n);
     Object& holder = world.CreateObject("PeopleControlManager");
     auto& crowd = holder.AddComponentWith<PeopleControlManager>([&](PeopleControlManager& c) { c.playerGuy = people[0]; });
+    // The people were set up before the controller existed: hand it to them, as a level would.
+    for (GuyScript* guy : people) guy->peopleControlManager = &crowd;
     for (int k = 1; k < n; ++k) people[k]->TryFix(*people[k - 1]);
     PeopleControlManager::camChase = false;
     crowd.isGame = true;
