@@ -10,6 +10,7 @@
 #include "platform/HeadlessReport.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/overlay.h"
 
 namespace cf {
 
@@ -239,6 +240,17 @@ void PeopleControlManager::SpreadMass() {
 void PeopleControlManager::Steer() {
     if (!isGame || mainIndex < 0 || static_cast<std::size_t>(mainIndex) >= guys.size()) return;
     if (RigidBody* body = guys[mainIndex].Get()) body->AddForce({0.5f * hor * force, 0, 0}, ForceMode::Force);
+}
+
+void PeopleControlManager::OnOverlay() {
+    overlay::Panel panel("Crowd");
+    if (!panel) return;
+    overlay::Text("members: " + std::to_string(guys.size()) + "   score: " + std::to_string(score) +
+                  "   coins: " + std::to_string(coins));
+    overlay::Text(std::string(isGame ? "playing" : "waiting for the first press") +
+                  (doTrig ? "" : ", released") + (win ? ", won" : "") + (loose ? ", lost" : ""));
+    overlay::Text("steering input: " + std::to_string(hor) + "   lowest member: " + std::to_string(someIndex));
+    overlay::SliderFloat("steering force", &force, 0, 2000);
 }
 
 // ---- joining and leaving ----

@@ -102,6 +102,8 @@ protected:
     void OnCreate() override;
     void OnFrame() override;
     void OnPhysicsStep() override;
+    // The chain's state in the debug overlay; its force slider tunes steering while playing.
+    void OnOverlay() override;
 
 private:
     bool FindSceneObjects();
