@@ -1,35 +1,43 @@
-// The chain benchmark: N ragdolls linked hand to hand, falling through a field of pegs.
-// Prints per N the step time through the engine layer and with raw Bullet calls on the same scene,
-// their ratio, and the worst hand-link gap.
+// The chain benchmark: N ragdolls linked hand to hand, falling through a field of pegs onto a floor.
+// The scene is built twice in the same run, from scene objects with rigid body, collider and joint
+// components. One copy is stepped through the engine layer (World::Frame: hooks, syncing poses in
+// and out, contact reports); the other by calling the Bullet world's step directly (no components
+// run, no poses are synced, no contacts are reported). The layer changes nothing in the simulation,
+// so both copies follow the same trajectory, and the ratio of their times is the layer's cost.
+// Printed per N: mean and 99th-percentile milliseconds per step of each, their ratio, and the worst
+// hand-link gap of each step (the largest distance between the two anchors of any link) as its
+// median and maximum over the run, for both copies.
 //
-//   bench_chain [--n 10,50,100] [--steps 500] [--warmup 20] [--raw-only]
-//               [--substeps S] [--iterations I] [--joint 6dof2|conetwist|p2p] [--link 6dof2|conetwist|p2p]
-
-#include <btBulletDynamicsCommon.h>
+//   bench_chain [--n 10,50,100,200,300] [--steps 500] [--warmup 20] [--substeps S] [--iterations I]
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+#include <btBulletDynamicsCommon.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/bullet/PhysicsWorld.h"
 #include "platform/bullet/SubstepWorld.h"
-#include "platform/math.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
 
 namespace {
 
 using namespace cf;
+
+constexpr float kStep = 0.02f;
 
 // ---- the scene, as plain data ----
 
 enum Bone { Hips, Spine, Head, Arm0, Arm1, Arm2, Arm3, ThighL, ShinL, ThighR, ShinR, BoneCount };
 
 // A capsule between two end points (caps included), in the ragdoll's standing frame: X right,
-// Y up (feet at 0), Z front.
+// Y up (feet at 0), Z front. `parent` is the bone it hangs from.
 struct BoneDef {
     Vec3 a, b;
     float radius;
@@ -37,8 +45,8 @@ struct BoneDef {
     Bone parent;
 };
 
-// Arms 0 and 1 stretch sideways from the shoulders, arms 2 and 3 hang at 45 degrees; the four arm
-// tips are the link points. The figures add up to 1.825 m and 15.7 kg.
+// Arms 0 and 1 stretch sideways from the shoulders, arms 2 and 3 hang at 45 degrees; the tips of
+// arms 0 and 1 are the link points. The figures add up to 1.825 m and 15.7 kg.
 constexpr float kArmLength = 0.70f;
 constexpr float kShoulderY = 1.45f;
 constexpr float kLowShoulderY = 1.30f;
@@ -49,10 +57,16 @@ const BoneDef kBones[BoneCount] = {
     {{0, 1.525f, 0}, {0, 1.825f, 0}, 0.11f, 1.5f, Spine},
     {{0.175f, kShoulderY, 0}, {0.175f + kArmLength, kShoulderY, 0}, 0.05f, 0.8f, Spine},
     {{-0.175f, kShoulderY, 0}, {-0.175f - kArmLength, kShoulderY, 0}, 0.05f, 0.8f, Spine},
-    {{0.16f, kLowShoulderY, 0}, {0.16f + kArmLength * kDiag, kLowShoulderY - kArmLength * kDiag, 0}, 0.05f, 0.8f,
+    {{0.16f, kLowShoulderY, 0},
+     {0.16f + kArmLength * kDiag, kLowShoulderY - kArmLength* kDiag, 0},
+     0.05f,
+     0.8f,
      Spine},
-    {{-0.16f, kLowShoulderY, 0}, {-0.16f - kArmLength * kDiag, kLowShoulderY - kArmLength * kDiag, 0}, 0.05f,
-     0.8f, Spine},
+    {{-0.16f, kLowShoulderY, 0},
+     {-0.16f - kArmLength * kDiag, kLowShoulderY - kArmLength* kDiag, 0},
+     0.05f,
+     0.8f,
+     Spine},
     {{-0.10f, 0.93f, 0}, {-0.10f, 0.47f, 0}, 0.08f, 1.5f, Hips},
     {{-0.10f, 0.47f, 0}, {-0.10f, 0.0f, 0}, 0.06f, 1.0f, ThighL},
     {{0.10f, 0.93f, 0}, {0.10f, 0.47f, 0}, 0.08f, 1.5f, Hips},
@@ -60,43 +74,42 @@ const BoneDef kBones[BoneCount] = {
 };
 constexpr float kSwingLimit = 45;
 constexpr float kTwistLimit = 30;
+constexpr float kDrag = 0.1f;  // linear and angular, on every body
+constexpr float kFriction = 1;
 
 struct BodyDef {
-    Vec3 position;  // capsule centre
-    Quat rotation;  // capsule axis along local Y
+    Vec3 position;               // capsule centre
+    Quat rotation;               // capsule axis along local Y
     float radius, height, mass;  // height: the whole capsule, caps included
 };
 
+// A joint on `body` connected to `connected`, with its frame in the world.
 struct JointDef {
-    int bodyA, bodyB;  // indices into ChainScene::bodies
-    Vec3 anchor;       // world
+    int body, connected;
+    Vec3 anchor;
     Vec3 twistAxis, swingAxis;
-    bool limited;  // ragdoll joint with twist and swing limits, or a free ball joint (hand link)
-};
-
-struct PegDef {
-    Vec3 position;
+    bool link;  // a hand link (zero-degree limits, springs of 10) or a ragdoll joint
 };
 
 struct ChainScene {
     std::vector<BodyDef> bodies;
     std::vector<JointDef> joints;  // the ragdolls' joints, then the hand links
-    std::size_t firstLink = 0;
-    std::vector<PegDef> pegs;
-    static constexpr float pegRadius = 0.3f, pegLength = 4.0f;
-    static constexpr Vec3 floorHalfExtents{60, 0.5f, 60};
-    static constexpr Vec3 floorCentre{0, -0.5f, 0};
+    std::vector<Vec3> pegs;
+    static constexpr float kPegRadius = 0.3f, kPegLength = 4.0f;
+    static constexpr Vec3 kFloorSize{120, 1, 120};
+    static constexpr Vec3 kFloorCentre{0, -0.5f, 0};
 };
 
 Quat AxisRotation(Vec3 from, Vec3 to) {
     Vec3 c = Cross(from, to);
     float d = Dot(from, to);
-    if (d < -0.999999f) return Quat::AngleAxis(180, std::fabs(from.x) < 0.9f ? Cross(from, Vec3::Right()) : Cross(from, Vec3::Up()));
+    if (d < -0.999999f)
+        return Quat::AngleAxis(180, Vec3::Right());
     return Normalized(Quat{c.x, c.y, c.z, 1 + d});
 }
 
-// Ragdoll k lies with its head towards +Z, its arm line rising 20 degrees to the right for even k and
-// to the left for odd k, so that the tip of its arm 0 meets the tip of arm 1 of ragdoll k + 1.
+// Ragdoll k lies with its body along +Z and its arm line rising 20 degrees, to the right for even k
+// and to the left for odd k, so that the tip of its arm 0 meets the tip of arm 1 of ragdoll k + 1.
 ChainScene BuildChain(int n) {
     ChainScene scene;
     const float rise = 20 * kDegToRad;
@@ -105,332 +118,197 @@ ChainScene BuildChain(int n) {
     const float halfWidth = 0.5f * armLine * std::cos(rise);
     const float dy = armLine * std::sin(rise);
     for (int k = 0; k < n; ++k) {
-        float side = k % 2 == 0 ? 1.0f : -1.0f;
-        Vec3 right{side * std::cos(rise), std::sin(rise), 0};  // standing X
-        Vec3 up{0, 0, 1};                                      // standing Y
-        Vec3 front = Cross(right, up);                         // standing Z
-        Vec3 arm1Tip{-side * halfWidth, lowestLink - dy + k * dy, 0};
-        Vec3 origin = arm1Tip + right * (0.5f * armLine);  // the shoulder line's centre
+        const float side = k % 2 == 0 ? 1.0f : -1.0f;
+        const Vec3 right{side * std::cos(rise), std::sin(rise), 0};  // standing X
+        const Vec3 up{0, 0, 1};                                      // standing Y
+        const Vec3 front = Cross(right, up);                         // standing Z
+        const Vec3 arm1Tip{-side * halfWidth, lowestLink - dy + k * dy, 0};
+        Vec3 origin = arm1Tip + right * (0.5f * armLine);
         origin.z = -1.0f;  // feet at z = -1, shoulders and hands at z = 0.45
         auto toWorld = [&](Vec3 p) { return origin + right * p.x + up * p.y + front * p.z; };
-        int base = static_cast<int>(scene.bodies.size());
+        const int base = static_cast<int>(scene.bodies.size());
         for (int b = 0; b < BoneCount; ++b) {
             const BoneDef& bone = kBones[b];
-            Vec3 wa = toWorld(bone.a), wb = toWorld(bone.b);
-            BodyDef body;
-            body.position = (wa + wb) * 0.5f;
-            body.rotation = AxisRotation(Vec3::Up(), Normalized(wb - wa));
-            body.radius = bone.radius;
-            body.height = Distance(wa, wb);
-            body.mass = bone.mass;
-            scene.bodies.push_back(body);
-            if (b == Hips) continue;
-            JointDef joint;
-            joint.bodyA = base + bone.parent;
-            joint.bodyB = base + b;
-            joint.anchor = wa;
-            joint.twistAxis = Normalized(wb - wa);
-            joint.swingAxis = Normalized(Cross(joint.twistAxis, front));
-            joint.limited = true;
-            scene.joints.push_back(joint);
+            const Vec3 wa = toWorld(bone.a), wb = toWorld(bone.b);
+            scene.bodies.push_back({(wa + wb) * 0.5f, AxisRotation(Vec3::Up(), Normalized(wb - wa)),
+                                    bone.radius, Distance(wa, wb), bone.mass});
+            if (b == Hips)
+                continue;
+            const Vec3 twist = Normalized(wb - wa);
+            scene.joints.push_back(
+                {base + b, base + bone.parent, wa, twist, Normalized(Cross(twist, front)), false});
         }
     }
-    scene.firstLink = scene.joints.size();
     for (int k = 0; k + 1 < n; ++k) {
-        JointDef link;
-        link.bodyA = k * BoneCount + Arm0;
-        link.bodyB = (k + 1) * BoneCount + Arm1;
-        const BodyDef& a = scene.bodies[link.bodyA];
-        link.anchor = a.position + a.rotation * Vec3{0, 0.5f * a.height, 0};
-        link.twistAxis = Vec3::Forward();
-        link.swingAxis = Vec3::Up();
-        link.limited = false;
-        scene.joints.push_back(link);
+        const int arm = k * BoneCount + Arm0;
+        const BodyDef& a = scene.bodies[arm];
+        const Vec3 tip = a.position + a.rotation * Vec3{0, 0.5f * a.height, 0};
+        scene.joints.push_back({arm, (k + 1) * BoneCount + Arm1, tip, Vec3::Forward(), Vec3::Up(), true});
     }
     for (int row = 0; row < 20; ++row) {
-        float y = 3.0f * (row + 1);
-        float x0 = row % 2 == 0 ? -9.5f : -8.5f;
-        for (int i = 0; i < 10; ++i) scene.pegs.push_back({{x0 + 2.0f * i, y, 0}});
+        const float y = 3.0f * (row + 1);
+        const float x0 = row % 2 == 0 ? -9.5f : -8.5f;
+        for (int i = 0; i < 10; ++i) scene.pegs.push_back({x0 + 2.0f * i, y, 0});
     }
     return scene;
 }
 
 // ---- options ----
 
-enum class ConstraintKind { SixDof2, ConeTwist, Point2Point };
-
 struct Settings {
     std::vector<int> counts{10, 50, 100, 200, 300};
     int steps = 500;
     int warmup = 20;
-    int substeps = 1;
-    int iterations = 10;
-    ConstraintKind joint = ConstraintKind::SixDof2;
-    ConstraintKind link = ConstraintKind::SixDof2;
-    bool rawOnly = false;
-    bool stock = false;
-    std::string broadphase = "dbvt";
-    float erp = 0.2f;
-    int linkIterations = 0;
-    float warmstart = 0.85f;
-    float sor = 1.0f;
+    int substeps = bullet::PhysicsWorld::kDefaultSubsteps;
+    int iterations = bullet::PhysicsWorld::kDefaultIterations;
 };
 
-ConstraintKind ParseKind(const char* s) {
-    if (!std::strcmp(s, "conetwist")) return ConstraintKind::ConeTwist;
-    if (!std::strcmp(s, "p2p")) return ConstraintKind::Point2Point;
-    return ConstraintKind::SixDof2;
+std::vector<int> ParseList(const char* text) {
+    std::vector<int> out;
+    for (const char* p = text; *p;) {
+        out.push_back(std::atoi(p));
+        while (*p && *p != ',') ++p;
+        if (*p == ',')
+            ++p;
+    }
+    return out;
 }
 
 Settings ParseSettings(int argc, char** argv) {
     Settings s;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : "";
-        if (arg == "--raw-only") {
-            s.rawOnly = true;
-            continue;
-        }
-        if (arg == "--stock") {
-            s.stock = true;
-            continue;
-        }
-        ++i;
-        if (arg == "--n") {
-            s.counts.clear();
-            for (const char* p = value; *p;) {
-                s.counts.push_back(std::atoi(p));
-                while (*p && *p != ',') ++p;
-                if (*p == ',') ++p;
-            }
-        } else if (arg == "--steps") {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string arg = argv[i];
+        const char* value = argv[i + 1];
+        if (arg == "--n")
+            s.counts = ParseList(value);
+        else if (arg == "--steps")
             s.steps = std::atoi(value);
-        } else if (arg == "--warmup") {
+        else if (arg == "--warmup")
             s.warmup = std::atoi(value);
-        } else if (arg == "--substeps") {
+        else if (arg == "--substeps")
             s.substeps = std::atoi(value);
-        } else if (arg == "--iterations") {
+        else if (arg == "--iterations")
             s.iterations = std::atoi(value);
-        } else if (arg == "--joint") {
-            s.joint = ParseKind(value);
-        } else if (arg == "--erp") {
-            s.erp = std::atof(value);
-        } else if (arg == "--broadphase") {
-            s.broadphase = value;
-        } else if (arg == "--warmstart") {
-            s.warmstart = std::atof(value);
-        } else if (arg == "--sor") {
-            s.sor = std::atof(value);
-        } else if (arg == "--link-iterations") {
-            s.linkIterations = std::atoi(value);
-        } else if (arg == "--link") {
-            s.link = ParseKind(value);
-        }
+        else
+            std::fprintf(stderr, "unknown option %s\n", arg.c_str());
     }
     return s;
 }
 
-// ---- raw Bullet ----
+// ---- the scene in the engine layer ----
 
-btVector3 Bt(Vec3 v) { return {v.x, v.y, v.z}; }
-btQuaternion Bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-
-btTransform JointFrame(const btRigidBody& body, const JointDef& joint) {
-    btVector3 x = Bt(joint.twistAxis), y = Bt(joint.swingAxis), z = x.cross(y);
-    btMatrix3x3 basis(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
-    return body.getWorldTransform().inverse() * btTransform(basis, Bt(joint.anchor));
-}
-
-double gT[6];
-struct TimedWorld : bullet::SubstepWorld {
-    using bullet::SubstepWorld::SubstepWorld;
-    template <class F> void T(int i, F f) { auto t0 = std::chrono::steady_clock::now(); f(); gT[i] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(); }
-    void performDiscreteCollisionDetection() override { T(0, [&] { bullet::SubstepWorld::updateAabbs(); }); T(1, [&] { computeOverlappingPairs(); }); T(5, [&] { getDispatcher()->dispatchAllCollisionPairs(m_broadphasePairCache->getOverlappingPairCache(), getDispatchInfo(), m_dispatcher1); }); }
-    void calculateSimulationIslands() override { T(4, [&] { bullet::SubstepWorld::calculateSimulationIslands(); }); }
-    void solveConstraints(btContactSolverInfo& i) override { T(2, [&] { bullet::SubstepWorld::solveConstraints(i); }); }
-    void integrateTransforms(btScalar s) override { T(3, [&] { bullet::SubstepWorld::integrateTransforms(s); }); }
-    void predictUnconstraintMotion(btScalar s) override { T(3, [&] { bullet::SubstepWorld::predictUnconstraintMotion(s); }); }
-};
-long gSkipped, gProcessed;
-void AabbNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-    const btBroadphaseProxy* a = pair.m_pProxy0; const btBroadphaseProxy* b = pair.m_pProxy1;
-    if (!TestAabbAgainstAabb2(a->m_aabbMin, a->m_aabbMax, b->m_aabbMin, b->m_aabbMax)) {
-        ++gSkipped;
-        if (pair.m_algorithm) { btManifoldArray m; pair.m_algorithm->getAllContactManifolds(m); for (int i = 0; i < m.size(); ++i) m[i]->clearManifold(); }
-        return;
-    }
-    ++gProcessed;
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-}
-double gS[5];
-struct TimedSolver : btSequentialImpulseConstraintSolver {
-    template <class F> auto T(int i, F f) { auto t0 = std::chrono::steady_clock::now(); auto r = f(); gS[i] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(); return r; }
-    void convertContacts(btPersistentManifold** m, int n, const btContactSolverInfo& i) override { T(0, [&] { btSequentialImpulseConstraintSolver::convertContacts(m, n, i); return 0; }); }
-    void convertJoints(btTypedConstraint** m, int n, const btContactSolverInfo& i) override { T(1, [&] { btSequentialImpulseConstraintSolver::convertJoints(m, n, i); return 0; }); }
-    void convertBodies(btCollisionObject** m, int n, const btContactSolverInfo& i) override { T(2, [&] { btSequentialImpulseConstraintSolver::convertBodies(m, n, i); return 0; }); }
-    btScalar solveGroupCacheFriendlyIterations(btCollisionObject** b, int nb, btPersistentManifold** m, int nm, btTypedConstraint** c, int nc, const btContactSolverInfo& i, btIDebugDraw* d) override { return T(3, [&] { return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyIterations(b, nb, m, nm, c, nc, i, d); }); }
-    btScalar solveGroupCacheFriendlyFinish(btCollisionObject** b, int nb, const btContactSolverInfo& i) override { return T(4, [&] { return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(b, nb, i); }); }
-};
-class RawChain {
+class Chain {
 public:
-    static btBroadphaseInterface* MakeBroadphase(const Settings& s) {
-        if (s.broadphase == "sap") return new bt32BitAxisSweep3({-100, -20, -100}, {100, 300, 100}, 30000);
-        auto* d = new btDbvtBroadphase;
-        if (s.broadphase == "deferred") d->m_deferedcollide = true;
-        return d;
-    }
-    RawChain(const ChainScene& scene, const Settings& settings) : substeps_(settings.substeps), stock_(settings.stock), broadphasePtr_(MakeBroadphase(settings)), world_(&dispatcher_, broadphasePtr_.get(), &solver_, &config_) {
-        world_.setGravity({0, -9.81f, 0});
-        if (getenv("CHAIN_AABB")) dispatcher_.setNearCallback(AabbNearCallback);
-        world_.getSolverInfo().m_numIterations = settings.iterations;
-        world_.getSolverInfo().m_erp = settings.erp;
-        world_.getSolverInfo().m_warmstartingFactor = settings.warmstart;
-        world_.getSolverInfo().m_sor = settings.sor;
-        erp_ = settings.erp;
-        linkIterations_ = settings.linkIterations;
-        AddStatic(new btBoxShape(Bt(ChainScene::floorHalfExtents)), Bt(ChainScene::floorCentre));
-        for (const PegDef& peg : scene.pegs)
-            AddStatic(new btCylinderShapeZ({ChainScene::pegRadius, ChainScene::pegRadius, ChainScene::pegLength / 2}),
-                      Bt(peg.position));
-        for (const BodyDef& def : scene.bodies) AddBody(def);
-        for (std::size_t i = 0; i < scene.joints.size(); ++i) {
-            ConstraintKind kind = i < scene.firstLink ? settings.joint : settings.link;
-            AddJoint(scene.joints[i], kind, i >= scene.firstLink);
+    Chain(const ChainScene& scene, const Settings& settings) : substeps_(settings.substeps) {
+        world_.SetFixedStep(kStep);
+        Physics& physics = world_.Get<Physics>();
+        physics.SetSubsteps(settings.substeps);
+        physics.SetIterations(settings.iterations);
+        material_->dynamicFriction = material_->staticFriction = kFriction;
+        material_->bounciness = 0;
+        Object& floor = world_.CreateObject("Floor");
+        floor.SetPosition(ChainScene::kFloorCentre);
+        floor.AddComponentWith<BoxCollider>([&](BoxCollider& c) {
+            c.size = ChainScene::kFloorSize;
+            c.SetMaterial(material_);
+        });
+        for (Vec3 at : scene.pegs) {
+            Object& peg = world_.CreateObject("Peg");
+            peg.SetPosition(at);
+            peg.AddComponentWith<CylinderCollider>([&](CylinderCollider& c) {
+                c.radius = ChainScene::kPegRadius;
+                c.height = ChainScene::kPegLength;
+                c.direction = Axis::Z;
+                c.SetMaterial(material_);
+            });
         }
-        for (std::size_t i = scene.firstLink; i < scene.joints.size(); ++i) {
-            const JointDef& j = scene.joints[i];
-            links_.push_back({bodies_[j.bodyA], bodies_[j.bodyB], JointFrame(*bodies_[j.bodyA], j).getOrigin(),
-                              JointFrame(*bodies_[j.bodyB], j).getOrigin()});
-        }
-    }
-    ~RawChain() {
-        for (auto& c : constraints_) world_.removeConstraint(c.get());
-        for (int i = world_.getNumCollisionObjects() - 1; i >= 0; --i)
-            world_.removeCollisionObject(world_.getCollisionObjectArray()[i]);
+        for (std::size_t i = 0; i < scene.bodies.size(); ++i) AddBone(scene.bodies[i], i);
+        for (const JointDef& def : scene.joints) AddJoint(def);
     }
 
-    void Step(float dt) {
-        if (!stock_) {
-            auto t0 = std::chrono::steady_clock::now();
-            world_.Step(dt, substeps_, &timer_);
-            auto t2 = std::chrono::steady_clock::now();
-            gT[0] += std::chrono::duration<double, std::milli>(timer_.t1 - t0).count();
-            gT[1] += std::chrono::duration<double, std::milli>(t2 - timer_.t1).count();
-            return;
-        }
-        for (int i = 0; i < substeps_; ++i) world_.stepSimulation(dt / substeps_, 0);
+    // Through the layer, or straight into its Bullet world.
+    void Step() {
+        if (raw_)
+            world_.Get<Physics>().Backend().Dynamics().Step(kStep, substeps_);
+        else
+            world_.Frame(kStep);
     }
+    void SetRaw(bool raw) { raw_ = raw; }
 
-    void Prof2() { std::memset(gT,0,sizeof gT); for (int i = 0; i < 100; ++i) Step(0.02f); std::printf("collide %.2f substeps %.2f pairs %d\n", gT[0]/100, gT[1]/100, broadphase_.getOverlappingPairCache()->getNumOverlappingPairs()); }
-    void Prof() { const char* n[] = {"aabbs","broadphase","solve","integ+predict","islands","narrowphase"}; std::memset(gT,0,sizeof gT); std::memset(gS,0,sizeof gS); auto t0 = std::chrono::steady_clock::now(); for (int i = 0; i < 100; ++i) Step(0.02f); double tot = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(); for (int i = 0; i < 6; ++i) std::printf("%s %.2f ms/step\n", n[i], gT[i] / 100); std::printf("total %.2f skipped %ld processed %ld\n", tot / 100, gSkipped/100, gProcessed/100); gSkipped = gProcessed = 0; const char* m[] = {"contacts","joints","bodies","iterations","finish"}; for (int i = 0; i < 5; ++i) std::printf("  %s %.2f\n", m[i], gS[i] / 100); std::memset(gS, 0, sizeof gS); }
-    void Debug() {
-        int manifolds = dispatcher_.getNumManifolds(), touching = 0, pairs = broadphase_.getOverlappingPairCache()->getNumOverlappingPairs();
-        float deepest = 0;
-        for (int i = 0; i < manifolds; ++i) {
-            btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
-            if (m->getNumContacts()) ++touching;
-            for (int j = 0; j < m->getNumContacts(); ++j) deepest = std::min(deepest, m->getContactPoint(j).getDistance());
-        }
-        float miny = 1e9f, maxv = 0;
-        for (auto* b : bodies_) { miny = std::min(miny, b->getWorldTransform().getOrigin().y()); maxv = std::max(maxv, b->getLinearVelocity().length()); }
-        std::printf("pairs %d manifolds %d touching %d deepest %.3f miny %.2f maxv %.2f\n", pairs, manifolds, touching, deepest, miny, maxv);
-    }
-    float WorstLinkGap() const {
+    float WorstLinkGap() const { return raw_ ? WorstBulletGap() : WorstObjectGap(); }
+
+private:
+    // From the objects, as the game sees them.
+    float WorstObjectGap() const {
         float worst = 0;
-        for (const Link& l : links_)
-            worst = std::max(worst, (l.a->getWorldTransform() * l.pivotA - l.b->getWorldTransform() * l.pivotB).length());
+        for (const CharacterJoint* link : links_) {
+            const Object& a = link->GetObject();
+            const Object& b = link->connectedBody->GetObject();
+            worst = std::max(
+                worst, Distance(a.TransformPoint(link->anchor), b.TransformPoint(link->connectedAnchor)));
+        }
+        return worst;
+    }
+    // From the constraints' frames on the Bullet bodies; the links were made last.
+    float WorstBulletGap() const {
+        btDiscreteDynamicsWorld& dynamics = world_.TryGet<Physics>()->Backend().Dynamics();
+        float worst = 0;
+        for (int i = dynamics.getNumConstraints() - static_cast<int>(links_.size());
+             i < dynamics.getNumConstraints(); ++i) {
+            auto& c = static_cast<btGeneric6DofSpring2Constraint&>(*dynamics.getConstraint(i));
+            const btVector3 a = c.getRigidBodyA().getWorldTransform() * c.getFrameOffsetA().getOrigin();
+            const btVector3 b = c.getRigidBodyB().getWorldTransform() * c.getFrameOffsetB().getOrigin();
+            worst = std::max(worst, float((a - b).length()));
+        }
         return worst;
     }
 
-private:
-    struct Link {
-        btRigidBody* a;
-        btRigidBody* b;
-        btVector3 pivotA, pivotB;
-    };
-
-    void AddStatic(btCollisionShape* shape, btVector3 position) {
-        shapes_.emplace_back(shape);
-        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
-        info.m_startWorldTransform.setOrigin(position);
-        info.m_friction = 1;
-        auto body = std::make_unique<btRigidBody>(info);
-        world_.addRigidBody(body.get());
-        statics_.push_back(std::move(body));
+    // Bones are children of their ragdoll's root, as in the person template.
+    void AddBone(const BodyDef& def, std::size_t index) {
+        if (index % BoneCount == 0)
+            root_ = &world_.CreateObject("Ragdoll");
+        Object& bone = world_.CreateObject("Bone", root_);
+        bone.SetPositionAndRotation(def.position, def.rotation);
+        bones_.push_back(&bone.AddComponentWith<RigidBody>([&](RigidBody& b) {
+            b.SetMass(def.mass);
+            b.SetDrag(kDrag);
+            b.SetAngularDrag(kDrag);
+        }));
+        bone.AddComponentWith<CapsuleCollider>([&](CapsuleCollider& c) {
+            c.radius = def.radius;
+            c.height = def.height;
+            c.SetMaterial(material_);
+        });
     }
 
-    void AddBody(const BodyDef& def) {
-        auto* shape = new btCapsuleShape(def.radius, def.height - 2 * def.radius);
-        shapes_.emplace_back(shape);
-        btVector3 inertia;
-        shape->calculateLocalInertia(def.mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(def.mass, nullptr, shape, inertia);
-        info.m_startWorldTransform = btTransform(Bt(def.rotation), Bt(def.position));
-        info.m_friction = 1;
-        info.m_restitution = 0;
-        info.m_linearDamping = 0.1f;
-        info.m_angularDamping = 0.1f;
-        auto body = std::make_unique<btRigidBody>(info);
-        body->setActivationState(DISABLE_DEACTIVATION);
-        world_.addRigidBody(body.get());
-        bodies_.push_back(body.get());
-        owned_.push_back(std::move(body));
-    }
-
-    void AddJoint(const JointDef& def, ConstraintKind kind, bool isLink) {
-        btRigidBody& a = *bodies_[def.bodyA];
-        btRigidBody& b = *bodies_[def.bodyB];
-        btTransform fa = JointFrame(a, def), fb = JointFrame(b, def);
-        std::unique_ptr<btTypedConstraint> c;
-        float twist = def.limited ? kTwistLimit * kDegToRad : SIMD_PI;
-        float swing = def.limited ? kSwingLimit * kDegToRad : SIMD_PI;
-        switch (kind) {
-            case ConstraintKind::SixDof2: {
-                auto d = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, fa, fb);
-                d->setLinearLowerLimit(btVector3(0, 0, 0));
-                d->setLinearUpperLimit(btVector3(0, 0, 0));
-                for (int ax = 0; ax < 6; ++ax) d->setParam(BT_CONSTRAINT_STOP_ERP, erp_, ax);
-                if (def.limited) {
-                    d->setAngularLowerLimit(btVector3(-twist, -swing, -swing));
-                    d->setAngularUpperLimit(btVector3(twist, swing, swing));
-                } else {
-                    d->setAngularLowerLimit(btVector3(1, 1, 1));
-                    d->setAngularUpperLimit(btVector3(-1, -1, -1));
-                }
-                c = std::move(d);
-                break;
+    void AddJoint(const JointDef& def) {
+        Object& object = bones_[def.body]->GetObject();
+        const Quat toLocal = Inverse(object.Rotation());
+        auto& joint = object.AddComponentWith<CharacterJoint>([&](CharacterJoint& j) {
+            j.connectedBody = bones_[def.connected];
+            j.anchor = object.InverseTransformPoint(def.anchor);
+            j.axis = toLocal * def.twistAxis;
+            j.swingAxis = toLocal * def.swingAxis;
+            if (def.link) {
+                j.lowTwistLimit = j.highTwistLimit = j.swing1Limit = j.swing2Limit = SoftJointLimit{};
+                j.twistLimitSpring = j.swingLimitSpring = SoftJointLimitSpring{10, 0};
+            } else {
+                j.lowTwistLimit = {-kTwistLimit};
+                j.highTwistLimit = {kTwistLimit};
+                j.swing1Limit = j.swing2Limit = {kSwingLimit};
             }
-            case ConstraintKind::ConeTwist: {
-                auto d = std::make_unique<btConeTwistConstraint>(a, b, fa, fb);
-                d->setLimit(swing, swing, twist);
-                c = std::move(d);
-                break;
-            }
-            case ConstraintKind::Point2Point:
-                c = std::make_unique<btPoint2PointConstraint>(a, b, fa.getOrigin(), fb.getOrigin());
-                break;
-        }
-        if (isLink && linkIterations_) c->setOverrideNumSolverIterations(linkIterations_);
-        world_.addConstraint(c.get(), true);
-        constraints_.push_back(std::move(c));
+        });
+        if (def.link)
+            links_.push_back(&joint);
     }
 
-    struct Timer : bullet::StepListener { std::chrono::steady_clock::time_point t1; void AfterCollision() override { t1 = std::chrono::steady_clock::now(); } } timer_;
+    World world_;
     int substeps_;
-    bool stock_;
-    float erp_;
-    int linkIterations_;
-    btDefaultCollisionConfiguration config_;
-    btCollisionDispatcher dispatcher_{&config_};
-    std::unique_ptr<btBroadphaseInterface> broadphasePtr_;
-    btBroadphaseInterface& broadphase_ = *broadphasePtr_;
-    bullet::WarmJointSolver solver_;
-    bullet::SubstepWorld world_;
-    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
-    std::vector<std::unique_ptr<btRigidBody>> statics_, owned_;
-    std::vector<btRigidBody*> bodies_;
-    std::vector<std::unique_ptr<btTypedConstraint>> constraints_;
-    std::vector<Link> links_;
+    bool raw_ = false;
+    std::shared_ptr<PhysicMaterial> material_ = std::make_shared<PhysicMaterial>();
+    Object* root_ = nullptr;
+    std::vector<RigidBody*> bones_;
+    std::vector<CharacterJoint*> links_;
 };
 
 // ---- measuring ----
@@ -446,23 +324,20 @@ double Percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
-template <class Sim>
-Figures Measure(Sim& sim, const Settings& settings) {
-    const float dt = 0.02f;
-    for (int i = 0; i < settings.warmup; ++i) sim.Step(dt);
-    if (getenv("CHAIN_DEBUG")) for (int i = 0; i < 500; ++i) { sim.Step(dt); if (i % 25 == 0) sim.Debug(); }
-    if (getenv("CHAIN_PROF")) { for (int i = 0; i < 300; ++i) sim.Step(dt); sim.Prof2(); }
+template <class Chain>
+Figures Measure(Chain& chain, const Settings& settings) {
+    for (int i = 0; i < settings.warmup; ++i) chain.Step();
     std::vector<double> times, gaps;
     for (int i = 0; i < settings.steps; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        sim.Step(dt);
-        auto t1 = std::chrono::steady_clock::now();
+        const auto t0 = std::chrono::steady_clock::now();
+        chain.Step();
+        const auto t1 = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        gaps.push_back(sim.WorstLinkGap());
+        gaps.push_back(chain.WorstLinkGap());
     }
     Figures f;
     for (double t : times) f.meanMs += t;
-    f.meanMs /= times.size();
+    f.meanMs /= static_cast<double>(times.size());
     f.p99Ms = Percentile(times, 0.99);
     f.medianGap = Percentile(gaps, 0.5);
     f.maxGap = Percentile(gaps, 1.0);
@@ -472,15 +347,27 @@ Figures Measure(Sim& sim, const Settings& settings) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Settings settings = ParseSettings(argc, argv);
-    std::printf("substeps %d, iterations %d, %d steps of 0.02 s after %d warm-up steps\n", settings.substeps,
-                settings.iterations, settings.steps, settings.warmup);
-    std::printf("%5s | %9s %9s | %9s %9s | %9s %9s\n", "N", "raw mean", "raw p99", "gap med", "gap max", "", "");
+    const Settings settings = ParseSettings(argc, argv);
+    std::printf("chain benchmark: %d substeps, %d iterations, %d steps of %.2f s after %d warm-up steps\n",
+                settings.substeps, settings.iterations, settings.steps, kStep, settings.warmup);
+    std::printf("%5s | %10s %10s | %10s %10s | %6s | %14s %14s | %14s %14s\n", "N", "layer mean", "layer p99",
+                "raw mean", "raw p99", "ratio", "layer gap med", "layer gap max", "raw gap med",
+                "raw gap max");
     for (int n : settings.counts) {
-        ChainScene scene = BuildChain(n);
-        RawChain raw(scene, settings);
-        Figures r = Measure(raw, settings);
-        std::printf("%5d | %9.2f %9.2f | %9.3f %9.3f\n", n, r.meanMs, r.p99Ms, r.medianGap, r.maxGap);
+        const ChainScene scene = BuildChain(n);
+        Figures raw, layer;
+        {
+            Chain chain(scene, settings);
+            chain.SetRaw(true);
+            raw = Measure(chain, settings);
+        }
+        {
+            Chain chain(scene, settings);
+            layer = Measure(chain, settings);
+        }
+        std::printf("%5d | %10.2f %10.2f | %10.2f %10.2f | %6.3f | %12.3f m %12.3f m | %12.3f m %12.3f m\n",
+                    n, layer.meanMs, layer.p99Ms, raw.meanMs, raw.p99Ms, layer.meanMs / raw.meanMs,
+                    layer.medianGap, layer.maxGap, raw.medianGap, raw.maxGap);
         std::fflush(stdout);
     }
     return 0;

@@ -7,7 +7,8 @@
 // contact hooks of Component (scene.h).
 //
 //   {"type": "RigidBody", "mass": 3, "angularDrag": 0.05}
-//   {"type": "CapsuleCollider", "radius": 0.15, "height": 0.6, "direction": "Y", "material": "materials/Ice.json"}
+//   {"type": "CapsuleCollider", "radius": 0.15, "height": 0.6, "direction": "Y", "material":
+//   "materials/Ice.json"}
 //   {"type": "CharacterJoint", "connectedBody": "Spine", "anchor": [0, 0.1, 0], "swing1Limit": {"limit": 45}}
 //
 // Values that are NaN or infinite are refused with a logged error and never reach the solver.
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/Primitive.h"
+#include "platform/RecordCodec.h"
 #include "platform/math.h"
 #include "platform/ref.h"
 #include "platform/registry.h"
@@ -52,14 +54,30 @@ enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 // Axes a body may not move or turn about, as a bit set.
 enum class Freeze : unsigned {
     None = 0,
-    PositionX = 1 << 0, PositionY = 1 << 1, PositionZ = 1 << 2,
-    RotationX = 1 << 3, RotationY = 1 << 4, RotationZ = 1 << 5,
+    PositionX = 1 << 0,
+    PositionY = 1 << 1,
+    PositionZ = 1 << 2,
+    RotationX = 1 << 3,
+    RotationY = 1 << 4,
+    RotationZ = 1 << 5,
     Position = PositionX | PositionY | PositionZ,
     Rotation = RotationX | RotationY | RotationZ,
     All = Position | Rotation,
 };
-constexpr Freeze operator|(Freeze a, Freeze b) { return Freeze(unsigned(a) | unsigned(b)); }
-constexpr bool Any(Freeze a, Freeze b) { return (unsigned(a) & unsigned(b)) != 0; }
+constexpr Freeze operator|(Freeze a, Freeze b) {
+    return Freeze(unsigned(a) | unsigned(b));
+}
+constexpr bool Any(Freeze a, Freeze b) {
+    return (unsigned(a) & unsigned(b)) != 0;
+}
+
+// In data files a name ("None", "PositionX" ... "RotationZ", "Position", "Rotation", "All") or a list
+// of names: "constraints": ["PositionZ", "Rotation"].
+template <>
+struct FieldCodec<Freeze> {
+    static void Read(Freeze& value, const Json& json, LoadContext& ctx);
+    static void Copy(const Freeze& src, Freeze& dst, const CloneMap&) { dst = src; }
+};
 
 // A simulated body. Its pose is the pose of its object: the physics world writes the body's pose
 // back to the object after each step, and a kinematic body follows its object (or MovePosition /
@@ -133,7 +151,13 @@ public:
     // The body this collider belongs to; null for a static collider.
     RigidBody* AttachedRigidBody() const;
 
-    static void DescribeBase(TypeBuilder<Collider>& t);
+    // Declares the fields of Collider for a derived type's Describe.
+    template <class T>
+    static void DescribeBase(TypeBuilder<T>& t) {
+        t.Field("isTrigger", static_cast<bool T::*>(&Collider::isTrigger));
+        t.Field("center", static_cast<Vec3 T::*>(&Collider::center));
+        t.Field("material", static_cast<std::shared_ptr<PhysicMaterial> T::*>(&Collider::material_));
+    }
 
 protected:
     void OnEnable() override;
@@ -165,6 +189,15 @@ public:
     static void Describe(TypeBuilder<CapsuleCollider>& t);
 };
 
+// A round cylinder with flat ends (pegs, posts).
+class CylinderCollider : public Collider {
+public:
+    float radius = 0.5f;
+    float height = 2;  // end to end
+    Axis direction = Axis::Y;
+    static void Describe(TypeBuilder<CylinderCollider>& t);
+};
+
 struct ContactPoint {
     Vec3 point;
     Vec3 normal;  // pointing from the other collider towards this one
@@ -186,13 +219,22 @@ struct SoftJointLimit {
     float limit = 0;
     float bounciness = 0;
     float contactDistance = 0;
+
+    static void Describe(TypeBuilder<SoftJointLimit>& t);
 };
 
 // A spring that pulls a joint back inside its limits instead of a hard stop (0: a hard limit).
 struct SoftJointLimitSpring {
     float spring = 0;
     float damper = 0;
+
+    static void Describe(TypeBuilder<SoftJointLimitSpring>& t);
 };
+
+template <>
+struct FieldCodec<SoftJointLimit> : RecordCodec<SoftJointLimit> {};
+template <>
+struct FieldCodec<SoftJointLimitSpring> : RecordCodec<SoftJointLimitSpring> {};
 
 // Base of the joints: joins the body on the joint's object to `connectedBody` (or to the world when
 // that is empty). The constraint is made when the joint becomes active and enabled, from the fields
@@ -203,19 +245,30 @@ public:
     ~Joint() override;
 
     Ref<RigidBody> connectedBody;
-    Vec3 anchor;            // in the joint object's local space
+    Vec3 anchor;  // in the joint object's local space
     // The anchor on the connected body, in its local space. When autoConfigureConnectedAnchor is
     // set (the default) it is computed when the constraint is made, so that the joint holds the two
     // bodies in the relative position they have at that moment.
     Vec3 connectedAnchor;
     bool autoConfigureConnectedAnchor = true;
-    Vec3 axis{1, 0, 0};     // twist axis, in the joint object's local space
+    Vec3 axis{1, 0, 0};  // twist axis, in the joint object's local space
     float breakForce = kInfinity;
     float breakTorque = kInfinity;
     bool enableCollision = false;
 
     static constexpr float kInfinity = 1e30f;
-    static void DescribeBase(TypeBuilder<Joint>& t);
+    // Declares the fields of Joint for a derived type's Describe.
+    template <class T>
+    static void DescribeBase(TypeBuilder<T>& t) {
+        t.Field("connectedBody", static_cast<Ref<RigidBody> T::*>(&Joint::connectedBody));
+        t.Field("anchor", static_cast<Vec3 T::*>(&Joint::anchor));
+        t.Field("connectedAnchor", static_cast<Vec3 T::*>(&Joint::connectedAnchor));
+        t.Field("autoConfigureConnectedAnchor", static_cast<bool T::*>(&Joint::autoConfigureConnectedAnchor));
+        t.Field("axis", static_cast<Vec3 T::*>(&Joint::axis));
+        t.Field("breakForce", static_cast<float T::*>(&Joint::breakForce));
+        t.Field("breakTorque", static_cast<float T::*>(&Joint::breakTorque));
+        t.Field("enableCollision", static_cast<bool T::*>(&Joint::enableCollision));
+    }
 
 protected:
     void OnEnable() override;
@@ -287,6 +340,7 @@ public:
     bullet::PhysicsWorld& Backend() { return *backend_; }
 
 private:
+    World& world_;
     std::unique_ptr<bullet::PhysicsWorld> backend_;
 };
 

@@ -33,7 +33,7 @@ public:
 
 class SubstepWorld : public btDiscreteDynamicsWorld {
 public:
-    SubstepWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, WarmJointSolver* solver,
+    SubstepWorld(btCollisionDispatcher* dispatcher, btBroadphaseInterface* broadphase, WarmJointSolver* solver,
                  btCollisionConfiguration* configuration);
 
     // Advances by `step` seconds in `substeps` equal substeps.

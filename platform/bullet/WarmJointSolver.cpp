@@ -6,7 +6,8 @@ namespace cf::bullet {
 
 WarmJointSolver::Rows& WarmJointSolver::CacheOf(btTypedConstraint& constraint) {
     int id = constraint.getUserConstraintId();
-    if (id >= 0 && id < static_cast<int>(cache_.size()) && cache_[id].owner == &constraint) return cache_[id];
+    if (id >= 0 && id < static_cast<int>(cache_.size()) && cache_[id].owner == &constraint)
+        return cache_[id];
     if (freeSlots_.empty()) {
         id = static_cast<int>(cache_.size());
         cache_.emplace_back();
@@ -23,7 +24,8 @@ WarmJointSolver::Rows& WarmJointSolver::CacheOf(btTypedConstraint& constraint) {
 void WarmJointSolver::ReleaseUnused() {
     for (std::size_t i = 0; i < cache_.size(); ++i) {
         Rows& rows = cache_[i];
-        if (!rows.owner) continue;
+        if (!rows.owner)
+            continue;
         if (!rows.used) {
             rows = Rows{};
             freeSlots_.push_back(static_cast<int>(i));
@@ -35,12 +37,15 @@ void WarmJointSolver::ReleaseUnused() {
 void WarmJointSolver::WarmStart(const Rows& rows, int firstRow, int rowCount, float factor) {
     for (int r = 0; r < rowCount; ++r) {
         btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[firstRow + r];
-        float impulse = std::clamp(rows.impulse[r] * factor, float(row.m_lowerLimit), float(row.m_upperLimit));
+        float impulse =
+            std::clamp(rows.impulse[r] * factor, float(row.m_lowerLimit), float(row.m_upperLimit));
         row.m_appliedImpulse = impulse;
         btSolverBody& a = m_tmpSolverBodyPool[row.m_solverBodyIdA];
         btSolverBody& b = m_tmpSolverBodyPool[row.m_solverBodyIdB];
-        a.internalApplyImpulse(row.m_contactNormal1 * a.internalGetInvMass(), row.m_angularComponentA, impulse);
-        b.internalApplyImpulse(row.m_contactNormal2 * b.internalGetInvMass(), row.m_angularComponentB, impulse);
+        a.internalApplyImpulse(row.m_contactNormal1 * a.internalGetInvMass(), row.m_angularComponentA,
+                               impulse);
+        b.internalApplyImpulse(row.m_contactNormal2 * b.internalGetInvMass(), row.m_angularComponentB,
+                               impulse);
     }
 }
 
@@ -57,7 +62,8 @@ void WarmJointSolver::convertJoints(btTypedConstraint** constraints, int numCons
         int count = m_tmpConstraintSizesPool[i].m_numConstraintRows;
         Rows& rows = CacheOf(*constraints[i]);
         rows.used = true;
-        if (count == rows.count && count <= kMaxRows) WarmStart(rows, row, count, factor);
+        if (count == rows.count && count <= kMaxRows)
+            WarmStart(rows, row, count, factor);
         row += count;
     }
 }

@@ -12,6 +12,7 @@
 // this solver assigns; callers must not use that id themselves.
 
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
+
 #include <vector>
 
 namespace cf::bullet {

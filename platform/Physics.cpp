@@ -1,0 +1,48 @@
+#include "platform/physics.h"
+
+#include "platform/bullet/PhysicsWorld.h"
+
+namespace cf {
+
+Physics::Physics(World& world) : world_(world), backend_(std::make_unique<bullet::PhysicsWorld>(world)) {}
+
+Physics::~Physics() = default;
+
+int Physics::Substeps() const {
+    return backend_->Substeps();
+}
+void Physics::SetSubsteps(int substeps) {
+    backend_->SetSubsteps(substeps);
+}
+int Physics::Iterations() const {
+    return backend_->Iterations();
+}
+void Physics::SetIterations(int iterations) {
+    backend_->SetIterations(iterations);
+}
+Vec3 Physics::Gravity() const {
+    return backend_->Gravity();
+}
+
+void Physics::SetGravity(Vec3 gravity) {
+    if (IsFinite(gravity))
+        backend_->SetGravity(gravity);
+}
+
+float Physics::StepLength() const {
+    return world_.FixedStep();
+}
+
+std::vector<RigidBody*> Physics::AllBodies() const {
+    return backend_->Bodies();
+}
+
+int Physics::Priority() const {
+    return 0;
+}
+
+void Physics::StepPhysics(float step) {
+    backend_->Step(step);
+}
+
+}  // namespace cf

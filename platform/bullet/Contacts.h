@@ -1,0 +1,68 @@
+#pragma once
+// Contact reports: after each step, the pairs of colliders that touch are compared with those of
+// the step before, and the components hear trigger enter, trigger stay and collision enter.
+//
+// A solid pair touches when a contact point lies within kContactOffset; a pair with a trigger only
+// when the shapes really overlap (a point at negative distance), not when their bounds do. Events
+// go out in the order of the pair's colliders (the one that joined the world first, then the
+// other), each to the components on the collider's object and then on its body's object, first
+// for the earlier collider, then for the other. A collider destroyed at once by a handler hears
+// nothing more; one destroyed at the end of the frame hears the rest of this step's events.
+
+#include <btBulletCollisionCommon.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/bullet/States.h"
+#include "platform/physics.h"
+
+namespace cf::bullet {
+
+// What a collision object stands for, in its user index.
+enum ObjectTag { kBodyObject = 1, kColliderObject = 2 };
+
+// The collider behind a contact on `object`; `index` is the child of a body's compound shape.
+ColliderState* PartOf(const btCollisionObject* object, int index);
+// The body a collision object belongs to, or null for a static collider.
+BodyState* BodyOf(const btCollisionObject* object);
+
+class ContactReporter {
+public:
+    static constexpr float kContactOffset = 0.01f;
+
+    void Report(btCollisionDispatcher& dispatcher);
+
+private:
+    // One touching pair seen in a manifold; `lo` joined the world before `hi`.
+    struct Touch {
+        ColliderState* lo;
+        ColliderState* hi;
+        const btPersistentManifold* manifold;
+        bool loIsBody0;
+        bool operator<(const Touch& o) const {
+            return lo->order != o.lo->order ? lo->order < o.lo->order : hi->order < o.hi->order;
+        }
+    };
+
+    enum class Kind { TriggerEnter, TriggerStay, CollisionEnter };
+    // One event for both parties, with handles so that it survives what earlier handlers do.
+    struct Event {
+        Kind kind;
+        Ref<Collider> collider[2];
+        Ref<Object> objects[2][2];  // per party: the collider's object, its body's object (or empty)
+        Ref<RigidBody> body[2];
+        Collision collision[2];  // what each party hears of a collision
+    };
+
+    void Gather(btCollisionDispatcher& dispatcher);
+    void AddEvent(Kind kind, std::size_t first, std::size_t last);
+    static void Deliver(const Event& event);
+
+    std::vector<Touch> touches_;
+    std::vector<Event> events_;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> previous_, current_;
+};
+
+}  // namespace cf::bullet
