@@ -123,7 +123,8 @@ Figures Run(int n, int warmup, int steps) {
     }
     std::vector<GuyScript*> people = SpawnChain(world, *person.value.Get(), n);
     Object& holder = world.CreateObject("PeopleControlManager");
-    auto& crowd = holder.AddComponentWith<PeopleControlManager>([&](PeopleControlManager& c) { c.playerGuy = people[0]; });
+    auto& crowd = holder.AddComponentWith<PeopleControlManager>(
+        [&](PeopleControlManager& c) { c.playerGuy = people[0]; });
     // The people were set up before the controller existed: hand it to them, as a level would.
     for (GuyScript* guy : people) guy->peopleControlManager = &crowd;
     for (int k = 1; k < n; ++k) people[k]->TryFix(*people[k - 1]);
@@ -140,7 +141,8 @@ Figures Run(int n, int warmup, int steps) {
         auto t0 = Clock::now();
         world.Frame(world.FixedStep());
         double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        if (i < warmup) continue;
+        if (i < warmup)
+            continue;
         frameMs.push_back(ms);
         gaps.push_back(WorstLinkGap(people));
     }
@@ -166,7 +168,8 @@ std::vector<int> ParseSizes(const char* list) {
     for (const char* p = list; *p;) {
         sizes.push_back(std::atoi(p));
         while (*p && *p != ',') ++p;
-        if (*p) ++p;
+        if (*p)
+            ++p;
     }
     return sizes;
 }
@@ -177,9 +180,12 @@ int main(int argc, char** argv) {
     std::vector<int> sizes{10, 50, 100, 200};
     int steps = 500, warmup = 20;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--n")) sizes = ParseSizes(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--steps")) steps = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--warmup")) warmup = std::atoi(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--n"))
+            sizes = ParseSizes(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--steps"))
+            steps = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--warmup"))
+            warmup = std::atoi(argv[i + 1]);
     }
     Assets::SetRoot(CHAINFALL_SOURCE_DIR "/assets");
     std::printf("%6s %8s %10s %10s %12s %12s %10s\n", "N", "members", "frame ms", "p99 ms", "physics ms",

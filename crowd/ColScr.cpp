@@ -16,10 +16,13 @@ void ColScr::OnStart() {
 
 void ColScr::OnTriggerEnter(Collider& other) {
     Object& entering = other.GetObject();
-    if (!entering.CompareTag("HipsCollider")) return;
-    if (!guyScript || guyScript->isBusy) return;
+    if (!entering.CompareTag("HipsCollider"))
+        return;
+    if (!guyScript || guyScript->isBusy)
+        return;
     auto* otherTrigger = entering.GetComponent<ColScr>();
-    if (!otherTrigger || !otherTrigger->guyScript) return;
+    if (!otherTrigger || !otherTrigger->guyScript)
+        return;
     guyScript->TryFix(*otherTrigger->guyScript);
 }
 

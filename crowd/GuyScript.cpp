@@ -21,14 +21,16 @@ struct FarEnd {
 
 CharacterJoint* FirstLiveJoint(const Object& object) {
     for (CharacterJoint* joint : object.GetComponents<CharacterJoint>())
-        if (!joint->DestroyRequested()) return joint;
+        if (!joint->DestroyRequested())
+            return joint;
     return nullptr;
 }
 
 FarEnd FarEndOf(const CharacterJoint& joint) {
     FarEnd end;
     end.body = joint.connectedBody.Get();
-    if (!end.body) return end;
+    if (!end.body)
+        return end;
     end.mirror = FirstLiveJoint(end.body->GetObject());
     end.partner = end.body->GetObject().GetComponentInParent<GuyScript>();
     return end;
@@ -42,7 +44,8 @@ CharacterJoint* LiveJoint(const Ref<CharacterJoint>& slot) {
 
 int SlotHolding(const GuyScript& guy, const CharacterJoint* joint) {
     for (int k = 0; k < GuyScript::kArms; ++k)
-        if (joint && guy.armsJoints[k].Get() == joint) return k;
+        if (joint && guy.armsJoints[k].Get() == joint)
+            return k;
     return -1;
 }
 
@@ -70,7 +73,8 @@ void GuyScript::OnCreate() {
     StartStartDraw();
     for (Collider* collider : GetObject().GetComponentsInChildren<Collider>()) collider->SetMaterial(iceMat);
     anim = GetObject().GetComponentInChildren<Animator>();
-    if (anim) anim->SetEnabled(false);
+    if (anim)
+        anim->SetEnabled(false);
     Log::Info(armsTransform.size());
     hipsObject = hips ? hips->GetComponent<Collider>() : nullptr;
     Object* controller = GetWorld().Find("PeopleControlManager");
@@ -94,18 +98,23 @@ void GuyScript::StartStartDraw() {
 void GuyScript::DrawWith(const std::shared_ptr<Material>& material) {
     Object& self = GetObject();
     for (std::size_t i = 0; i < self.ChildCount(); ++i)
-        if (auto* renderer = self.Child(i).GetComponent<SkinnedRenderer>()) renderer->SetMaterial(material);
+        if (auto* renderer = self.Child(i).GetComponent<SkinnedRenderer>())
+            renderer->SetMaterial(material);
 }
 
 void GuyScript::StartDraw() {
-    if (startMat) DrawWith(startMat);
+    if (startMat)
+        DrawWith(startMat);
 }
 
-void GuyScript::DieAct() { DrawWith(dieMat); }
+void GuyScript::DieAct() {
+    DrawWith(dieMat);
+}
 
 // Sideways speed stays within 2 m/s; the chain is steered, not flung.
 void GuyScript::OnPhysicsStep() {
-    if (!rb) return;
+    if (!rb)
+        return;
     Vec3 v = rb->Velocity();
     v.x = std::clamp(v.x, -2.0f, 2.0f);
     rb->SetVelocity(v);
@@ -114,11 +123,13 @@ void GuyScript::OnPhysicsStep() {
 // ---- linking ----
 
 void GuyScript::TryFix(GuyScript& other) {
-    if (other.isDead || isDead || PeopleControlManager::IsInGroup(*this) || !PeopleControlManager::IsInGroup(other))
+    if (other.isDead || isDead || PeopleControlManager::IsInGroup(*this) ||
+        !PeopleControlManager::IsInGroup(other))
         return;
     connections = 0;
     other.CountLinks();
-    if (other.connections > 1) return;
+    if (other.connections > 1)
+        return;
     for (int k = 0; k < kArms; ++k) {
         other.cans[k] = LiveJoint(other.armsJoints[k]) == nullptr;
         cans[k] = true;
@@ -133,7 +144,8 @@ void GuyScript::TryFix(GuyScript& other) {
 void GuyScript::CountLinks() {
     connections = 0;
     for (const auto& slot : armsJoints)
-        if (LiveJoint(slot)) ++connections;
+        if (LiveJoint(slot))
+            ++connections;
 }
 
 // The closest pair of a free member arm and any newcomer arm; of equal distances the first met
@@ -141,9 +153,11 @@ void GuyScript::CountLinks() {
 void GuyScript::ChooseArms(const GuyScript& other, int& memberSlot, int& newcomerSlot) const {
     float best = 100000;
     for (int i = 0; i < kArms; ++i) {
-        if (!other.cans[i] || !other.armsTransform[i]) continue;
+        if (!other.cans[i] || !other.armsTransform[i])
+            continue;
         for (int j = 0; j < kArms; ++j) {
-            if (!armsTransform[j]) continue;
+            if (!armsTransform[j])
+                continue;
             float d = Distance(other.armsTransform[i]->Position(), armsTransform[j]->Position());
             if (d < best) {
                 best = d;
@@ -158,7 +172,8 @@ void GuyScript::ChooseArms(const GuyScript& other, int& memberSlot, int& newcome
 void GuyScript::DropArmJoints() {
     for (const auto& arm : armsObjects)
         if (arm)
-            if (CharacterJoint* joint = FirstLiveJoint(*arm)) Destroy(*joint);
+            if (CharacterJoint* joint = FirstLiveJoint(*arm))
+                Destroy(*joint);
 }
 
 void GuyScript::Link(GuyScript& other, int i, int j) {
@@ -167,19 +182,24 @@ void GuyScript::Link(GuyScript& other, int i, int j) {
     Object* myArm = armsObjects[j].Get();
     Object* theirArm = other.armsObjects[i].Get();
     if (!myEnd || !theirEnd || !myArm || !theirArm) {
-        Log::Error("GuyScript: \"", GetObject().Name(), "\" cannot link: an arm slot of the template is empty");
+        Log::Error("GuyScript: \"", GetObject().Name(),
+                   "\" cannot link: an arm slot of the template is empty");
         return;
     }
     const Vec3 midpoint = (myEnd->Position() + theirEnd->Position()) * 0.5f;
     other.cans[i] = false;
     cans[j] = false;
     isBusy = true;
-    if (peopleControlManager) peopleControlManager->AddGuy(this);
+    if (peopleControlManager)
+        peopleControlManager->AddGuy(this);
     connections = 1;
     other.connections += 1;
-    if (handsObjects[j]) handsObjects[j]->SetPosition(midpoint);
-    if (other.handsObjects[i]) other.handsObjects[i]->SetPosition(midpoint);
-    if (pickTemplate) GetWorld().Instantiate(*pickTemplate.Get(), myEnd->Position(), Quat::Identity(), myEnd);
+    if (handsObjects[j])
+        handsObjects[j]->SetPosition(midpoint);
+    if (other.handsObjects[i])
+        other.handsObjects[i]->SetPosition(midpoint);
+    if (pickTemplate)
+        GetWorld().Instantiate(*pickTemplate.Get(), myEnd->Position(), Quat::Identity(), myEnd);
     CharacterJoint& mine = AddLinkJoint(*myArm, *theirArm, true);
     CharacterJoint& theirs = AddLinkJoint(*theirArm, *myArm, false);
     armsJoints[j] = &mine;
@@ -191,7 +211,8 @@ CharacterJoint& GuyScript::AddLinkJoint(Object& arm, Object& partnerArm, bool se
     RigidBody* partnerBody = partnerArm.GetComponent<RigidBody>();
     return arm.AddComponentWith<CharacterJoint>([&](CharacterJoint& joint) {
         joint.connectedBody = partnerBody;
-        if (setAxis) joint.axis = {0, 0, 1};
+        if (setAxis)
+            joint.axis = {0, 0, 1};
         joint.lowTwistLimit = joint.highTwistLimit = joint.swing1Limit = joint.swing2Limit = SoftJointLimit{};
         joint.twistLimitSpring = joint.swingLimitSpring = SoftJointLimitSpring{10, 0};
     });
@@ -200,7 +221,8 @@ CharacterJoint& GuyScript::AddLinkJoint(Object& arm, Object& partnerArm, bool se
 // ---- breaking links ----
 
 void GuyScript::EmptySlot(int slot) {
-    if (CharacterJoint* joint = armsJoints[slot].Get()) Destroy(*joint);
+    if (CharacterJoint* joint = armsJoints[slot].Get())
+        Destroy(*joint);
     armsJoints[slot] = nullptr;
 }
 
@@ -208,7 +230,8 @@ void GuyScript::Die() {
     isDead = true;
     for (int k = 0; k < kArms; ++k) {
         CharacterJoint* joint = LiveJoint(armsJoints[k]);
-        if (!joint) continue;
+        if (!joint)
+            continue;
         FarEnd end = FarEndOf(*joint);
         if (end.mirror && end.partner) {
             int slot = SlotHolding(*end.partner, end.mirror);
@@ -225,13 +248,16 @@ void GuyScript::Die() {
 void GuyScript::UnFix() {
     for (int k = 0; k < kArms; ++k) {
         CharacterJoint* joint = LiveJoint(armsJoints[k]);
-        if (!joint) continue;
+        if (!joint)
+            continue;
         FarEnd end = FarEndOf(*joint);
         cans[k] = true;
         EmptySlot(k);
         --connections;
-        if (end.mirror) Destroy(*end.mirror);
-        if (!end.partner) continue;
+        if (end.mirror)
+            Destroy(*end.mirror);
+        if (!end.partner)
+            continue;
         // Only a slot that really holds the mirror is freed: a link whose far side is gone leaves
         // the partner's other links alone.
         if (int slot = SlotHolding(*end.partner, end.mirror); slot >= 0) {
@@ -243,28 +269,35 @@ void GuyScript::UnFix() {
 }
 
 void GuyScript::ArmsCheck() {
-    bool linked = std::any_of(armsJoints.begin(), armsJoints.end(), [](const auto& slot) { return LiveJoint(slot); });
-    if (!linked) Divide();
+    bool linked =
+        std::any_of(armsJoints.begin(), armsJoints.end(), [](const auto& slot) { return LiveJoint(slot); });
+    if (!linked)
+        Divide();
 }
 
 void GuyScript::Divide() {
-    if (PeopleControlManager::GetScore() >= 2) isDead = true;
+    if (PeopleControlManager::GetScore() >= 2)
+        isDead = true;
     for (int k = 0; k < kArms; ++k) {
         CharacterJoint* joint = LiveJoint(armsJoints[k]);
-        if (!joint) continue;
+        if (!joint)
+            continue;
         FarEnd end = FarEndOf(*joint);
         EmptySlot(k);
-        if (end.mirror) Destroy(*end.mirror);
+        if (end.mirror)
+            Destroy(*end.mirror);
     }
 }
 
 void GuyScript::JointsUpdate() {
     for (int k = 0; k < kArms; ++k) {
         CharacterJoint* joint = LiveJoint(armsJoints[k]);
-        if (!joint) continue;
+        if (!joint)
+            continue;
         RigidBody* body = joint->connectedBody.Get();
         Log::Info(body ? body->GetObject().Name() : std::string());
-        if (body) continue;
+        if (body)
+            continue;
         Log::Info("AAAAAAAAAAAAAAAAAAA");
         EmptySlot(k);
     }

@@ -26,7 +26,7 @@ class GuyScript : public Component {
 public:
     static constexpr int kArms = 4;
 
-    Ref<RigidBody> rb;           // the main body: pushed, weighed and listed by the crowd
+    Ref<RigidBody> rb;  // the main body: pushed, weighed and listed by the crowd
     Ref<ConstantForce> force;
     std::array<Ref<Object>, kArms> armsTransform;  // arm ends
     std::array<Ref<CharacterJoint>, kArms> armsJoints;

@@ -19,11 +19,13 @@ namespace {
 constexpr float kNoMember = 100000;
 
 void SetText(const Ref<Text>& text, int value) {
-    if (text) text->text = std::to_string(value);
+    if (text)
+        text->text = std::to_string(value);
 }
 
 void Show(const Ref<Object>& object, bool shown) {
-    if (object) object->SetActive(shown);
+    if (object)
+        object->SetActive(shown);
 }
 
 }  // namespace
@@ -48,33 +50,44 @@ void PeopleControlManager::Describe(TypeBuilder<PeopleControlManager>& t) {
 // ---- static interface ----
 
 bool PeopleControlManager::IsInGroup(const GuyScript& guy) {
-    if (!instance) return false;
+    if (!instance)
+        return false;
     const auto& members = instance->guyScripts;
-    return std::any_of(members.begin(), members.end(), [&](const Ref<GuyScript>& m) { return m.Get() == &guy; });
+    return std::any_of(members.begin(), members.end(),
+                       [&](const Ref<GuyScript>& m) { return m.Get() == &guy; });
 }
 
-int PeopleControlManager::GetScore() { return instance ? instance->score : 0; }
+int PeopleControlManager::GetScore() {
+    return instance ? instance->score : 0;
+}
 
 void PeopleControlManager::RemoveGuy(GuyScript* guy) {
-    if (guy && instance) instance->RemoveMan(guy);
+    if (guy && instance)
+        instance->RemoveMan(guy);
 }
 
 void PeopleControlManager::AddCoin() {
     ++coins;
-    if (instance) SetText(instance->coinsText, coins);
+    if (instance)
+        SetText(instance->coinsText, coins);
 }
 
 void PeopleControlManager::Check() {
-    if (instance && instance->guys.empty()) Win();
+    if (instance && instance->guys.empty())
+        Win();
 }
 
 void PeopleControlManager::Win() {
-    if (win) return;
+    if (win)
+        return;
     win = true;
-    if (instance) instance->StartRoutine(instance->WinCor());
+    if (instance)
+        instance->StartRoutine(instance->WinCor());
 }
 
-void PeopleControlManager::WinAction() { StartRoutine(WinCor()); }
+void PeopleControlManager::WinAction() {
+    StartRoutine(WinCor());
+}
 
 // ---- setup ----
 
@@ -91,9 +104,11 @@ void PeopleControlManager::OnCreate() {
         camSpeed = -gameOptions->camSpeed;
     }
     coins = 0;
-    if (hit_effect) hitEffect = hit_effect;
+    if (hit_effect)
+        hitEffect = hit_effect;
     instance = this;
-    if (playerGuy) RegisterMember(*playerGuy);
+    if (playerGuy)
+        RegisterMember(*playerGuy);
     Log::Info("Guys count is", guys.size());
     if (cameraT && !people.empty() && people[0]) {
         Vec3 p = cameraT->Position();
@@ -107,7 +122,8 @@ bool PeopleControlManager::FindSceneObjects() {
     World& world = GetWorld();
     auto require = [&](const char* name) {
         Object* found = world.Find(name);
-        if (!found) Log::Error("PeopleControlManager: the scene has no object named \"", name, "\"");
+        if (!found)
+            Log::Error("PeopleControlManager: the scene has no object named \"", name, "\"");
         return found;
     };
     Object* look = require("CameraLook");
@@ -115,8 +131,10 @@ bool PeopleControlManager::FindSceneObjects() {
     Object* stop = require("CameraStop");
     Object* canvas = require("Canvas");
     auto* holder = canvas ? canvas->GetComponent<CanvasScr>() : nullptr;
-    if (canvas && !holder) Log::Error("PeopleControlManager: the object \"Canvas\" has no CanvasScr");
-    if (!look || !poolObject || !stop || !holder) return false;
+    if (canvas && !holder)
+        Log::Error("PeopleControlManager: the object \"Canvas\" has no CanvasScr");
+    if (!look || !poolObject || !stop || !holder)
+        return false;
 
     startPanel = world.Find("StartPanel");
     cameraLook = look;
@@ -147,8 +165,10 @@ void PeopleControlManager::RegisterMember(GuyScript& guy) {
 // ---- frame ----
 
 void PeopleControlManager::OnFrame() {
-    if (!isGame && GetWorld().Get<Input>().GetButtonDown("Fire1")) StartPlay();
-    if (!win) score = static_cast<int>(guys.size());
+    if (!isGame && GetWorld().Get<Input>().GetButtonDown("Fire1"))
+        StartPlay();
+    if (!win)
+        score = static_cast<int>(guys.size());
     ShowScore();
     CameraStep();
 }
@@ -157,16 +177,20 @@ void PeopleControlManager::StartPlay() {
     isGame = true;
     Show(startPanel, false);
     for (const auto& joint : startJoints)
-        if (joint) Destroy(*joint);
+        if (joint)
+            Destroy(*joint);
 }
 
-void PeopleControlManager::ShowScore() { SetText(scoreText, score); }
+void PeopleControlManager::ShowScore() {
+    SetText(scoreText, score);
+}
 
 float PeopleControlManager::FindLowestMember() {
     float best = kNoMember;
     int bestIndex = 0;
     for (std::size_t k = 0; k < people.size(); ++k) {
-        if (!people[k]) continue;
+        if (!people[k])
+            continue;
         float y = people[k]->Position().y;
         if (y < best) {
             best = y;
@@ -180,7 +204,8 @@ float PeopleControlManager::FindLowestMember() {
 void PeopleControlManager::CameraStep() {
     float lowest = FindLowestMember();
     // With every member's hips gone there is nothing to follow.
-    if (people.empty() || !cameraT || lowest >= kNoMember) return;
+    if (people.empty() || !cameraT || lowest >= kNoMember)
+        return;
     if (lowest > theMinY)
         FollowChain(*cameraT, lowest);
     else
@@ -200,7 +225,8 @@ void PeopleControlManager::CloseCamera(Object& camera) {
         doTrig = false;
         Release();
     }
-    if (!cameraLook) return;
+    if (!cameraLook)
+        return;
     float dt = GetWorld().FrameTime();
     camera.SetPosition(Lerp(camera.Position(), cameraLook->Position(), std::min(speed * dt, 1.0f)));
     camera.SetRotation(Nlerp(camera.Rotation(), cameraLook->Rotation(), std::min(rotSpeed * dt, 1.0f)));
@@ -209,8 +235,10 @@ void PeopleControlManager::CloseCamera(Object& camera) {
 void PeopleControlManager::Release() {
     camChase = false;
     for (const auto& body : guys) {
-        if (!body) continue;
-        if (auto* guy = body->GetObject().GetComponentInParent<GuyScript>()) guy->UnFix();
+        if (!body)
+            continue;
+        if (auto* guy = body->GetObject().GetComponentInParent<GuyScript>())
+            guy->UnFix();
         body->SetMass(startMass);
     }
 }
@@ -224,39 +252,48 @@ void PeopleControlManager::OnPhysicsStep() {
 }
 
 void PeopleControlManager::SpreadMass() {
-    if (camChase) return;
+    if (camChase)
+        return;
     Log::Info("Count of PCM is ", GetWorld().FindComponents<PeopleControlManager>().size());
     const auto n = static_cast<float>(guys.size());
     const float share = n >= 2 ? (startMass * n - startMass / 2) / (n - 1) : startMass;
     for (const auto& body : guys) {
-        if (!body || !body->GetObject().GetComponentInParent<GuyScript>()) continue;
+        if (!body || !body->GetObject().GetComponentInParent<GuyScript>())
+            continue;
         body->SetAngularDrag(10);
-        if (n >= 2) body->SetMass(share);
+        if (n >= 2)
+            body->SetMass(share);
     }
-    if (someIndex < 0 || static_cast<std::size_t>(someIndex) >= guys.size() || !guys[someIndex]) return;
+    if (someIndex < 0 || static_cast<std::size_t>(someIndex) >= guys.size() || !guys[someIndex])
+        return;
     guys[someIndex]->SetMass(n == 1 ? startMass : startMass / 2);
 }
 
 void PeopleControlManager::Steer() {
-    if (!isGame || mainIndex < 0 || static_cast<std::size_t>(mainIndex) >= guys.size()) return;
-    if (RigidBody* body = guys[mainIndex].Get()) body->AddForce({0.5f * hor * force, 0, 0}, ForceMode::Force);
+    if (!isGame || mainIndex < 0 || static_cast<std::size_t>(mainIndex) >= guys.size())
+        return;
+    if (RigidBody* body = guys[mainIndex].Get())
+        body->AddForce({0.5f * hor * force, 0, 0}, ForceMode::Force);
 }
 
 void PeopleControlManager::OnOverlay() {
     overlay::Panel panel("Crowd");
-    if (!panel) return;
+    if (!panel)
+        return;
     overlay::Text("members: " + std::to_string(guys.size()) + "   score: " + std::to_string(score) +
                   "   coins: " + std::to_string(coins));
     overlay::Text(std::string(isGame ? "playing" : "waiting for the first press") +
                   (doTrig ? "" : ", released") + (win ? ", won" : "") + (loose ? ", lost" : ""));
-    overlay::Text("steering input: " + std::to_string(hor) + "   lowest member: " + std::to_string(someIndex));
+    overlay::Text("steering input: " + std::to_string(hor) +
+                  "   lowest member: " + std::to_string(someIndex));
     overlay::SliderFloat("steering force", &force, 0, 2000);
 }
 
 // ---- joining and leaving ----
 
 void PeopleControlManager::AddGuy(GuyScript* guy) {
-    if (!guy) return;
+    if (!guy)
+        return;
     guy->StartDraw();
     Log::Info("AddGuy");
     RegisterMember(*guy);
@@ -268,7 +305,8 @@ void PeopleControlManager::AddGuy(GuyScript* guy) {
 }
 
 void PeopleControlManager::RemoveMan(GuyScript* guy) {
-    if (!guy || !guy->rb) return;
+    if (!guy || !guy->rb)
+        return;
     guy->Die();
     guy->DieAct();
     auto member = std::find(guys.begin(), guys.end(), guy->rb);
@@ -282,7 +320,8 @@ void PeopleControlManager::RemoveMan(GuyScript* guy) {
         forces.erase(forces.begin() + k);
         people.erase(people.begin() + k);
         guys.erase(guys.begin() + k);
-        if (!win) GameOverCheck();
+        if (!win)
+            GameOverCheck();
         StartRoutine(JointsCheck());
     }
     SetText(scoreText, score);
@@ -290,7 +329,8 @@ void PeopleControlManager::RemoveMan(GuyScript* guy) {
 
 void PeopleControlManager::GameOverCheck() {
     Log::Info("Win is ", win);
-    if (people.empty() && !win) StartRoutine(LooseAction());
+    if (people.empty() && !win)
+        StartRoutine(LooseAction());
 }
 
 // ---- routines ----
@@ -298,8 +338,10 @@ void PeopleControlManager::GameOverCheck() {
 Routine PeopleControlManager::JointsCheck() {
     co_await WaitSeconds(0.1);
     for (std::size_t k = 0; k < guys.size(); ++k) {
-        if (!guys[k]) continue;
-        if (auto* guy = guys[k]->GetObject().GetComponentInParent<GuyScript>()) guy->JointsUpdate();
+        if (!guys[k])
+            continue;
+        if (auto* guy = guys[k]->GetObject().GetComponentInParent<GuyScript>())
+            guy->JointsUpdate();
     }
 }
 
@@ -307,7 +349,8 @@ Routine PeopleControlManager::WinCor() {
     StartRoutine(JudgeCor());
     for (const auto& body : guys)
         if (body)
-            if (auto* guy = body->GetObject().GetComponentInParent<GuyScript>()) guy->Finish();
+            if (auto* guy = body->GetObject().GetComponentInParent<GuyScript>())
+                guy->Finish();
     co_await WaitSeconds(0.5);
     if (winEffect && cameraT) {
         Vec3 at = cameraT->Position() + cameraT->Forward() * 3;
@@ -315,15 +358,18 @@ Routine PeopleControlManager::WinCor() {
         effect.SetLocalScale(effect.LocalScale() * 0.7f);
     }
     Show(winPanel, true);
-    if (scoreText) scoreText->GetObject().SetActive(false);
-    if (coinsText) coinsText->GetObject().SetActive(false);
+    if (scoreText)
+        scoreText->GetObject().SetActive(false);
+    if (coinsText)
+        coinsText->GetObject().SetActive(false);
     SetText(bigScoreText, score);
     SetText(bigMoneyText, coins);
 }
 
 Routine PeopleControlManager::JudgeCor() {
     for (std::size_t k = 0; k < judges.size(); ++k) {
-        if (!judges[k]) continue;
+        if (!judges[k])
+            continue;
         judges[k]->SetBool("Win", true);
         co_await WaitSeconds(0.5);
     }
@@ -340,7 +386,8 @@ CF_REGISTER_COMPONENT(PeopleControlManager)
 // How a headless run of a crowd level ended.
 CF_HEADLESS_REPORTER(Crowd, [](World& world, std::vector<std::string>& lines) {
     auto* crowd = world.FindComponent<PeopleControlManager>();
-    if (!crowd) return;
+    if (!crowd)
+        return;
     const char* outcome = PeopleControlManager::win ? "won" : crowd->loose ? "lost" : "playing";
     lines.push_back(std::string("outcome: ") + outcome);
     lines.push_back("score: " + std::to_string(crowd->score));

@@ -8,7 +8,9 @@ void ShrinkAway::Describe(TypeBuilder<ShrinkAway>& t) {
     t.Field("seconds", &ShrinkAway::seconds).Field("rise", &ShrinkAway::rise);
 }
 
-void ShrinkAway::OnStart() { startScale_ = GetObject().LocalScale(); }
+void ShrinkAway::OnStart() {
+    startScale_ = GetObject().LocalScale();
+}
 
 void ShrinkAway::OnFrame() {
     float dt = GetWorld().FrameTime();
@@ -17,7 +19,8 @@ void ShrinkAway::OnFrame() {
     Object& self = GetObject();
     self.SetLocalScale(startScale_ * left);
     self.SetPosition(self.Position() + rise * dt);
-    if (left == 0) Destroy(self);
+    if (left == 0)
+        Destroy(self);
 }
 
 CF_REGISTER_COMPONENT(ShrinkAway)

@@ -16,7 +16,8 @@ float TouchInput::Steering(float sensitivity, float distance) {
 }
 
 void TouchInput::OnStart() {
-    if (gameOptions) sensitivity = gameOptions->sensitivity;
+    if (gameOptions)
+        sensitivity = gameOptions->sensitivity;
 }
 
 void TouchInput::OnBeginDrag(const PointerEvent& event) {
@@ -27,11 +28,13 @@ void TouchInput::OnBeginDrag(const PointerEvent& event) {
 }
 
 void TouchInput::OnDrag(const PointerEvent& event) {
-    if (scr) scr->hor = Steering(sensitivity, event.position.x - startX);
+    if (scr)
+        scr->hor = Steering(sensitivity, event.position.x - startX);
 }
 
 void TouchInput::OnEndDrag(const PointerEvent&) {
-    if (scr) scr->hor = 0;
+    if (scr)
+        scr->hor = 0;
 }
 
 CF_REGISTER_COMPONENT(TouchInput)

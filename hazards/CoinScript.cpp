@@ -5,16 +5,21 @@
 
 namespace cf {
 
-void CoinScript::Describe(TypeBuilder<CoinScript>& t) { t.Field("coin", &CoinScript::coin); }
+void CoinScript::Describe(TypeBuilder<CoinScript>& t) {
+    t.Field("coin", &CoinScript::coin);
+}
 
 // Entries reported in the same physics step all count: the collider and the coin go at the end of
 // the frame, so two members touching the coin together collect it twice.
 void CoinScript::OnTriggerEnter(Collider& other) {
     auto* guy = other.GetObject().GetComponentInParent<GuyScript>();
-    if (!guy || !PeopleControlManager::IsInGroup(*guy)) return;
+    if (!guy || !PeopleControlManager::IsInGroup(*guy))
+        return;
     Object& self = GetObject();
-    if (auto* own = self.GetComponent<Collider>()) Destroy(*own);
-    if (coin) GetWorld().Instantiate(*coin.Get(), self.Position(), Quat::Identity());
+    if (auto* own = self.GetComponent<Collider>())
+        Destroy(*own);
+    if (coin)
+        GetWorld().Instantiate(*coin.Get(), self.Position(), Quat::Identity());
     PeopleControlManager::AddCoin();
     Destroy(self);
 }

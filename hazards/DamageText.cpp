@@ -11,7 +11,8 @@ void DamageText::SetUpDamageText(const std::string& text, Color color) {
         damageText->text = text;
         damageText->color = color;
     }
-    if (animator) animator->CrossFade("DamageAnim", 0, 0, 0);
+    if (animator)
+        animator->CrossFade("DamageAnim", 0, 0, 0);
 }
 
 CF_REGISTER_COMPONENT(DamageText)

@@ -6,7 +6,9 @@
 
 namespace cf {
 
-void DanceMan::Describe(TypeBuilder<DanceMan>& t) { t.Field("mats", &DanceMan::mats).Field("mesh", &DanceMan::mesh); }
+void DanceMan::Describe(TypeBuilder<DanceMan>& t) {
+    t.Field("mats", &DanceMan::mats).Field("mesh", &DanceMan::mesh);
+}
 
 void DanceMan::OnStart() {
     Object& self = GetObject();
@@ -14,7 +16,8 @@ void DanceMan::OnStart() {
         Log::Warning("DanceMan on \"", self.Name(), "\" has no materials to choose from; its look stays");
     else if (mesh)
         mesh->SetMaterial(mats[Random::Range(0, static_cast<int>(mats.size()))]);
-    if (auto* animator = self.GetComponent<Animator>()) animator->Play("Dance", -1, Random::Range(0.0f, 1.0f));
+    if (auto* animator = self.GetComponent<Animator>())
+        animator->Play("Dance", -1, Random::Range(0.0f, 1.0f));
     self.SetLocalScale(self.LocalScale() * Random::Range(0.9f, 1.1f));
 }
 

@@ -5,16 +5,20 @@
 
 namespace cf {
 
-void FinishZone::Describe(TypeBuilder<FinishZone>& t) { t.Field("real", &FinishZone::real); }
+void FinishZone::Describe(TypeBuilder<FinishZone>& t) {
+    t.Field("real", &FinishZone::real);
+}
 
 void FinishZone::OnTriggerEnter(Collider& other) {
     auto* guy = other.GetObject().GetComponentInParent<GuyScript>();
-    if (!guy || !PeopleControlManager::IsInGroup(*guy)) return;
+    if (!guy || !PeopleControlManager::IsInGroup(*guy))
+        return;
     if (real)
         PeopleControlManager::Win();
     else
         PeopleControlManager::win = true;
-    if (auto* own = GetObject().GetComponent<Collider>()) Destroy(*own);
+    if (auto* own = GetObject().GetComponent<Collider>())
+        Destroy(*own);
 }
 
 CF_REGISTER_COMPONENT(FinishZone)

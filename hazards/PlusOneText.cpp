@@ -5,7 +5,8 @@ namespace cf {
 void PlusOneText::OnStart() {
     Object& self = GetObject();
     for (std::size_t i = 0; i < self.ChildCount(); ++i)
-        if (auto* text = self.Child(i).GetComponent<TextMesh>()) textes.push_back(text);
+        if (auto* text = self.Child(i).GetComponent<TextMesh>())
+            textes.push_back(text);
     StartRoutine(TextOp());
 }
 
@@ -13,7 +14,8 @@ void PlusOneText::OnStart() {
 void PlusOneText::Show(int step) {
     const float t = static_cast<float>(step) / kSteps;
     for (const auto& text : textes)
-        if (text) text->color.a = t;
+        if (text)
+            text->color.a = t;
     const float s = startScale + (endScale - startScale) / kSteps * static_cast<float>(step);
     GetObject().SetLocalScale({s, s, s});
 }

@@ -98,7 +98,8 @@ void SceneManager::EndFrame() {
         Log::Error("SceneManager: cannot load ", path, ": ", error, "; the open scene stays");
 }
 
-// A button binding that plays the open scene again: {"target": "", "action": "Scene.Restart"}.
+// A button binding that plays the open scene again: {"target": "Canvas/Panel/Button", "action":
+// "Scene.Restart"}.
 [[maybe_unused]] static const bool kRestartAction =
     ButtonActions::Register("Scene.Restart", [](Object* target, float) {
         if (target)

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "support/CrowdScene.h"
 #include "crowd/TouchInput.h"
 #include "platform/assets.h"
+#include "support/CrowdScene.h"
 
 namespace cf::test {
 namespace {
@@ -101,7 +101,9 @@ TEST_F(ControllerTest, SpreadMassGivesTheLowestHalfAShareAndTheRestTheRemainder)
         local.world.Frame(0.02f);
         local.world.Frame(0.02f);
         EXPECT_FLOAT_EQ(end->rb->Mass(), c.lowest);
-        if (c.members > 1) EXPECT_FLOAT_EQ(first.rb->Mass(), c.others);
+        if (c.members > 1) {
+            EXPECT_FLOAT_EQ(first.rb->Mass(), c.others);
+        }
         EXPECT_EQ(first.rb->AngularDrag(), 10);
         EXPECT_TRUE(local.log->Contains("Count of PCM is 1"));
         (void)pcm;
@@ -157,7 +159,8 @@ TEST_F(ControllerTest, WinStartsOneSequenceWithJudgesHalfASecondApart) {
     EXPECT_TRUE(scene.canvas->winPanel->ActiveSelf());
     EXPECT_EQ(scene.canvas->bigScoreText->text, "1");
     int effects = 0;
-    for (std::size_t i = 0; i < scene.camera->ChildCount(); ++i) effects += scene.camera->Child(i).Name() == "WinEffect";
+    for (std::size_t i = 0; i < scene.camera->ChildCount(); ++i)
+        effects += scene.camera->Child(i).Name() == "WinEffect";
     EXPECT_EQ(effects, 1);
     EXPECT_FALSE(scene.counters->scoreText->GetObject().ActiveSelf());
 }
@@ -193,7 +196,8 @@ TEST(TouchInputTest, SteeringFollowsTheDragDistanceOnAnArctangentCurve) {
     struct Case {
         float sensitivity, distance, expected;
     };
-    const Case cases[] = {{1, 20, 0.5f}, {1, 60, 0.795f}, {1, 200, 0.937f}, {1, -20, -0.5f}, {2, 20, 0.705f}, {0, 300, 0}};
+    const Case cases[] = {{1, 20, 0.5f},   {1, 60, 0.795f}, {1, 200, 0.937f},
+                          {1, -20, -0.5f}, {2, 20, 0.705f}, {0, 300, 0}};
     for (const Case& c : cases)
         EXPECT_NEAR(TouchInput::Steering(c.sensitivity, c.distance), c.expected, 1e-3f)
             << c.sensitivity << " x " << c.distance;

@@ -39,7 +39,8 @@ protected:
 };
 
 TEST_F(GameRunTest, TheScriptedDragGathersPeopleCoinsAndWins) {
-    Loaded<InputScript> script = InputScript::Load(CHAINFALL_SOURCE_DIR "/assets/inputs/SandboxWin.json", kDt);
+    Loaded<InputScript> script =
+        InputScript::Load(CHAINFALL_SOURCE_DIR "/assets/inputs/SandboxWin.json", kDt);
     ASSERT_TRUE(script) << script.error;
     ASSERT_NE(crowd, nullptr);
     Play(script.value, 15 * 60);

@@ -64,7 +64,8 @@ TEST_F(LinkTest, LinksAreRefusedUnlessAFreeLivePersonMeetsALiveMemberWithAFreeAr
         local.Controller(first);
         GuyScript& member = c.memberFree ? local.Person("Loner", {-2, 10, 0}) : first;
         GuyScript& newcomer = local.Person("Newcomer", {2, 10, 0});
-        if (c.newcomerMember) newcomer.TryFix(first);
+        if (c.newcomerMember)
+            newcomer.TryFix(first);
         if (c.memberFull) {
             local.Person("Left", {-2, 10, 0}).TryFix(first);
             local.Person("Right", {0, 12, 0}).TryFix(first);
@@ -77,7 +78,9 @@ TEST_F(LinkTest, LinksAreRefusedUnlessAFreeLivePersonMeetsALiveMemberWithAFreeAr
 
         EXPECT_EQ(CrowdScene::LiveLinks(newcomer), linksBefore);
         EXPECT_EQ(PeopleControlManager::IsInGroup(newcomer), c.newcomerMember);
-        if (c.memberFull) EXPECT_EQ(member.connections, 2);
+        if (c.memberFull) {
+            EXPECT_EQ(member.connections, 2);
+        }
     }
 }
 
@@ -170,7 +173,8 @@ TEST_F(LinkTest, JointsUpdateDropsOnlyLinksWhosePartnerBodyIsGone) {
 TEST_F(LinkTest, OnlyHipsWithALinkingTriggerStartALink) {
     GuyScript& guy = Free("Guy");
     auto* trigger = guy.hips->GetComponent<ColScr>();
-    if (!trigger) trigger = &guy.hips->AddComponent<ColScr>();
+    if (!trigger)
+        trigger = &guy.hips->AddComponent<ColScr>();
     player.hips->AddComponent<ColScr>();
     scene.Frames(1);  // start hooks find the people
 

@@ -32,7 +32,9 @@ protected:
         zone.AddComponent<BoxCollider>().isTrigger = true;
         return zone.AddComponentWith<FinishZone>([&](FinishZone& z) { z.real = real; });
     }
-    static Collider& AnyColliderOf(GuyScript& guy) { return guy.armsObjects[2]->AddComponent<SphereCollider>(); }
+    static Collider& AnyColliderOf(GuyScript& guy) {
+        return guy.armsObjects[2]->AddComponent<SphereCollider>();
+    }
     int Count(const std::string& name) {
         int n = 0;
         scene.world.VisitActive([&](Object& o) { return (n += o.Name() == name), false; });
@@ -93,7 +95,8 @@ TEST_F(PickupTest, PlusOneFadesInHoldsOpaqueAtFullScaleAndGoesAfterAlphaFiveHund
     Ref<Object> alive = &effect;
     for (int frame = 0; frame < 200 && alive; ++frame) {
         scene.world.Frame(CrowdScene::kDt);
-        if (alive) seen.emplace_back(label.color.a, effect.LocalScale().x);
+        if (alive)
+            seen.emplace_back(label.color.a, effect.LocalScale().x);
     }
     ASSERT_FALSE(alive) << "the effect destroys itself";
     ASSERT_GE(seen.size(), 40u);

@@ -46,7 +46,9 @@ CrowdScene::CrowdScene() {
     }
 }
 
-CrowdScene::~CrowdScene() { world.Clear(); }
+CrowdScene::~CrowdScene() {
+    world.Clear();
+}
 
 Text& CrowdScene::AddText(Object& parent, const std::string& name) {
     return world.CreateObject(name, &parent).AddComponent<Text>();
@@ -81,7 +83,8 @@ GuyScript& CrowdScene::Person(const std::string& name, Vec3 position, std::array
 PeopleControlManager& CrowdScene::Controller(GuyScript& player) {
     player.GetObject().SetTag("Player");
     Object& holder = world.CreateObject("PeopleControlManager");
-    return holder.AddComponentWith<PeopleControlManager>([&](PeopleControlManager& c) { c.playerGuy = &player; });
+    return holder.AddComponentWith<PeopleControlManager>(
+        [&](PeopleControlManager& c) { c.playerGuy = &player; });
 }
 
 void CrowdScene::Frames(int count) {
@@ -95,7 +98,8 @@ void CrowdScene::Press() {
 int CrowdScene::LiveLinks(const GuyScript& guy) {
     int links = 0;
     for (const auto& joint : guy.armsJoints)
-        if (joint && !joint->DestroyRequested()) ++links;
+        if (joint && !joint->DestroyRequested())
+            ++links;
     return links;
 }
 
