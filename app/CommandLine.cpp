@@ -44,6 +44,7 @@ const char* CommandLine::Usage() {
            "                    with its frame to FILE (windowed or headless)\n"
            "  --replay FILE     play a recording back headless (its scene, seed, frame times and\n"
            "                    input), print the summary and check it against the recorded end\n"
+           "  --log-frames      put the frame number before every log line\n"
            "  --help            show this text\n";
 }
 
@@ -69,6 +70,8 @@ CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {
             options.help = true;
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--log-frames") {
+            options.logFrames = true;
         } else if (arg == "--scene") {
             options.scene = value();
         } else if (arg == "--input") {

@@ -21,6 +21,7 @@ struct CommandLine {
     std::string screenshot;  // a PNG to write after the run, rendered off screen
     std::string record;      // a replay file to write (platform/Replay.h)
     std::string replay;      // a replay file to play back, headless
+    bool logFrames = false;  // stamp each log line with its frame number
 
     // Reads the arguments; on a bad one returns a one-line error in `error`.
     static CommandLine Parse(int argc, char** argv, std::string& error);

@@ -35,6 +35,8 @@ public:
     // back to a headless run when no window can be opened.
     int RunWindowed();
 
+    const World& GetWorld() const { return world_; }
+
 private:
     std::string ResolveScene(std::string& path);
     std::string LoadReplay(std::string& path);

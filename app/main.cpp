@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/CommandLine.h"
+#include "app/FrameStampSink.h"
 #include "app/GameSession.h"
 #include "platform/log.h"
 
@@ -19,8 +20,11 @@ int main(int argc, char** argv) {
         std::fputs(cf::CommandLine::Usage(), stdout);
         return 0;
     }
-    cf::Log::SinkHandle console = cf::Log::AddSink(std::make_shared<cf::ConsoleSink>());
     cf::GameSession session(options);
+    std::shared_ptr<cf::LogSink> console = std::make_shared<cf::ConsoleSink>();
+    if (options.logFrames)
+        console = std::make_shared<cf::FrameStampSink>(session.GetWorld(), console);
+    cf::Log::SinkHandle consoleHandle = cf::Log::AddSink(console);
     error = session.Start();
     if (!error.empty()) {
         std::fprintf(stderr, "chainfall: %s\n", error.c_str());
