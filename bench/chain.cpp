@@ -324,24 +324,44 @@ double Percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
-template <class Chain>
-Figures Measure(Chain& chain, const Settings& settings) {
-    for (int i = 0; i < settings.warmup; ++i) chain.Step();
+struct Samples {
     std::vector<double> times, gaps;
-    for (int i = 0; i < settings.steps; ++i) {
+
+    template <class Step>
+    void Take(Chain& chain, Step&& step) {
         const auto t0 = std::chrono::steady_clock::now();
-        chain.Step();
+        step();
         const auto t1 = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         gaps.push_back(chain.WorstLinkGap());
     }
-    Figures f;
-    for (double t : times) f.meanMs += t;
-    f.meanMs /= static_cast<double>(times.size());
-    f.p99Ms = Percentile(times, 0.99);
-    f.medianGap = Percentile(gaps, 0.5);
-    f.maxGap = Percentile(gaps, 1.0);
-    return f;
+    Figures Summary() const {
+        Figures f;
+        for (double t : times) f.meanMs += t;
+        f.meanMs /= static_cast<double>(times.size());
+        f.p99Ms = Percentile(times, 0.99);
+        f.medianGap = Percentile(gaps, 0.5);
+        f.maxGap = Percentile(gaps, 1.0);
+        return f;
+    }
+};
+
+// Steps the two copies in turns of a few steps each, so that whatever else the machine does slows
+// both alike while each turn still runs with its own data in the caches.
+void Measure(Chain& layer, Chain& raw, const Settings& settings, Figures* layerFigures, Figures* rawFigures) {
+    constexpr int kTurn = 25;
+    for (int i = 0; i < settings.warmup; ++i) {
+        layer.Step();
+        raw.Step();
+    }
+    Samples layerSamples, rawSamples;
+    for (int done = 0; done < settings.steps; done += kTurn) {
+        const int count = std::min(kTurn, settings.steps - done);
+        for (int i = 0; i < count; ++i) layerSamples.Take(layer, [&] { layer.Step(); });
+        for (int i = 0; i < count; ++i) rawSamples.Take(raw, [&] { raw.Step(); });
+    }
+    *layerFigures = layerSamples.Summary();
+    *rawFigures = rawSamples.Summary();
 }
 
 }  // namespace
@@ -357,13 +377,10 @@ int main(int argc, char** argv) {
         const ChainScene scene = BuildChain(n);
         Figures raw, layer;
         {
-            Chain chain(scene, settings);
-            chain.SetRaw(true);
-            raw = Measure(chain, settings);
-        }
-        {
-            Chain chain(scene, settings);
-            layer = Measure(chain, settings);
+            Chain layerChain(scene, settings);
+            Chain rawChain(scene, settings);
+            rawChain.SetRaw(true);
+            Measure(layerChain, rawChain, settings, &layer, &raw);
         }
         std::printf("%5d | %10.2f %10.2f | %10.2f %10.2f | %6.3f | %12.3f m %12.3f m | %12.3f m %12.3f m\n",
                     n, layer.meanMs, layer.p99Ms, raw.meanMs, raw.p99Ms, layer.meanMs / raw.meanMs,

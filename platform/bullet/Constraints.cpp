@@ -1,13 +1,23 @@
 #include "platform/bullet/Constraints.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace cf::bullet {
 namespace {
 
 // The middle axis of the X-Y-Z angle decomposition must stay away from a quarter turn.
 constexpr float kMaxMiddleAngle = SIMD_HALF_PI - 0.02f;
+// How much of a locked axis's error is corrected in one solve (Bullet's default is 0.2). A chain of
+// joints under load drifts apart faster than 0.2 a substep can pull it back; 0.8 keeps the hand
+// links of the chain benchmark within a centimetre or two.
+constexpr float kLockedErp = 0.8f;
+
+void Lock(btGeneric6DofSpring2Constraint& c, int firstAxis, int lastAxis) {
+    for (int axis = firstAxis; axis <= lastAxis; ++axis) {
+        c.setLimit(axis, 0, 0);
+        c.setParam(BT_CONSTRAINT_STOP_ERP, kLockedErp, axis);
+    }
+}
 
 void SetAngularAxis(btGeneric6DofSpring2Constraint& c, int axis, const AngularLimits& limits) {
     const int dof = 3 + axis;
@@ -35,11 +45,8 @@ std::unique_ptr<btGeneric6DofSpring2Constraint> MakeCharacterConstraint(btRigidB
                                                                         const btTransform& frameB,
                                                                         const AngularLimits& limits) {
     auto c = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, frameA, frameB, RO_XYZ);
-    c->setLinearLowerLimit(btVector3(0, 0, 0));
-    c->setLinearUpperLimit(btVector3(0, 0, 0));
+    Lock(*c, 0, 2);
     for (int axis = 0; axis < 3; ++axis) SetAngularAxis(*c, axis, limits);
-    if (getenv("LERP")) for (int a = 0; a < 3; ++a) c->setParam(BT_CONSTRAINT_STOP_ERP, atof(getenv("LERP")), a);
-    if (getenv("AERP")) for (int a = 3; a < 6; ++a) c->setParam(BT_CONSTRAINT_STOP_ERP, atof(getenv("AERP")), a);
     return c;
 }
 
@@ -47,10 +54,7 @@ std::unique_ptr<btGeneric6DofSpring2Constraint> MakeFixedConstraint(btRigidBody&
                                                                     const btTransform& frameA,
                                                                     const btTransform& frameB) {
     auto c = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, frameA, frameB, RO_XYZ);
-    c->setLinearLowerLimit(btVector3(0, 0, 0));
-    c->setLinearUpperLimit(btVector3(0, 0, 0));
-    c->setAngularLowerLimit(btVector3(0, 0, 0));
-    c->setAngularUpperLimit(btVector3(0, 0, 0));
+    Lock(*c, 0, 5);
     return c;
 }
 

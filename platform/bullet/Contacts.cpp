@@ -35,8 +35,8 @@ std::pair<std::uint64_t, std::uint64_t> KeyOf(const ColliderState& lo, const Col
 
 }  // namespace
 
-void ContactReporter::Report(btCollisionDispatcher& dispatcher) {
-    Gather(dispatcher);
+void ContactReporter::Report(const btAlignedObjectArray<btPersistentManifold*>& manifolds) {
+    Gather(manifolds);
     current_.clear();
     std::size_t known = 0;
     for (std::size_t first = 0; first < touches_.size();) {
@@ -59,11 +59,10 @@ void ContactReporter::Report(btCollisionDispatcher& dispatcher) {
     events_.clear();
 }
 
-void ContactReporter::Gather(btCollisionDispatcher& dispatcher) {
+void ContactReporter::Gather(const btAlignedObjectArray<btPersistentManifold*>& manifolds) {
     touches_.clear();
-    const int count = dispatcher.getNumManifolds();
-    for (int i = 0; i < count; ++i) {
-        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    for (int i = 0; i < manifolds.size(); ++i) {
+        const btPersistentManifold* m = manifolds[i];
         const ColliderState* lastA = nullptr;
         const ColliderState* lastB = nullptr;
         for (int p = 0; p < m->getNumContacts(); ++p) {

@@ -32,7 +32,8 @@ class ContactReporter {
 public:
     static constexpr float kContactOffset = 0.01f;
 
-    void Report(btCollisionDispatcher& dispatcher);
+    // `manifolds`: those that may hold contact points after the step.
+    void Report(const btAlignedObjectArray<btPersistentManifold*>& manifolds);
 
 private:
     // One touching pair seen in a manifold; `lo` joined the world before `hi`.
@@ -56,7 +57,7 @@ private:
         Collision collision[2];  // what each party hears of a collision
     };
 
-    void Gather(btCollisionDispatcher& dispatcher);
+    void Gather(const btAlignedObjectArray<btPersistentManifold*>& manifolds);
     void AddEvent(Kind kind, std::size_t first, std::size_t last);
     static void Deliver(const Event& event);
 

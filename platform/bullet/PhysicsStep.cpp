@@ -69,7 +69,7 @@ void PhysicsWorld::Step(float step) {
     SyncIn(step);
     dynamics_->Step(step, substeps_, hooks_.get());
     SyncOut();
-    contacts_->Report(*dispatcher_);
+    contacts_->Report(dynamics_->TouchingManifolds());
 }
 
 void PhysicsWorld::SyncIn(float step) {

@@ -77,7 +77,9 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return a != b && !PhysicsWorld::CollisionDisabled(*a, *b);
 }
 
-void StepHooks::BeforeSubstep(int, int, float) { world_.BeforeSubstep(); }
+void StepHooks::BeforeSubstep(int, int, float) {
+    world_.BeforeSubstep();
+}
 
 PhysicsWorld::PhysicsWorld(World& scene)
     : scene_(scene),
@@ -96,9 +98,10 @@ PhysicsWorld::PhysicsWorld(World& scene)
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     dynamics_->setGravity(btVector3(0, -9.81f, 0));
     dynamics_->getSolverInfo().m_numIterations = iterations_;
-    if (getenv("NOSPLIT")) dynamics_->getSolverInfo().m_splitImpulse = false;
-    if (getenv("DEFER")) broadphase_->m_deferedcollide = true;
-    if (getenv("WARM")) dynamics_->getSolverInfo().m_warmstartingFactor = atof(getenv("WARM"));
+    // Penetration is pushed out by the contact rows themselves rather than by a second pass of
+    // split impulses: with several substeps per step that is smooth enough, and the second pass
+    // costs a fifth of a crowded step.
+    dynamics_->getSolverInfo().m_splitImpulse = false;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -128,6 +131,22 @@ void PhysicsWorld::SetSubsteps(int substeps) {
 void PhysicsWorld::SetIterations(int iterations) {
     iterations_ = std::max(1, iterations);
     dynamics_->getSolverInfo().m_numIterations = iterations_;
+    for (JointState* joint : joints_)
+        if (joint->constraint)
+            ApplyIterations(*joint);
+}
+
+// A joint whose three angles are held by springs alone (a hand link) carries its whole load on its
+// three ball rows; in a chain that load is the weight of everything below. Those rows get more
+// solver iterations than the rest, which costs little (such joints are few) and keeps long chains
+// from stretching.
+void PhysicsWorld::ApplyIterations(JointState& state) {
+    bool springBall = true;
+    for (int axis = 0; axis < 3; ++axis)
+        springBall =
+            springBall && state.limits.spring[axis] > 0 && state.limits.low[axis] == state.limits.high[axis];
+    state.constraint->setOverrideNumSolverIterations(springBall ? kSpringBallIterationFactor * iterations_
+                                                                : -1);
 }
 
 Vec3 PhysicsWorld::Gravity() const {
@@ -680,6 +699,7 @@ void PhysicsWorld::TryConnect(JointState& state) {
     if (breakLimit < Joint::kInfinity)
         constraint->setBreakingImpulseThreshold(breakLimit * scene_.FixedStep() / substeps_);
     state.constraint = constraint.release();
+    ApplyIterations(state);
     dynamics_->addConstraint(state.constraint, false);
     a.joints.push_back(&state);
     if (state.bodyB) {

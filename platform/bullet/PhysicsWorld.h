@@ -49,8 +49,12 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     // Settings.
-    static constexpr int kDefaultSubsteps = 4;
-    static constexpr int kDefaultIterations = 10;
+    // Chosen with the chain benchmark (bench/chain.cpp): the fewest that keep a 50-person chain's
+    // hand links within 2 cm (median of the worst link per step) and 250 people within 20 ms a step.
+    static constexpr int kDefaultSubsteps = 2;
+    static constexpr int kDefaultIterations = 8;
+    // Joints whose angles are held by springs alone are solved this many times as often.
+    static constexpr int kSpringBallIterationFactor = 3;
     int Substeps() const { return substeps_; }
     void SetSubsteps(int substeps);
     int Iterations() const { return iterations_; }
@@ -109,6 +113,7 @@ private:
     void TryConnect(JointState& state);
     void Disconnect(JointState& state);
     void Reframe(JointState& state);
+    void ApplyIterations(JointState& state);
     static bool CollisionDisabled(const BodyState& a, const BodyState& b);
     void SetCollisionDisabled(BodyState& a, BodyState& b, bool disabled);
 

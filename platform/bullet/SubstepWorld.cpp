@@ -21,8 +21,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
         return;
     btManifoldArray manifolds;
     pair.m_algorithm->getAllContactManifolds(manifolds);
-    for (int i = 0; i < manifolds.size(); ++i)
-        manifolds[i]->clearManifold();
+    for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
 }
 
 }  // namespace
@@ -81,10 +80,14 @@ void SubstepWorld::Collide(float step) {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
         solverBodies_.push_back(m_nonStaticRigidBodies[i]);
     manifolds_.resize(0);
+    touching_.resize(0);
     const int count = m_dispatcher1->getNumManifolds();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* m = m_dispatcher1->getManifoldByIndexInternal(i);
-        if (m->getNumContacts() > 0 && m_dispatcher1->needsResponse(m->getBody0(), m->getBody1()))
+        if (m->getNumContacts() == 0)
+            continue;
+        touching_.push_back(m);
+        if (m_dispatcher1->needsResponse(m->getBody0(), m->getBody1()))
             manifolds_.push_back(m);
     }
 }

@@ -33,11 +33,14 @@ public:
 
 class SubstepWorld : public btDiscreteDynamicsWorld {
 public:
-    SubstepWorld(btCollisionDispatcher* dispatcher, btBroadphaseInterface* broadphase, WarmJointSolver* solver,
-                 btCollisionConfiguration* configuration);
+    SubstepWorld(btCollisionDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                 WarmJointSolver* solver, btCollisionConfiguration* configuration);
 
     // Advances by `step` seconds in `substeps` equal substeps.
     void Step(float step, int substeps, StepListener* listener = nullptr);
+    // The manifolds that had contact points after the last step's collision pass, triggers' too.
+    // Later substeps only drop points, so no other manifold can have any.
+    const btAlignedObjectArray<btPersistentManifold*>& TouchingManifolds() const { return touching_; }
 
 private:
     void Collide(float step);
@@ -46,6 +49,7 @@ private:
     WarmJointSolver* solver_;
     btAlignedObjectArray<btCollisionObject*> solverBodies_;
     btAlignedObjectArray<btPersistentManifold*> manifolds_;
+    btAlignedObjectArray<btPersistentManifold*> touching_;
 };
 
 }  // namespace cf::bullet

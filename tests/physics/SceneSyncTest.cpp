@@ -2,12 +2,12 @@
 // time taking over colliders, scale, poses written back, and bit-identical runs.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "physics/PhysicsScene.h"
 
