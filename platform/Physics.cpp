@@ -1,6 +1,7 @@
 #include "platform/physics.h"
 
 #include "platform/bullet/PhysicsWorld.h"
+#include "platform/log.h"
 
 namespace cf {
 
@@ -25,8 +26,11 @@ Vec3 Physics::Gravity() const {
 }
 
 void Physics::SetGravity(Vec3 gravity) {
-    if (IsFinite(gravity))
-        backend_->SetGravity(gravity);
+    if (!IsFinite(gravity)) {
+        Log::Error("Physics: SetGravity refused a value that is not finite");
+        return;
+    }
+    backend_->SetGravity(gravity);
 }
 
 float Physics::StepLength() const {

@@ -597,11 +597,40 @@ void PhysicsWorld::PollColliders() {
 
 // ---- joints ----
 
+namespace {
+
+bool Finite(const SoftJointLimit& l) {
+    return std::isfinite(l.limit) && std::isfinite(l.bounciness) && std::isfinite(l.contactDistance);
+}
+bool Finite(const SoftJointLimitSpring& s) {
+    return std::isfinite(s.spring) && std::isfinite(s.damper);
+}
+
+// True when every value that shapes the constraint is finite (break limits may be infinite).
+bool HasFiniteValues(const Joint& joint) {
+    bool finite = IsFinite(joint.anchor) && IsFinite(joint.connectedAnchor) && IsFinite(joint.axis) &&
+                  !std::isnan(joint.breakForce) && !std::isnan(joint.breakTorque);
+    if (const auto* c = dynamic_cast<const CharacterJoint*>(&joint))
+        finite = finite && IsFinite(c->swingAxis) && Finite(c->lowTwistLimit) && Finite(c->highTwistLimit) &&
+                 Finite(c->swing1Limit) && Finite(c->swing2Limit) && Finite(c->twistLimitSpring) &&
+                 Finite(c->swingLimitSpring);
+    return finite;
+}
+
+}  // namespace
+
 void PhysicsWorld::AddJoint(Joint& joint) {
     JointState& state = *joint.state_;
     state.order = nextOrder_++;
     state.inWorld = true;
     joints_.push_back(&state);
+    if (!joint.GetObject().GetComponent<RigidBody>())
+        Log::Error("Physics: joint on \"", joint.GetObject().Name(),
+                   "\" has no rigid body on its object; it holds nothing until one is added");
+    if (!HasFiniteValues(joint))
+        Log::Error("Physics: joint on \"", joint.GetObject().Name(),
+                   "\" has a value that is not finite; it holds nothing until it is enabled again with "
+                   "finite values");
     TryConnect(state);
 }
 
@@ -647,6 +676,8 @@ void PhysicsWorld::TryConnect(JointState& state) {
     if (joint.connectedBody.Identity() && !other)
         return;  // its body is gone: the joint holds nothing
     if (other && (!other->state_->body || other == own))
+        return;
+    if (!HasFiniteValues(joint))
         return;
 
     auto* character = dynamic_cast<CharacterJoint*>(&joint);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "physics/PhysicsScene.h"
@@ -230,6 +231,13 @@ TEST(BodyValues, NonFiniteValuesAreRefusedAndLogged) {
         ExpectNear(body.GetObject().Position(), {1 + 2 * kH, 2, 3}, 1e-5f, c.name);
         EXPECT_TRUE(IsFinite(body.GetObject().Rotation())) << c.name;
     }
+}
+
+TEST(BodyValues, NonFiniteGravityIsRefused) {
+    PhysicsScene scene;
+    scene.physics().SetGravity({0, std::numeric_limits<float>::infinity(), 0});
+    EXPECT_TRUE(scene.log->ContainsPart("not finite"));
+    EXPECT_EQ(scene.physics().Gravity(), (Vec3{0, -9.81f, 0}));
 }
 
 TEST(BodyValues, MassChangesHowForcesAct) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 #include "physics/PhysicsScene.h"
 
 namespace cf::test {
@@ -168,6 +171,34 @@ TEST(Joints, MadeAtOnceWithTheFieldsSetBeforeAttaching) {
     DestroyImmediate(joint);
     scene.Steps(10);
     EXPECT_LT(crate.GetObject().Position().y, 7.9f) << "removed at once as well";
+}
+
+TEST(Joints, NonFiniteValuesAreRefusedAndLogged) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::pair<const char*, std::function<void(CharacterJoint&)>> cases[] = {
+        {"anchor", [&](CharacterJoint& j) { j.anchor.x = nan; }},
+        {"axis", [&](CharacterJoint& j) { j.axis.y = nan; }},
+        {"limit", [&](CharacterJoint& j) { j.swing1Limit.limit = nan; }},
+        {"spring",
+         [&](CharacterJoint& j) { j.twistLimitSpring.spring = std::numeric_limits<float>::infinity(); }},
+    };
+    for (const auto& [name, spoil] : cases) {
+        PhysicsScene scene;
+        Hanging hanging(scene, 1);
+        hanging.joint->SetEnabled(false);
+        spoil(*hanging.joint);
+        hanging.joint->SetEnabled(true);
+        EXPECT_TRUE(scene.log->ContainsPart("not finite")) << name;
+        scene.Steps(50);
+        EXPECT_LT(hanging.crate->GetObject().Position().y, 6.5f) << name << ": holds nothing";
+        EXPECT_TRUE(IsFinite(hanging.crate->GetObject().Position())) << name;
+    }
+}
+
+TEST(Joints, WithoutABodyOnTheirObjectAreLogged) {
+    PhysicsScene scene;
+    scene.Place("Loose", {}).AddComponent<CharacterJoint>();
+    EXPECT_TRUE(scene.log->ContainsPart("no rigid body"));
 }
 
 }  // namespace
