@@ -7,11 +7,15 @@
 // contact hooks of Component (scene.h).
 //
 //   {"type": "RigidBody", "mass": 3, "angularDrag": 0.05}
-//   {"type": "CapsuleCollider", "radius": 0.15, "height": 0.6, "direction": "Y", "material":
-//   "materials/Ice.json"}
+//   {"type": "CapsuleCollider", "radius": 0.15, "height": 0.6, "material": "materials/Ice.json"}
 //   {"type": "CharacterJoint", "connectedBody": "Spine", "anchor": [0, 0.1, 0], "swing1Limit": {"limit": 45}}
 //
-// Values that are NaN or infinite are refused with a logged error and never reach the solver.
+// Values that are NaN or infinite are refused with a logged error and never reach the solver; a body
+// that the solver leaves with one is put back where it was, at rest, with a logged error.
+//
+// Every pass of a step visits bodies, colliders and joints in the order they became active, and
+// nothing depends on addresses, so the same scene stepped the same way gives the same poses bit for
+// bit, run to run and process to process.
 
 #include <memory>
 #include <vector>
@@ -80,8 +84,14 @@ struct FieldCodec<Freeze> {
 };
 
 // A simulated body. Its pose is the pose of its object: the physics world writes the body's pose
-// back to the object after each step, and a kinematic body follows its object (or MovePosition /
-// MoveRotation) during the step.
+// back to the object after each step (parents before children), and an object moved by the game
+// moves its body at the start of the next step (a dynamic body keeps its velocity). A kinematic body
+// follows its object, or MovePosition / MoveRotation. Bodies never sleep.
+//
+// Mass, inertia and centre of mass come from the solid colliders (mass shared by volume); a body
+// with none is a ball of half a metre. Drag takes 1 / (1 + drag * h) of the velocity over a step of
+// h seconds. Frozen axes are world axes. Kinematic bodies push dynamic ones but pass through static
+// colliders and other kinematic bodies.
 class RigidBody : public Component {
 public:
     RigidBody();
@@ -107,7 +117,8 @@ public:
     Vec3 WorldCenterOfMass() const;
 
     // Kinematic moves, for bodies that scripts drive: the body reaches the pose by the end of the
-    // current or next physics step, pushing dynamic bodies on its way.
+    // current or next physics step, pushing dynamic bodies on its way at the speed of the move. A
+    // dynamic body is placed there at once and keeps its velocity.
     void MovePosition(Vec3 position);
     void MoveRotation(Quat rotation);
 
@@ -137,7 +148,19 @@ private:
 };
 
 // Base of the collider shapes. A collider belongs to the RigidBody on its object or its nearest
-// ancestor; with none it is static. Solid colliders collide; triggers only report overlaps.
+// ancestor; with none it is static. Solid colliders collide; triggers only report overlaps. Sizes
+// are in the object's local units: its lossy scale applies. Changes to the fields, the material, the
+// scale or the object's place are taken up at the start of the next physics step; a body added or
+// removed above takes over or gives back its colliders at once. A body of several solid colliders
+// takes its friction and bounce from the first of them.
+//
+// Reports (contact hooks of Component, scene.h) come after the world has stepped, to the components
+// on the collider's object and on its body's object. A trigger reports a pair only while the shapes
+// really overlap, with an enter in the first step and a stay in every further one; a solid pair
+// reports an enter when it starts touching. Colliders of one body never report each other, nor do
+// bodies joined by a joint without enableCollision. Static colliders meet dynamic bodies and the
+// triggers of bodies; a static trigger meets every body and the triggers of bodies. A collider
+// switched off, or whose destruction was asked for, reports nothing from the next step on.
 class Collider : public Component {
 public:
     Collider();
@@ -238,7 +261,11 @@ struct FieldCodec<SoftJointLimitSpring> : RecordCodec<SoftJointLimitSpring> {};
 
 // Base of the joints: joins the body on the joint's object to `connectedBody` (or to the world when
 // that is empty). The constraint is made when the joint becomes active and enabled, from the fields
-// as they are then, and removed when it stops being so; AddComponentWith sets fields in time.
+// as they are then, and removed when it stops being so; AddComponentWith sets fields in time. A joint
+// made before its bodies are active waits for them. From the step after Destroy is called, and once
+// its connected body is destroyed, it holds nothing. When the load on any of its axes passes the
+// lower of breakForce and breakTorque, it breaks: the constraint goes at once and the component is
+// destroyed at the end of the frame.
 class Joint : public Component {
 public:
     Joint();
@@ -280,7 +307,9 @@ private:
 };
 
 // A ball joint with twist limits about `axis` and swing limits about `swingAxis` and the axis
-// normal to both.
+// normal to both. With a spring, a limit is soft: a range lets the joint turn freely inside it and
+// pulls it back from outside; a limit of zero width pulls it towards that angle. The anchors are
+// held together as stiffly as by a joint with hard limits. Contact distances are not used.
 class CharacterJoint : public Joint {
 public:
     Vec3 swingAxis{0, 1, 0};
