@@ -1,13 +1,15 @@
 // The chain benchmark through the game: N people from the game's person template, linked into one
 // chain by the crowd's own linking, with the crowd controller running (mass spread and its log line
-// active, the lowest member steered), falling through the benchmark's field of pegs.
+// active, the lowest member steered), falling through the benchmark's field of pegs onto a floor.
 //
-// Prints per N the mean and 99th-percentile milliseconds of a whole frame of one physics step (every
-// component's hooks, the physics step, contact dispatch), the share of that spent in the physics
-// world's step, and the worst hand-link gap (median and maximum over the run).
+// The scene is built twice in the same run. One copy plays whole frames of one physics step each
+// (every component's hooks, pose syncing, contact reports: the game); the other calls its Bullet
+// world's step directly (no component runs, nothing is synced or reported: raw Bullet on the same
+// bodies and constraints). Both are stepped in turns, so that load on the machine slows both alike.
+// Printed per N: mean and 99th-percentile milliseconds per step of each, their ratio, and the worst
+// hand-link gap per step of the game copy (median and maximum over the run).
 //
 //   bench_crowd [--n 10,50,100,200] [--steps 500] [--warmup 20]
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -23,6 +25,8 @@
 #include "crowd/PeopleControlManager.h"
 #include "platform/Camera.h"
 #include "platform/assets.h"
+#include "platform/bullet/PhysicsWorld.h"
+#include "platform/bullet/SubstepWorld.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 
@@ -39,7 +43,7 @@ public:
 };
 
 struct Figures {
-    double meanMs = 0, p99Ms = 0, physicsMeanMs = 0, gapMedian = 0, gapMax = 0;
+    double meanMs = 0, p99Ms = 0, rawMeanMs = 0, rawP99Ms = 0, gapMedian = 0, gapMax = 0;
     std::size_t members = 0;
 };
 
@@ -113,53 +117,78 @@ float WorstLinkGap(const std::vector<GuyScript*>& people) {
     return worst;
 }
 
-Figures Run(int n, int warmup, int steps) {
-    World world;
-    BuildStage(world);
-    Loaded<Template> person = Assets::LoadTemplate("templates/Person.json");
-    if (!person) {
-        std::fprintf(stderr, "%s\n", person.error.c_str());
-        std::exit(1);
+// One copy of the scene: the stage, the chain and its controller.
+class CrowdChain {
+public:
+    CrowdChain(const Object& person, int n) {
+        BuildStage(world_);
+        people_ = SpawnChain(world_, person, n);
+        Object& holder = world_.CreateObject("PeopleControlManager");
+        crowd_ = &holder.AddComponentWith<PeopleControlManager>(
+            [&](PeopleControlManager& c) { c.playerGuy = people_[0]; });
+        // The people were set up before the controller existed: hand it to them, as a level would.
+        for (GuyScript* guy : people_) guy->peopleControlManager = crowd_;
+        for (int k = 1; k < n; ++k) people_[k]->TryFix(*people_[k - 1]);
+        crowd_->isGame = true;
+        crowd_->hor = 0.3f;
     }
-    std::vector<GuyScript*> people = SpawnChain(world, *person.value.Get(), n);
-    Object& holder = world.CreateObject("PeopleControlManager");
-    auto& crowd = holder.AddComponentWith<PeopleControlManager>(
-        [&](PeopleControlManager& c) { c.playerGuy = people[0]; });
-    // The people were set up before the controller existed: hand it to them, as a level would.
-    for (GuyScript* guy : people) guy->peopleControlManager = &crowd;
-    for (int k = 1; k < n; ++k) people[k]->TryFix(*people[k - 1]);
-    PeopleControlManager::camChase = false;
-    crowd.isGame = true;
-    crowd.hor = 0.3f;
+    ~CrowdChain() { world_.Clear(); }
 
-    Physics& physics = world.Get<Physics>();
+    void Step(bool raw) {
+        if (raw) {
+            Physics& physics = world_.Get<Physics>();
+            physics.Backend().Dynamics().Step(world_.FixedStep(), physics.Substeps());
+        } else {
+            world_.Frame(world_.FixedStep());
+        }
+    }
+    float WorstGap() const { return WorstLinkGap(people_); }
+    std::size_t Members() const { return crowd_->guys.size(); }
+
+private:
+    World world_;
+    std::vector<GuyScript*> people_;
+    PeopleControlManager* crowd_ = nullptr;
+};
+
+double Mean(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0 : sum / static_cast<double>(v.size());
+}
+
+Figures Run(const Object& person, int n, int warmup, int steps) {
+    PeopleControlManager::camChase = false;  // the chain counts as released: the mass spread runs
+    CrowdChain game(person, n), raw(person, n);
     auto sink = std::make_shared<DiscardSink>();
     auto handle = Log::AddSink(sink);
-    std::vector<double> frameMs, gaps;
-    double physicsMs = 0;
-    for (int i = 0; i < warmup + steps; ++i) {
-        auto t0 = Clock::now();
-        world.Frame(world.FixedStep());
-        double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        if (i < warmup)
-            continue;
-        frameMs.push_back(ms);
-        gaps.push_back(WorstLinkGap(people));
+    for (int i = 0; i < warmup; ++i) {
+        game.Step(false);
+        raw.Step(true);
     }
-    // The physics world's own share, stepped alone on the same scene afterwards.
-    for (int i = 0; i < 50; ++i) {
+    std::vector<double> gameMs, rawMs, gaps;
+    auto timed = [](CrowdChain& chain, bool isRaw) {
         auto t0 = Clock::now();
-        physics.StepPhysics(world.FixedStep());
-        physicsMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        chain.Step(isRaw);
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    };
+    constexpr int kTurn = 25;
+    for (int done = 0; done < steps; done += kTurn) {
+        const int count = std::min(kTurn, steps - done);
+        for (int i = 0; i < count; ++i) {
+            gameMs.push_back(timed(game, false));
+            gaps.push_back(game.WorstGap());
+        }
+        for (int i = 0; i < count; ++i) rawMs.push_back(timed(raw, true));
     }
     Figures f;
-    for (double ms : frameMs) f.meanMs += ms / frameMs.size();
-    f.p99Ms = Percentile(frameMs, 0.99);
-    f.physicsMeanMs = physicsMs / 50;
+    f.meanMs = Mean(gameMs);
+    f.p99Ms = Percentile(gameMs, 0.99);
+    f.rawMeanMs = Mean(rawMs);
+    f.rawP99Ms = Percentile(rawMs, 0.99);
     f.gapMedian = Percentile(gaps, 0.5);
     f.gapMax = Percentile(gaps, 1.0);
-    f.members = crowd.guys.size();
-    world.Clear();
+    f.members = game.Members();
     return f;
 }
 
@@ -188,11 +217,16 @@ int main(int argc, char** argv) {
             warmup = std::atoi(argv[i + 1]);
     }
     Assets::SetRoot(CHAINFALL_SOURCE_DIR "/assets");
-    std::printf("%6s %8s %10s %10s %12s %12s %10s\n", "N", "members", "frame ms", "p99 ms", "physics ms",
-                "gap med cm", "gap max cm");
+    Loaded<Template> person = Assets::LoadTemplate("templates/Person.json");
+    if (!person) {
+        std::fprintf(stderr, "%s\n", person.error.c_str());
+        return 1;
+    }
+    std::printf("%5s %8s %9s %8s %9s %8s %6s %11s %11s\n", "N", "members", "game ms", "p99", "raw ms", "p99",
+                "ratio", "gap med cm", "gap max cm");
     for (int n : sizes) {
-        Figures f = Run(n, warmup, steps);
-        std::printf("%6d %8zu %10.2f %10.2f %12.2f %12.1f %10.1f\n", n, f.members, f.meanMs, f.p99Ms,
-                    f.physicsMeanMs, 100 * f.gapMedian, 100 * f.gapMax);
+        Figures f = Run(*person.value.Get(), n, warmup, steps);
+        std::printf("%5d %8zu %9.2f %8.2f %9.2f %8.2f %6.2f %11.1f %11.1f\n", n, f.members, f.meanMs, f.p99Ms,
+                    f.rawMeanMs, f.rawP99Ms, f.meanMs / f.rawMeanMs, 100 * f.gapMedian, 100 * f.gapMax);
     }
 }
