@@ -1,5 +1,7 @@
 #include "platform/bullet/Constraints.h"
 
+#include <BulletDynamics/ConstraintSolver/btConeTwistConstraint.h>
+
 #include <algorithm>
 
 namespace cf::bullet {
@@ -38,27 +40,57 @@ void SetAngularAxis(btGeneric6DofSpring2Constraint& c, int axis, const AngularLi
     c.enableSpring(dof, !limits.SoftRange(axis));
 }
 
+// The cone-twist constraint takes a symmetric twist range: the first frame turns to its middle.
+btTransform CentredTwist(const btTransform& frame, const AngularLimits& limits) {
+    const float middle = 0.5f * (limits.low[0] + limits.high[0]);
+    return frame * btTransform(btQuaternion(btVector3(1, 0, 0), middle));
+}
+
+std::unique_ptr<btTypedConstraint> MakeConeTwist(btRigidBody& a, btRigidBody& b, const btTransform& frameA,
+                                                 const btTransform& frameB, const AngularLimits& limits) {
+    auto c = std::make_unique<btConeTwistConstraint>(a, b, CentredTwist(frameA, limits), frameB);
+    // Its first swing span turns the twist axis towards the frame's Y axis (about Z: swing 2), the
+    // second towards Z (about Y: swing 1).
+    c->setLimit(limits.high[2], limits.high[1], 0.5f * (limits.high[0] - limits.low[0]));
+    for (int axis = 0; axis < 3; ++axis) c->setParam(BT_CONSTRAINT_ERP, kLockedErp, axis);
+    return c;
+}
+
 }  // namespace
 
-std::unique_ptr<btGeneric6DofSpring2Constraint> MakeCharacterConstraint(btRigidBody& a, btRigidBody& b,
-                                                                        const btTransform& frameA,
-                                                                        const btTransform& frameB,
-                                                                        const AngularLimits& limits) {
+bool HasSprings(const AngularLimits& limits) {
+    return limits.spring[0] > 0 || limits.spring[1] > 0 || limits.spring[2] > 0;
+}
+
+std::unique_ptr<btTypedConstraint> MakeCharacterConstraint(btRigidBody& a, btRigidBody& b,
+                                                           const btTransform& frameA,
+                                                           const btTransform& frameB,
+                                                           const AngularLimits& limits) {
+    if (!HasSprings(limits))
+        return MakeConeTwist(a, b, frameA, frameB, limits);
     auto c = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, frameA, frameB, RO_XYZ);
     Lock(*c, 0, 2);
     for (int axis = 0; axis < 3; ++axis) SetAngularAxis(*c, axis, limits);
     return c;
 }
 
-std::unique_ptr<btGeneric6DofSpring2Constraint> MakeFixedConstraint(btRigidBody& a, btRigidBody& b,
-                                                                    const btTransform& frameA,
-                                                                    const btTransform& frameB) {
+std::unique_ptr<btTypedConstraint> MakeFixedConstraint(btRigidBody& a, btRigidBody& b,
+                                                       const btTransform& frameA, const btTransform& frameB) {
     auto c = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, frameA, frameB, RO_XYZ);
     Lock(*c, 0, 5);
     return c;
 }
 
-void UpdateSoftRanges(btGeneric6DofSpring2Constraint& c, const AngularLimits& limits) {
+void SetFrames(btTypedConstraint& constraint, const btTransform& frameA, const btTransform& frameB,
+               const AngularLimits& limits) {
+    if (auto* cone = dynamic_cast<btConeTwistConstraint*>(&constraint))
+        cone->setFrames(CentredTwist(frameA, limits), frameB);
+    else
+        static_cast<btGeneric6DofSpring2Constraint&>(constraint).setFrames(frameA, frameB);
+}
+
+void UpdateSoftRanges(btTypedConstraint& constraint, const AngularLimits& limits) {
+    auto& c = static_cast<btGeneric6DofSpring2Constraint&>(constraint);
     c.calculateTransforms();
     for (int axis = 0; axis < 3; ++axis) {
         if (!limits.SoftRange(axis))

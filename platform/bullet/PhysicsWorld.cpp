@@ -701,12 +701,15 @@ void PhysicsWorld::TryConnect(JointState& state) {
     const btTransform frameA = Bt(Compose(Invert(a.com), state.frameA));
     const btTransform frameB =
         Bt(state.bodyB ? Compose(Invert(state.bodyB->com), state.frameB) : state.frameB);
-    std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+    std::unique_ptr<btTypedConstraint> constraint;
+    state.limits = AngularLimits{};
+    state.softRanges = false;
     if (character) {
         AngularLimits& limits = state.limits;
-        limits = AngularLimits{};
-        limits.low[0] = character->lowTwistLimit.limit * kDegToRad;
-        limits.high[0] = character->highTwistLimit.limit * kDegToRad;
+        // Bullet measures the connected body against the joint's; the limits are the joint's body
+        // against the connected one, so the twist range turns round.
+        limits.low[0] = -character->highTwistLimit.limit * kDegToRad;
+        limits.high[0] = -character->lowTwistLimit.limit * kDegToRad;
         limits.bounce[0] =
             std::max(character->lowTwistLimit.bounciness, character->highTwistLimit.bounciness);
         const SoftJointLimit* swings[2] = {&character->swing1Limit, &character->swing2Limit};
@@ -763,7 +766,7 @@ void PhysicsWorld::Reframe(JointState& state) {
         return;
     btTransform frameA = Bt(Compose(Invert(state.bodyA->com), state.frameA));
     btTransform frameB = Bt(state.bodyB ? Compose(Invert(state.bodyB->com), state.frameB) : state.frameB);
-    state.constraint->setFrames(frameA, frameB);
+    SetFrames(*state.constraint, frameA, frameB, state.limits);
 }
 
 bool PhysicsWorld::CollisionDisabled(const BodyState& a, const BodyState& b) {

@@ -12,7 +12,7 @@
 class btRigidBody;
 class btCollisionShape;
 class btCollisionObject;
-class btGeneric6DofSpring2Constraint;
+class btTypedConstraint;
 
 namespace cf {
 class Collider;
@@ -103,7 +103,7 @@ struct JointState {
     Joint* owner = nullptr;
     bool inWorld = false;
     std::uint64_t order = 0;
-    btGeneric6DofSpring2Constraint* constraint = nullptr;  // while both bodies are in the world
+    btTypedConstraint* constraint = nullptr;  // while both bodies are in the world
     BodyState* bodyA = nullptr;
     BodyState* bodyB = nullptr;  // null: joined to the world
     Pose frameA;                 // the joint frame in A's object frame

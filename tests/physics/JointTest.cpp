@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -57,20 +58,51 @@ TEST(CharacterJoints, ConnectedBodyReadsEmptyOnceDestroyed) {
     EXPECT_LT(hanging.crate->GetObject().Position().y, 6.5f) << "nothing holds it any more";
 }
 
-TEST(CharacterJoints, LimitsStopTheSwing) {
-    PhysicsScene scene;
-    Hanging hanging(scene, 1);
-    hanging.joint->SetEnabled(false);
-    hanging.joint->axis = {0, 1, 0};
-    hanging.joint->swingAxis = {1, 0, 0};
-    hanging.joint->swing1Limit = {10};
-    hanging.joint->swing2Limit = {10};
-    hanging.joint->SetEnabled(true);
-    hanging.crate->SetAngularVelocity({0, 0, 8});
-    scene.Steps(30);
-    float tilt = Angle(hanging.crate->GetObject().Rotation(), Quat::Identity());
-    EXPECT_LT(tilt, 14.0f);
-    EXPECT_GT(tilt, 2.0f);
+// How far the crate turns about `axis` (signed, degrees) in the direction of `sign` over `steps` steps.
+float FarthestTurn(PhysicsScene& scene, const RigidBody& crate, Vec3 axis, float sign, int steps) {
+    float farthest = 0;
+    for (int i = 0; i < steps; ++i) {
+        scene.Steps(1);
+        const Quat q = crate.GetObject().Rotation();
+        const float turn = 2 * std::atan2(Dot(Vec3{q.x, q.y, q.z}, axis), q.w) * kRadToDeg;
+        farthest = std::max(farthest, turn * sign);
+    }
+    return farthest * sign;
+}
+
+TEST(CharacterJoints, LimitsStopSwingAndTwist) {
+    struct Case {
+        const char* name;
+        Vec3 spin;  // given to the crate, radians per second
+        Vec3 about;
+        float low, high;  // where the largest turn must end up, degrees
+    };
+    // Twist about Y between -5 and 40 degrees; swing 1 (about X) and swing 2 (about Z) within 10. A
+    // limit is hit between substeps, so the turn may pass it by a few degrees before it stops.
+    const Case cases[] = {
+        {"swing 2", {0, 0, 8}, {0, 0, 1}, 7, 14},
+        {"swing 1", {-8, 0, 0}, {1, 0, 0}, -14, -7},
+        {"twist up to its high limit", {0, 6, 0}, {0, 1, 0}, 35, 46},
+        {"twist down to its low limit", {0, -6, 0}, {0, 1, 0}, -9, -2},
+    };
+    for (const Case& c : cases) {
+        PhysicsScene scene;
+        scene.physics().SetGravity({});
+        Hanging hanging(scene, 1);
+        CharacterJoint& joint = *hanging.joint;
+        joint.SetEnabled(false);
+        joint.axis = {0, 1, 0};
+        joint.swingAxis = {1, 0, 0};
+        joint.lowTwistLimit = {-5};
+        joint.highTwistLimit = {40};
+        joint.swing1Limit = joint.swing2Limit = {10};
+        joint.SetEnabled(true);
+        hanging.crate->SetAngularVelocity(c.spin);
+        const float sign = Dot(c.spin, c.about) > 0 ? 1.0f : -1.0f;
+        const float turn = FarthestTurn(scene, *hanging.crate, c.about, sign, 30);
+        EXPECT_GE(turn, c.low) << c.name;
+        EXPECT_LE(turn, c.high) << c.name;
+    }
 }
 
 // Two arms joined hand to hand as the crowd links people: a joint on each arm, connected to the
