@@ -36,12 +36,6 @@ FarEnd FarEndOf(const CharacterJoint& joint) {
     return end;
 }
 
-// A slot holds a live link while its joint is present and not on its way out.
-CharacterJoint* LiveJoint(const Ref<CharacterJoint>& slot) {
-    CharacterJoint* joint = slot.Get();
-    return joint && !joint->DestroyRequested() ? joint : nullptr;
-}
-
 int SlotHolding(const GuyScript& guy, const CharacterJoint* joint) {
     for (int k = 0; k < GuyScript::kArms; ++k)
         if (joint && guy.armsJoints[k].Get() == joint)
@@ -131,7 +125,7 @@ void GuyScript::TryFix(GuyScript& other) {
     if (other.connections > 1)
         return;
     for (int k = 0; k < kArms; ++k) {
-        other.cans[k] = LiveJoint(other.armsJoints[k]) == nullptr;
+        other.cans[k] = other.armsJoints[k].Get() == nullptr;
         cans[k] = true;
     }
     int memberSlot = 0;
@@ -144,7 +138,7 @@ void GuyScript::TryFix(GuyScript& other) {
 void GuyScript::CountLinks() {
     connections = 0;
     for (const auto& slot : armsJoints)
-        if (LiveJoint(slot))
+        if (slot.Get())
             ++connections;
 }
 
@@ -172,7 +166,7 @@ void GuyScript::ChooseArms(const GuyScript& other, int& memberSlot, int& newcome
 void GuyScript::DropArmJoints() {
     for (const auto& arm : armsObjects)
         if (arm)
-            if (CharacterJoint* joint = FirstLiveJoint(*arm))
+            if (auto* joint = arm->GetComponent<CharacterJoint>())
                 Destroy(*joint);
 }
 
@@ -229,7 +223,7 @@ void GuyScript::EmptySlot(int slot) {
 void GuyScript::Die() {
     isDead = true;
     for (int k = 0; k < kArms; ++k) {
-        CharacterJoint* joint = LiveJoint(armsJoints[k]);
+        CharacterJoint* joint = armsJoints[k].Get();
         if (!joint)
             continue;
         FarEnd end = FarEndOf(*joint);
@@ -247,7 +241,7 @@ void GuyScript::Die() {
 
 void GuyScript::UnFix() {
     for (int k = 0; k < kArms; ++k) {
-        CharacterJoint* joint = LiveJoint(armsJoints[k]);
+        CharacterJoint* joint = armsJoints[k].Get();
         if (!joint)
             continue;
         FarEnd end = FarEndOf(*joint);
@@ -270,7 +264,7 @@ void GuyScript::UnFix() {
 
 void GuyScript::ArmsCheck() {
     bool linked =
-        std::any_of(armsJoints.begin(), armsJoints.end(), [](const auto& slot) { return LiveJoint(slot); });
+        std::any_of(armsJoints.begin(), armsJoints.end(), [](const auto& slot) { return slot.Get(); });
     if (!linked)
         Divide();
 }
@@ -279,7 +273,7 @@ void GuyScript::Divide() {
     if (PeopleControlManager::GetScore() >= 2)
         isDead = true;
     for (int k = 0; k < kArms; ++k) {
-        CharacterJoint* joint = LiveJoint(armsJoints[k]);
+        CharacterJoint* joint = armsJoints[k].Get();
         if (!joint)
             continue;
         FarEnd end = FarEndOf(*joint);
@@ -291,7 +285,7 @@ void GuyScript::Divide() {
 
 void GuyScript::JointsUpdate() {
     for (int k = 0; k < kArms; ++k) {
-        CharacterJoint* joint = LiveJoint(armsJoints[k]);
+        CharacterJoint* joint = armsJoints[k].Get();
         if (!joint)
             continue;
         RigidBody* body = joint->connectedBody.Get();

@@ -12,10 +12,13 @@ void DanceMan::Describe(TypeBuilder<DanceMan>& t) {
 
 void DanceMan::OnStart() {
     Object& self = GetObject();
-    if (mats.empty())
+    if (mats.empty()) {
         Log::Warning("DanceMan on \"", self.Name(), "\" has no materials to choose from; its look stays");
-    else if (mesh)
-        mesh->SetMaterial(mats[Random::Range(0, static_cast<int>(mats.size()))]);
+    } else {
+        const auto& look = mats[Random::Range(0, static_cast<int>(mats.size()))];
+        if (mesh)
+            mesh->SetMaterial(look);
+    }
     if (auto* animator = self.GetComponent<Animator>())
         animator->Play("Dance", -1, Random::Range(0.0f, 1.0f));
     self.SetLocalScale(self.LocalScale() * Random::Range(0.9f, 1.1f));
