@@ -77,7 +77,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return a != b && !PhysicsWorld::CollisionDisabled(*a, *b);
 }
 
-void StepHooks::BeforeSubstep(int, int, float) {
+void StepHooks::BeforeSubstep() {
     world_.BeforeSubstep();
 }
 

@@ -36,15 +36,13 @@ SubstepWorld::SubstepWorld(btCollisionDispatcher* dispatcher, btBroadphaseInterf
 
 void SubstepWorld::Step(float step, int substeps, StepListener* listener) {
     Collide(step);
-    if (listener)
-        listener->AfterCollision();
     const float length = step / substeps;
     m_solverInfo.m_timeStep = length;
     for (int i = 0; i < substeps; ++i) {
         clearForces();
         applyGravity();
         if (listener)
-            listener->BeforeSubstep(i, substeps, length);
+            listener->BeforeSubstep();
         for (int b = 0; b < m_nonStaticRigidBodies.size(); ++b) {
             btRigidBody* body = m_nonStaticRigidBodies[b];
             if (!body->isStaticOrKinematicObject())
@@ -56,8 +54,6 @@ void SubstepWorld::Step(float step, int substeps, StepListener* listener) {
                             manifolds_.size() ? &manifolds_[0] : nullptr, manifolds_.size(),
                             m_constraints.size() ? &m_constraints[0] : nullptr, m_constraints.size(),
                             m_solverInfo, m_debugDrawer, m_dispatcher1);
-        if (listener)
-            listener->AfterSolve();
         integrateTransforms(length);
     }
     clearForces();

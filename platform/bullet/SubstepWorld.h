@@ -8,6 +8,10 @@
 // chain of joints is much stiffer for the same work than with one long solve, and collision
 // detection, the costliest part of a crowded scene, is paid once per step.
 //
+// The narrowphase skips pairs whose bounds lie further apart than any contact point can, and only
+// active objects have their bounds updated each step (whoever moves a static object updates its
+// bounds).
+//
 // All bodies and constraints are solved as one group in the order they were added, so the same
 // scene built in the same order steps to bit-identical results. Bodies never sleep: the world
 // does no deactivation.
@@ -18,17 +22,13 @@
 
 namespace cf::bullet {
 
-// What the owner of the world does at fixed points of a step. All calls come from Step().
+// What the owner of the world does in every substep. All calls come from Step().
 class StepListener {
 public:
     virtual ~StepListener() = default;
-    // After the collision pass, before the first substep: contact manifolds hold this step's
-    // contacts and bodies still have their velocities from before the step.
-    virtual void AfterCollision() {}
-    // Before substep `index` of `count`; forces applied now act during this substep only.
-    virtual void BeforeSubstep(int /*index*/, int /*count*/, float /*substepLength*/) {}
-    // After the substep's solve, before its integration.
-    virtual void AfterSolve() {}
+    // Before each substep's solve, after gravity was applied; forces applied now act during this
+    // substep only.
+    virtual void BeforeSubstep() = 0;
 };
 
 class SubstepWorld : public btDiscreteDynamicsWorld {

@@ -20,7 +20,7 @@ public:
 class StepHooks : public StepListener {
 public:
     explicit StepHooks(PhysicsWorld& world) : world_(world) {}
-    void BeforeSubstep(int index, int count, float length) override;
+    void BeforeSubstep() override;
 
 private:
     PhysicsWorld& world_;
