@@ -105,14 +105,14 @@ public:
 
 TEST(Triggers, EntriesOfTheStepOfADestructionAreDelivered) {
     PhysicsScene scene;
-    BoxCollider& zone = scene.StaticBox("Zone", {}, {4, 4, 4}, true);
-    auto& trap = zone.GetObject().AddComponent<OneShot>();
+    Object& zone = scene.StaticBox("Zone", {}, {4, 4, 4}, true).GetObject();
+    auto& trap = zone.AddComponent<OneShot>();
     Floating(scene, "A", {-1, 0, 0});
     Floating(scene, "B", {1, 0, 0});
     scene.world.Accumulator().maxFrameTime = 1;
     scene.world.Frame(3 * PhysicsScene::kStep);  // three steps in one frame
     EXPECT_EQ(trap.entered, (Texts{"A", "B"}));
-    EXPECT_EQ(zone.GetObject().GetComponent<Collider>(), nullptr);
+    EXPECT_EQ(zone.GetComponent<Collider>(), nullptr);
 }
 
 TEST(Collisions, HeadOnRelativeVelocityAndContacts) {
