@@ -49,8 +49,10 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     // Settings.
-    // Chosen with the chain benchmark (bench/chain.cpp): the fewest that keep a 50-person chain's
-    // hand links within 2 cm (median of the worst link per step) and 250 people within 20 ms a step.
+    // Chosen with the chain benchmark (bench/chain.cpp). With one substep a 50-person chain's hand
+    // links stretch by 3 cm (median of the worst link per step) and now and then tear apart; two
+    // keep them under 1 cm; a third halves that for a quarter more time, more than the 250-person
+    // chain's budget of 20 ms a step leaves.
     static constexpr int kDefaultSubsteps = 2;
     static constexpr int kDefaultIterations = 8;
     // Joints whose angles are held by springs alone are solved this many times as often.
