@@ -11,7 +11,7 @@ void ColScr::Describe(TypeBuilder<ColScr>&) {}
 
 void ColScr::OnStart() {
     guyScript = GetObject().GetComponentInParent<GuyScript>();
-    Log::Info("Number is ", GetWorld().FindComponents<PeopleControlManager>().size());
+    Log::Info("Number is ", PeopleControlManager::ActiveCount(GetWorld()));
 }
 
 void ColScr::OnTriggerEnter(Collider& other) {

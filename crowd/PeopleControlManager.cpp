@@ -254,7 +254,7 @@ void PeopleControlManager::OnPhysicsStep() {
 void PeopleControlManager::SpreadMass() {
     if (camChase)
         return;
-    Log::Info("Count of PCM is ", GetWorld().FindComponents<PeopleControlManager>().size());
+    Log::Info("Count of PCM is ", ActiveCount(GetWorld()));
     const auto n = static_cast<float>(guys.size());
     const float share = n >= 2 ? (startMass * n - startMass / 2) / (n - 1) : startMass;
     for (const auto& body : guys) {

@@ -90,6 +90,10 @@ public:
     static void Check();
     static void Win();
 
+    // The crowd controllers active in `world`, counted as they are enabled and disabled, so that the
+    // line written every physics step does not search the scene.
+    static int ActiveCount(World& world) { return world.Get<Census>().active; }
+
     void AddGuy(GuyScript* guy);
     void RemoveMan(GuyScript* guy);
     // Starts the win sequence without testing or setting `win` (for scene controls).
@@ -100,12 +104,19 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnEnable() override { ++GetWorld().Get<Census>().active; }
+    void OnDisable() override { --GetWorld().Get<Census>().active; }
     void OnFrame() override;
     void OnPhysicsStep() override;
     // The chain's state in the debug overlay; its force slider tunes steering while playing.
     void OnOverlay() override;
 
 private:
+    struct Census : System {
+        explicit Census(World&) {}
+        int active = 0;
+    };
+
     bool FindSceneObjects();
     void RegisterMember(GuyScript& guy);
     void StartPlay();
