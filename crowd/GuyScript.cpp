@@ -36,11 +36,16 @@ FarEnd FarEndOf(const CharacterJoint& joint) {
     return end;
 }
 
-int SlotHolding(const GuyScript& guy, const CharacterJoint* joint) {
-    for (int k = 0; k < GuyScript::kArms; ++k)
-        if (joint && guy.armsJoints[k].Get() == joint)
-            return k;
-    return -1;
+// Empties and frees the partner's slot that holds `mirror`. Only a slot that really holds it is
+// touched: a link whose far side is gone leaves the partner's other links alone.
+void FreeSlotHolding(GuyScript& partner, const CharacterJoint* mirror) {
+    for (int k = 0; k < GuyScript::kArms; ++k) {
+        if (mirror && partner.armsJoints[k].Get() == mirror) {
+            partner.armsJoints[k] = nullptr;
+            partner.cans[k] = true;
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -228,12 +233,8 @@ void GuyScript::Die() {
             continue;
         FarEnd end = FarEndOf(*joint);
         if (end.mirror && end.partner) {
-            int slot = SlotHolding(*end.partner, end.mirror);
+            FreeSlotHolding(*end.partner, end.mirror);
             Destroy(*end.mirror);
-            if (slot >= 0) {
-                end.partner->armsJoints[slot] = nullptr;
-                end.partner->cans[slot] = true;
-            }
         }
         EmptySlot(k);
     }
@@ -252,12 +253,7 @@ void GuyScript::UnFix() {
             Destroy(*end.mirror);
         if (!end.partner)
             continue;
-        // Only a slot that really holds the mirror is freed: a link whose far side is gone leaves
-        // the partner's other links alone.
-        if (int slot = SlotHolding(*end.partner, end.mirror); slot >= 0) {
-            end.partner->armsJoints[slot] = nullptr;
-            end.partner->cans[slot] = true;
-        }
+        FreeSlotHolding(*end.partner, end.mirror);
         --end.partner->connections;
     }
 }
