@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "app/CommandLine.h"
-#include "app/FrameStampSink.h"
 #include "app/GameSession.h"
+#include "platform/FrameStampSink.h"
 #include "platform/log.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "app/FrameStampSink.h"
+#include "platform/FrameStampSink.h"
 
 #include <string>
 
