@@ -2,12 +2,12 @@
 // chain by the crowd's own linking, with the crowd controller running (mass spread and its log line
 // active, the lowest member steered), falling through the benchmark's field of pegs onto a floor.
 //
-// The scene is built twice in the same run. One copy plays whole frames of one physics step each
-// (every component's hooks, pose syncing, contact reports: the game); the other calls its Bullet
-// world's step directly (no component runs, nothing is synced or reported: raw Bullet on the same
-// bodies and constraints). Both are stepped in turns, so that load on the machine slows both alike.
+// Each measured step is a whole game frame of one physics step (every component's hooks, pose
+// syncing, contact reports), followed at once by one step of the same scene's Bullet world called
+// directly (no component runs, nothing is synced or reported): raw Bullet on the same bodies,
+// constraints and contacts, a moment later. Their ratio is what the game and the layer add.
 // Printed per N: mean and 99th-percentile milliseconds per step of each, their ratio, and the worst
-// hand-link gap per step of the game copy (median and maximum over the run).
+// hand-link gap after each game step (median and maximum over the run).
 //
 //   bench_crowd [--n 10,50,100,200] [--steps 500] [--warmup 20]
 #include <algorithm>
@@ -159,27 +159,20 @@ double Mean(const std::vector<double>& v) {
 
 Figures Run(const Object& person, int n, int warmup, int steps) {
     PeopleControlManager::camChase = false;  // the chain counts as released: the mass spread runs
-    CrowdChain game(person, n), raw(person, n);
+    CrowdChain chain(person, n);
     auto sink = std::make_shared<DiscardSink>();
     auto handle = Log::AddSink(sink);
-    for (int i = 0; i < warmup; ++i) {
-        game.Step(false);
-        raw.Step(true);
-    }
+    for (int i = 0; i < warmup; ++i) chain.Step(false);
     std::vector<double> gameMs, rawMs, gaps;
-    auto timed = [](CrowdChain& chain, bool isRaw) {
+    auto timed = [&chain](bool raw) {
         auto t0 = Clock::now();
-        chain.Step(isRaw);
+        chain.Step(raw);
         return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     };
-    constexpr int kTurn = 25;
-    for (int done = 0; done < steps; done += kTurn) {
-        const int count = std::min(kTurn, steps - done);
-        for (int i = 0; i < count; ++i) {
-            gameMs.push_back(timed(game, false));
-            gaps.push_back(game.WorstGap());
-        }
-        for (int i = 0; i < count; ++i) rawMs.push_back(timed(raw, true));
+    for (int i = 0; i < steps; ++i) {
+        gameMs.push_back(timed(false));
+        gaps.push_back(chain.WorstGap());
+        rawMs.push_back(timed(true));
     }
     Figures f;
     f.meanMs = Mean(gameMs);
@@ -188,7 +181,7 @@ Figures Run(const Object& person, int n, int warmup, int steps) {
     f.rawP99Ms = Percentile(rawMs, 0.99);
     f.gapMedian = Percentile(gaps, 0.5);
     f.gapMax = Percentile(gaps, 1.0);
-    f.members = game.Members();
+    f.members = chain.Members();
     return f;
 }
 
