@@ -287,6 +287,10 @@ void PeopleControlManager::OnOverlay() {
     overlay::Text("steering input: " + std::to_string(hor) +
                   "   lowest member: " + std::to_string(someIndex));
     overlay::SliderFloat("steering force", &force, 0, 2000);
+    // A stand-in for a hazard, to try the loss without one.
+    if (overlay::Button("Remove the lowest member") &&
+        static_cast<std::size_t>(someIndex) < guyScripts.size())
+        RemoveGuy(guyScripts[someIndex].Get());
 }
 
 // ---- joining and leaving ----

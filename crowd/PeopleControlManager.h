@@ -108,7 +108,8 @@ protected:
     void OnDisable() override { --GetWorld().Get<Census>().active; }
     void OnFrame() override;
     void OnPhysicsStep() override;
-    // The chain's state in the debug overlay; its force slider tunes steering while playing.
+    // The chain's state in the debug overlay; its force slider tunes steering while playing, and a
+    // button removes the lowest member as a hazard would.
     void OnOverlay() override;
 
 private:
