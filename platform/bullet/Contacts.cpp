@@ -29,21 +29,18 @@ float Threshold(const ColliderState& a, const ColliderState& b) {
     return a.key.trigger || b.key.trigger ? 0.0f : ContactReporter::kContactOffset;
 }
 
-std::pair<std::uint64_t, std::uint64_t> KeyOf(const ColliderState& lo, const ColliderState& hi) {
-    return {lo.order, hi.order};
-}
-
 }  // namespace
 
 void ContactReporter::Report(const btAlignedObjectArray<btPersistentManifold*>& manifolds) {
     Gather(manifolds);
+    ++round_;
     current_.clear();
     std::size_t known = 0;
     for (std::size_t first = 0; first < touches_.size();) {
         std::size_t last = first + 1;
         while (last < touches_.size() && !(touches_[first] < touches_[last])) ++last;
         const Touch& touch = touches_[first];
-        auto key = KeyOf(*touch.lo, *touch.hi);
+        const std::pair<std::uint64_t, std::uint64_t> key{touch.loOrder, touch.hiOrder};
         current_.push_back(key);
         while (known < previous_.size() && previous_[known] < key) ++known;
         bool wasTouching = known < previous_.size() && previous_[known] == key;
@@ -57,6 +54,8 @@ void ContactReporter::Report(const btAlignedObjectArray<btPersistentManifold*>& 
     touches_.clear();  // the handlers below may remove colliders
     for (const Event& event : events_) Deliver(event);
     events_.clear();
+    parties_.clear();
+    collisions_.clear();
 }
 
 void ContactReporter::Gather(const btAlignedObjectArray<btPersistentManifold*>& manifolds) {
@@ -79,68 +78,89 @@ void ContactReporter::Gather(const btAlignedObjectArray<btPersistentManifold*>& 
             if (a->owner->DestroyRequested() || b->owner->DestroyRequested())
                 continue;
             bool aFirst = a->order < b->order;
-            touches_.push_back({aFirst ? a : b, aFirst ? b : a, m, aFirst});
+            ColliderState* lo = aFirst ? a : b;
+            ColliderState* hi = aFirst ? b : a;
+            touches_.push_back({lo->order, hi->order, lo, hi, m, aFirst});
         }
     }
     std::stable_sort(touches_.begin(), touches_.end());
 }
 
+// The collider's handles in this report, made when it first takes part.
+std::uint32_t ContactReporter::PartyOf(ColliderState& c) {
+    if (c.reporter == this && c.reportRound == round_)
+        return c.reportParty;
+    Party party;
+    Object& object = c.owner->GetObject();
+    party.collider = c.owner;
+    party.objects[0] = &object;
+    if (c.body) {
+        party.body = c.body->owner;
+        if (&c.body->owner->GetObject() != &object)
+            party.objects[1] = &c.body->owner->GetObject();
+    }
+    c.reporter = this;
+    c.reportRound = round_;
+    c.reportParty = static_cast<std::uint32_t>(parties_.size());
+    parties_.push_back(std::move(party));
+    return c.reportParty;
+}
+
 void ContactReporter::AddEvent(Kind kind, std::size_t first, std::size_t last) {
     const Touch& touch = touches_[first];
-    ColliderState* party[2] = {touch.lo, touch.hi};
-    Event event;
-    event.kind = kind;
-    for (int side = 0; side < 2; ++side) {
-        ColliderState& c = *party[side];
-        Object& object = c.owner->GetObject();
-        event.collider[side] = c.owner;
-        event.objects[side][0] = &object;
-        if (c.body) {
-            event.body[side] = c.body->owner;
-            if (&c.body->owner->GetObject() != &object)
-                event.objects[side][1] = &c.body->owner->GetObject();
-        }
-    }
+    Event event{kind, {PartyOf(*touch.lo), PartyOf(*touch.hi)}, 0};
     if (kind == Kind::CollisionEnter) {
+        event.collision = static_cast<std::uint32_t>(collisions_.size());
+        Collision collision[2];
+        ColliderState* party[2] = {touch.lo, touch.hi};
         Vec3 velocity[2];
         for (int side = 0; side < 2; ++side)
             if (party[side]->body)
                 velocity[side] = party[side]->body->stepVelocity;
         for (int side = 0; side < 2; ++side)
-            event.collision[side].relativeVelocity = velocity[1 - side] - velocity[side];
-        const btPersistentManifold* previous = nullptr;
-        for (std::size_t i = first; i < last; ++i) {
-            const btPersistentManifold* m = touches_[i].manifold;
-            if (m == previous)
+            collision[side].relativeVelocity = velocity[1 - side] - velocity[side];
+        AddContacts(first, last, collision);
+        collisions_.push_back(std::move(collision[0]));
+        collisions_.push_back(std::move(collision[1]));
+    }
+    events_.push_back(event);
+}
+
+// The contact points of the touches [first, last) of one pair, as each party sees them.
+void ContactReporter::AddContacts(std::size_t first, std::size_t last, Collision (&collision)[2]) const {
+    const Touch& touch = touches_[first];
+    const btPersistentManifold* previous = nullptr;
+    for (std::size_t i = first; i < last; ++i) {
+        const btPersistentManifold* m = touches_[i].manifold;
+        if (m == previous)
+            continue;
+        previous = m;
+        const bool loIsBody0 = touches_[i].loIsBody0;
+        for (int p = 0; p < m->getNumContacts(); ++p) {
+            const btManifoldPoint& point = m->getContactPoint(p);
+            ColliderState* a = PartOf(m->getBody0(), point.m_index0);
+            ColliderState* b = PartOf(m->getBody1(), point.m_index1);
+            if (a != (loIsBody0 ? touch.lo : touch.hi) || b != (loIsBody0 ? touch.hi : touch.lo))
                 continue;
-            previous = m;
-            const bool loIsBody0 = touches_[i].loIsBody0;
-            for (int p = 0; p < m->getNumContacts(); ++p) {
-                const btManifoldPoint& point = m->getContactPoint(p);
-                ColliderState* a = PartOf(m->getBody0(), point.m_index0);
-                ColliderState* b = PartOf(m->getBody1(), point.m_index1);
-                if (a != (loIsBody0 ? touch.lo : touch.hi) || b != (loIsBody0 ? touch.hi : touch.lo))
-                    continue;
-                if (point.getDistance() >= kContactOffset)
-                    continue;
-                Vec3 at = ToVec3((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
-                // Bullet's normal points from body 1 towards body 0.
-                Vec3 towardsLo = ToVec3(point.m_normalWorldOnB) * (loIsBody0 ? 1.0f : -1.0f);
-                event.collision[0].contacts.push_back({at, towardsLo, point.getDistance()});
-                event.collision[1].contacts.push_back({at, -towardsLo, point.getDistance()});
-            }
+            if (point.getDistance() >= kContactOffset)
+                continue;
+            Vec3 at = ToVec3((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
+            // Bullet's normal points from body 1 towards body 0.
+            Vec3 towardsLo = ToVec3(point.m_normalWorldOnB) * (loIsBody0 ? 1.0f : -1.0f);
+            collision[0].contacts.push_back({at, towardsLo, point.getDistance()});
+            collision[1].contacts.push_back({at, -towardsLo, point.getDistance()});
         }
     }
-    events_.push_back(std::move(event));
 }
 
 void ContactReporter::Deliver(const Event& event) {
+    const Party* party[2] = {&parties_[event.party[0]], &parties_[event.party[1]]};
     for (int side = 0; side < 2; ++side) {
-        for (const Ref<Object>& target : event.objects[side]) {
+        for (const Ref<Object>& target : party[side]->objects) {
             for (std::size_t i = 0;; ++i) {
                 Object* object = target.Get();
-                Collider* other = event.collider[1 - side].Get();
-                if (!event.collider[side] || !other)
+                Collider* other = party[1 - side]->collider.Get();
+                if (!party[side]->collider || !other)
                     return;
                 if (!object || i >= object->ComponentCount())
                     break;
@@ -155,9 +175,10 @@ void ContactReporter::Deliver(const Event& event) {
                         component.OnTriggerStay(*other);
                         break;
                     case Kind::CollisionEnter: {
-                        Collision collision = event.collision[side];
+                        // Each handler hears the other party as it is now.
+                        Collision& collision = collisions_[event.collision + side];
                         collision.collider = other;
-                        collision.rigidBody = event.body[1 - side].Get();
+                        collision.rigidBody = party[1 - side]->body.Get();
                         component.OnCollisionEnter(collision);
                         break;
                     }

@@ -36,34 +36,48 @@ public:
     void Report(const btAlignedObjectArray<btPersistentManifold*>& manifolds);
 
 private:
-    // One touching pair seen in a manifold; `lo` joined the world before `hi`.
+    // One touching pair seen in a manifold; `lo` joined the world before `hi`. The orders are
+    // copied in so that sorting reads no collider.
     struct Touch {
+        std::uint64_t loOrder;
+        std::uint64_t hiOrder;
         ColliderState* lo;
         ColliderState* hi;
         const btPersistentManifold* manifold;
         bool loIsBody0;
         bool operator<(const Touch& o) const {
-            return lo->order != o.lo->order ? lo->order < o.lo->order : hi->order < o.hi->order;
+            return loOrder != o.loOrder ? loOrder < o.loOrder : hiOrder < o.hiOrder;
         }
     };
 
     enum class Kind { TriggerEnter, TriggerStay, CollisionEnter };
-    // One event for both parties, with handles so that it survives what earlier handlers do.
+    // One collider taking part in this step's events, with handles so that it survives what earlier
+    // handlers do. Made once a step however many events it is in.
+    struct Party {
+        Ref<Collider> collider;
+        Ref<Object> objects[2];  // the collider's object, its body's object (or empty)
+        Ref<RigidBody> body;
+    };
+    // One event for both parties, by index into parties_; a collision's two views of it (what each
+    // party hears) are collisions_[collision] and the one after.
     struct Event {
         Kind kind;
-        Ref<Collider> collider[2];
-        Ref<Object> objects[2][2];  // per party: the collider's object, its body's object (or empty)
-        Ref<RigidBody> body[2];
-        Collision collision[2];  // what each party hears of a collision
+        std::uint32_t party[2];
+        std::uint32_t collision;
     };
 
     void Gather(const btAlignedObjectArray<btPersistentManifold*>& manifolds);
     void AddEvent(Kind kind, std::size_t first, std::size_t last);
-    static void Deliver(const Event& event);
+    std::uint32_t PartyOf(ColliderState& collider);
+    void AddContacts(std::size_t first, std::size_t last, Collision (&collision)[2]) const;
+    void Deliver(const Event& event);
 
     std::vector<Touch> touches_;
+    std::vector<Party> parties_;
+    std::vector<Collision> collisions_;
     std::vector<Event> events_;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> previous_, current_;
+    std::uint64_t round_ = 0;  // counts the reports, to tell this step's parties from older ones
 };
 
 }  // namespace cf::bullet

@@ -85,6 +85,11 @@ struct ColliderState {
     btCollisionObject* object = nullptr;  // static colliders and triggers: their own object
     BodyState* body = nullptr;            // the body it belongs to; null when static
     Pose relative;                        // its frame in the body object's frame, or in the world
+
+    // Where the contact reporter keeps this collider's handles in the current report.
+    const void* reporter = nullptr;
+    std::uint64_t reportRound = 0;
+    std::uint32_t reportParty = 0;
 };
 
 // Angles in radians; springs in newton metres per radian, dampers per radian per second.
