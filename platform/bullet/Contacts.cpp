@@ -38,7 +38,7 @@ void ContactReporter::Report(const btAlignedObjectArray<btPersistentManifold*>& 
     std::size_t known = 0;
     for (std::size_t first = 0; first < touches_.size();) {
         std::size_t last = first + 1;
-        while (last < touches_.size() && !(touches_[first] < touches_[last])) ++last;
+        while (last < touches_.size() && touches_[first].SamePair(touches_[last])) ++last;
         const Touch& touch = touches_[first];
         const std::pair<std::uint64_t, std::uint64_t> key{touch.loOrder, touch.hiOrder};
         current_.push_back(key);
@@ -80,10 +80,11 @@ void ContactReporter::Gather(const btAlignedObjectArray<btPersistentManifold*>& 
             bool aFirst = a->order < b->order;
             ColliderState* lo = aFirst ? a : b;
             ColliderState* hi = aFirst ? b : a;
-            touches_.push_back({lo->order, hi->order, lo, hi, m, aFirst});
+            const auto seen = static_cast<std::uint32_t>(touches_.size());
+            touches_.push_back({lo->order, hi->order, lo, hi, m, seen, aFirst});
         }
     }
-    std::stable_sort(touches_.begin(), touches_.end());
+    std::sort(touches_.begin(), touches_.end());
 }
 
 // The collider's handles in this report, made when it first takes part.

@@ -37,16 +37,21 @@ public:
 
 private:
     // One touching pair seen in a manifold; `lo` joined the world before `hi`. The orders are
-    // copied in so that sorting reads no collider.
+    // copied in so that sorting reads no collider; `seen` (the touch's place in the manifolds)
+    // keeps the touches of one pair in the order they were found.
     struct Touch {
         std::uint64_t loOrder;
         std::uint64_t hiOrder;
         ColliderState* lo;
         ColliderState* hi;
         const btPersistentManifold* manifold;
+        std::uint32_t seen;
         bool loIsBody0;
+        bool SamePair(const Touch& o) const { return loOrder == o.loOrder && hiOrder == o.hiOrder; }
         bool operator<(const Touch& o) const {
-            return loOrder != o.loOrder ? loOrder < o.loOrder : hiOrder < o.hiOrder;
+            if (loOrder != o.loOrder)
+                return loOrder < o.loOrder;
+            return hiOrder != o.hiOrder ? hiOrder < o.hiOrder : seen < o.seen;
         }
     };
 
