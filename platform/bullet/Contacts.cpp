@@ -17,12 +17,6 @@ ColliderState* PartOf(const btCollisionObject* object, int index) {
     return index >= 0 && index < static_cast<int>(body->parts.size()) ? body->parts[index] : nullptr;
 }
 
-BodyState* BodyOf(const btCollisionObject* object) {
-    if (object->getUserIndex() == kBodyObject)
-        return static_cast<BodyState*>(object->getUserPointer());
-    return static_cast<ColliderState*>(object->getUserPointer())->body;
-}
-
 namespace {
 
 float Threshold(const ColliderState& a, const ColliderState& b) {
@@ -154,32 +148,34 @@ void ContactReporter::AddContacts(std::size_t first, std::size_t last, Collision
     }
 }
 
+// Only handlers change what is alive, so the parties are checked before each handler runs.
 void ContactReporter::Deliver(const Event& event) {
-    const Party* party[2] = {&parties_[event.party[0]], &parties_[event.party[1]]};
     for (int side = 0; side < 2; ++side) {
-        for (const Ref<Object>& target : party[side]->objects) {
+        const Party& own = parties_[event.party[side]];
+        const Party& other = parties_[event.party[1 - side]];
+        for (const Ref<Object>& target : own.objects) {
             for (std::size_t i = 0;; ++i) {
                 Object* object = target.Get();
-                Collider* other = party[1 - side]->collider.Get();
-                if (!party[side]->collider || !other)
-                    return;
                 if (!object || i >= object->ComponentCount())
                     break;
                 Component& component = object->ComponentAt(i);
                 if (!component.IsActiveAndEnabled())
                     continue;
+                Collider* otherCollider = other.collider.Get();
+                if (!own.collider || !otherCollider)
+                    return;
                 switch (event.kind) {
                     case Kind::TriggerEnter:
-                        component.OnTriggerEnter(*other);
+                        component.OnTriggerEnter(*otherCollider);
                         break;
                     case Kind::TriggerStay:
-                        component.OnTriggerStay(*other);
+                        component.OnTriggerStay(*otherCollider);
                         break;
                     case Kind::CollisionEnter: {
                         // Each handler hears the other party as it is now.
                         Collision& collision = collisions_[event.collision + side];
-                        collision.collider = other;
-                        collision.rigidBody = party[1 - side]->body.Get();
+                        collision.collider = otherCollider;
+                        collision.rigidBody = other.body.Get();
                         component.OnCollisionEnter(collision);
                         break;
                     }

@@ -25,8 +25,13 @@ enum ObjectTag { kBodyObject = 1, kColliderObject = 2 };
 
 // The collider behind a contact on `object`; `index` is the child of a body's compound shape.
 ColliderState* PartOf(const btCollisionObject* object, int index);
-// The body a collision object belongs to, or null for a static collider.
-BodyState* BodyOf(const btCollisionObject* object);
+// The body a collision object belongs to, or null for a static collider. Inline: the broadphase
+// asks for every pair of bounds that overlap.
+inline BodyState* BodyOf(const btCollisionObject* object) {
+    if (object->getUserIndex() == kBodyObject)
+        return static_cast<BodyState*>(object->getUserPointer());
+    return static_cast<ColliderState*>(object->getUserPointer())->body;
+}
 
 class ContactReporter {
 public:
