@@ -154,10 +154,8 @@ void ContactReporter::Deliver(const Event& event) {
         const Party& own = parties_[event.party[side]];
         const Party& other = parties_[event.party[1 - side]];
         for (const Ref<Object>& target : own.objects) {
-            for (std::size_t i = 0;; ++i) {
-                Object* object = target.Get();
-                if (!object || i >= object->ComponentCount())
-                    break;
+            Object* object = target.Get();
+            for (std::size_t i = 0; object && i < object->ComponentCount(); ++i) {
                 Component& component = object->ComponentAt(i);
                 if (!component.IsActiveAndEnabled())
                     continue;
@@ -180,6 +178,7 @@ void ContactReporter::Deliver(const Event& event) {
                         break;
                     }
                 }
+                object = target.Get();
             }
         }
     }
