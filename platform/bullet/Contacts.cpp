@@ -1,6 +1,6 @@
 #include "platform/bullet/Contacts.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "platform/bullet/Convert.h"
 
@@ -74,11 +74,35 @@ void ContactReporter::Gather(const btAlignedObjectArray<btPersistentManifold*>& 
             bool aFirst = a->order < b->order;
             ColliderState* lo = aFirst ? a : b;
             ColliderState* hi = aFirst ? b : a;
-            const auto seen = static_cast<std::uint32_t>(touches_.size());
-            touches_.push_back({lo->order, hi->order, lo, hi, m, seen, aFirst});
+            touches_.push_back({lo->order, hi->order, lo, hi, m, aFirst});
         }
     }
-    std::sort(touches_.begin(), touches_.end());
+    SortTouches();
+}
+
+// Orders the touches by pair (lo's order, then hi's), those of one pair in the order they were
+// found. A radix sort, byte by byte from the lowest of hi's order to the highest of lo's: each pass
+// keeps the order of the one before, and a byte that all touches share is passed over. Quicker
+// than comparing, whose outcomes cannot be foreseen, for the thousands of touches of a crowd.
+void ContactReporter::SortTouches() {
+    constexpr int kBytes = 2 * sizeof(std::uint64_t);
+    auto byteOf = [](const Touch& t, int pass) {
+        const std::uint64_t order = pass < kBytes / 2 ? t.hiOrder : t.loOrder;
+        return static_cast<std::size_t>(order >> (8 * (pass % (kBytes / 2))) & 0xff);
+    };
+    std::uint32_t counts[kBytes][256] = {};
+    for (const Touch& t : touches_)
+        for (int pass = 0; pass < kBytes; ++pass) ++counts[pass][byteOf(t, pass)];
+    sorted_.resize(touches_.size());
+    for (int pass = 0; pass < kBytes; ++pass) {
+        std::uint32_t* count = counts[pass];
+        if (touches_.empty() || count[byteOf(touches_[0], pass)] == touches_.size())
+            continue;
+        std::uint32_t start = 0;
+        for (int b = 0; b < 256; ++b) start += std::exchange(count[b], start);
+        for (const Touch& t : touches_) sorted_[count[byteOf(t, pass)]++] = t;
+        touches_.swap(sorted_);
+    }
 }
 
 // The collider's handles in this report, made when it first takes part.

@@ -42,22 +42,15 @@ public:
 
 private:
     // One touching pair seen in a manifold; `lo` joined the world before `hi`. The orders are
-    // copied in so that sorting reads no collider; `seen` (the touch's place in the manifolds)
-    // keeps the touches of one pair in the order they were found.
+    // copied in so that sorting reads no collider.
     struct Touch {
         std::uint64_t loOrder;
         std::uint64_t hiOrder;
         ColliderState* lo;
         ColliderState* hi;
         const btPersistentManifold* manifold;
-        std::uint32_t seen;
         bool loIsBody0;
         bool SamePair(const Touch& o) const { return loOrder == o.loOrder && hiOrder == o.hiOrder; }
-        bool operator<(const Touch& o) const {
-            if (loOrder != o.loOrder)
-                return loOrder < o.loOrder;
-            return hiOrder != o.hiOrder ? hiOrder < o.hiOrder : seen < o.seen;
-        }
     };
 
     enum class Kind { TriggerEnter, TriggerStay, CollisionEnter };
@@ -77,12 +70,13 @@ private:
     };
 
     void Gather(const btAlignedObjectArray<btPersistentManifold*>& manifolds);
+    void SortTouches();
     void AddEvent(Kind kind, std::size_t first, std::size_t last);
     std::uint32_t PartyOf(ColliderState& collider);
     void AddContacts(std::size_t first, std::size_t last, Collision (&collision)[2]) const;
     void Deliver(const Event& event);
 
-    std::vector<Touch> touches_;
+    std::vector<Touch> touches_, sorted_;
     std::vector<Party> parties_;
     std::vector<Collision> collisions_;
     std::vector<Event> events_;
