@@ -105,42 +105,42 @@ void ContactReporter::SortTouches() {
     }
 }
 
-// The collider's handles in this report, made when it first takes part.
-std::uint32_t ContactReporter::PartyOf(ColliderState& c) {
-    if (c.reporter == this && c.reportRound == round_)
-        return c.reportParty;
-    Party party;
-    Object& object = c.owner->GetObject();
-    party.collider = c.owner;
-    party.objects[0] = &object;
-    if (c.body) {
-        party.body = c.body->owner;
-        if (&c.body->owner->GetObject() != &object)
-            party.objects[1] = &c.body->owner->GetObject();
+// The collider's handles in this report, made when it first takes part; its body's handle only
+// for a collision, the one event that names the other party's body.
+std::uint32_t ContactReporter::PartyOf(ColliderState& c, bool withBody) {
+    if (c.reporter != this || c.reportRound != round_) {
+        Party party;
+        party.collider = c.owner;
+        if (c.body && &c.body->owner->GetObject() != &c.owner->GetObject())
+            party.bodyObject = &c.body->owner->GetObject();
+        c.reporter = this;
+        c.reportRound = round_;
+        c.reportParty = static_cast<std::uint32_t>(parties_.size());
+        parties_.push_back(std::move(party));
     }
-    c.reporter = this;
-    c.reportRound = round_;
-    c.reportParty = static_cast<std::uint32_t>(parties_.size());
-    parties_.push_back(std::move(party));
+    Party& party = parties_[c.reportParty];
+    if (withBody && c.body && !party.body.Identity())
+        party.body = c.body->owner;
     return c.reportParty;
 }
 
 void ContactReporter::AddEvent(Kind kind, std::size_t first, std::size_t last) {
     const Touch& touch = touches_[first];
-    Event event{kind, {PartyOf(*touch.lo), PartyOf(*touch.hi)}, 0};
-    if (kind == Kind::CollisionEnter) {
+    const bool collision = kind == Kind::CollisionEnter;
+    Event event{kind, {PartyOf(*touch.lo, collision), PartyOf(*touch.hi, collision)}, 0};
+    if (collision) {
         event.collision = static_cast<std::uint32_t>(collisions_.size());
-        Collision collision[2];
+        Collision views[2];
         ColliderState* party[2] = {touch.lo, touch.hi};
         Vec3 velocity[2];
         for (int side = 0; side < 2; ++side)
             if (party[side]->body)
                 velocity[side] = party[side]->body->stepVelocity;
         for (int side = 0; side < 2; ++side)
-            collision[side].relativeVelocity = velocity[1 - side] - velocity[side];
-        AddContacts(first, last, collision);
-        collisions_.push_back(std::move(collision[0]));
-        collisions_.push_back(std::move(collision[1]));
+            views[side].relativeVelocity = velocity[1 - side] - velocity[side];
+        AddContacts(first, last, views);
+        collisions_.push_back(std::move(views[0]));
+        collisions_.push_back(std::move(views[1]));
     }
     events_.push_back(event);
 }
@@ -172,13 +172,20 @@ void ContactReporter::AddContacts(std::size_t first, std::size_t last, Collision
     }
 }
 
-// Only handlers change what is alive, so the parties are checked before each handler runs.
+// Only handlers change what is alive, so the parties are checked before each handler runs. A
+// party's first target is its collider's object, alive while the collider is.
 void ContactReporter::Deliver(const Event& event) {
     for (int side = 0; side < 2; ++side) {
         const Party& own = parties_[event.party[side]];
         const Party& other = parties_[event.party[1 - side]];
-        for (const Ref<Object>& target : own.objects) {
-            Object* object = target.Get();
+        auto target = [&own](int which) -> Object* {
+            if (which == 1)
+                return own.bodyObject.Get();
+            Collider* collider = own.collider.Get();
+            return collider ? &collider->GetObject() : nullptr;
+        };
+        for (int which = 0; which < 2; ++which) {
+            Object* object = target(which);
             for (std::size_t i = 0; object && i < object->ComponentCount(); ++i) {
                 Component& component = object->ComponentAt(i);
                 if (!component.IsActiveAndEnabled())
@@ -202,7 +209,7 @@ void ContactReporter::Deliver(const Event& event) {
                         break;
                     }
                 }
-                object = target.Get();
+                object = target(which);
             }
         }
     }

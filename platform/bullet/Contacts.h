@@ -58,8 +58,8 @@ private:
     // handlers do. Made once a step however many events it is in.
     struct Party {
         Ref<Collider> collider;
-        Ref<Object> objects[2];  // the collider's object, its body's object (or empty)
-        Ref<RigidBody> body;
+        Ref<Object> bodyObject;  // its body's object when that is not the collider's own
+        Ref<RigidBody> body;     // its body, when it is in a collision
     };
     // One event for both parties, by index into parties_; a collision's two views of it (what each
     // party hears) are collisions_[collision] and the one after.
@@ -72,7 +72,7 @@ private:
     void Gather(const btAlignedObjectArray<btPersistentManifold*>& manifolds);
     void SortTouches();
     void AddEvent(Kind kind, std::size_t first, std::size_t last);
-    std::uint32_t PartyOf(ColliderState& collider);
+    std::uint32_t PartyOf(ColliderState& collider, bool withBody);
     void AddContacts(std::size_t first, std::size_t last, Collision (&collision)[2]) const;
     void Deliver(const Event& event);
 
