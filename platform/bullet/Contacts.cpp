@@ -85,23 +85,28 @@ void ContactReporter::Gather(const btAlignedObjectArray<btPersistentManifold*>& 
 // keeps the order of the one before, and a byte that all touches share is passed over. Quicker
 // than comparing, whose outcomes cannot be foreseen, for the thousands of touches of a crowd.
 void ContactReporter::SortTouches() {
-    constexpr int kBytes = 2 * sizeof(std::uint64_t);
-    auto byteOf = [](const Touch& t, int pass) {
-        const std::uint64_t order = pass < kBytes / 2 ? t.hiOrder : t.loOrder;
-        return static_cast<std::size_t>(order >> (8 * (pass % (kBytes / 2))) & 0xff);
-    };
-    std::uint32_t counts[kBytes][256] = {};
-    for (const Touch& t : touches_)
-        for (int pass = 0; pass < kBytes; ++pass) ++counts[pass][byteOf(t, pass)];
+    if (touches_.size() < 2)
+        return;
+    std::uint64_t differ[2] = {0, 0};  // the bits in which some touch's orders differ from the first's
+    for (const Touch& t : touches_) {
+        differ[0] |= t.hiOrder ^ touches_[0].hiOrder;
+        differ[1] |= t.loOrder ^ touches_[0].loOrder;
+    }
     sorted_.resize(touches_.size());
-    for (int pass = 0; pass < kBytes; ++pass) {
-        std::uint32_t* count = counts[pass];
-        if (touches_.empty() || count[byteOf(touches_[0], pass)] == touches_.size())
-            continue;
-        std::uint32_t start = 0;
-        for (int b = 0; b < 256; ++b) start += std::exchange(count[b], start);
-        for (const Touch& t : touches_) sorted_[count[byteOf(t, pass)]++] = t;
-        touches_.swap(sorted_);
+    for (int word = 0; word < 2; ++word) {
+        for (int shift = 0; shift < 64; shift += 8) {
+            if (!(differ[word] >> shift & 0xff))
+                continue;
+            auto byteOf = [word, shift](const Touch& t) {
+                return static_cast<std::size_t>((word == 0 ? t.hiOrder : t.loOrder) >> shift & 0xff);
+            };
+            std::uint32_t start[256] = {};
+            for (const Touch& t : touches_) ++start[byteOf(t)];
+            std::uint32_t next = 0;
+            for (std::uint32_t& s : start) next += std::exchange(s, next);
+            for (const Touch& t : touches_) sorted_[start[byteOf(t)]++] = t;
+            touches_.swap(sorted_);
+        }
     }
 }
 
