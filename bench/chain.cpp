@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchUtil.h"
 #include "platform/bullet/PhysicsWorld.h"
 #include "platform/bullet/SubstepWorld.h"
 #include "platform/physics.h"
@@ -163,24 +164,13 @@ struct Settings {
     int iterations = bullet::PhysicsWorld::kDefaultIterations;
 };
 
-std::vector<int> ParseList(const char* text) {
-    std::vector<int> out;
-    for (const char* p = text; *p;) {
-        out.push_back(std::atoi(p));
-        while (*p && *p != ',') ++p;
-        if (*p == ',')
-            ++p;
-    }
-    return out;
-}
-
 Settings ParseSettings(int argc, char** argv) {
     Settings s;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         const char* value = argv[i + 1];
         if (arg == "--n")
-            s.counts = ParseList(value);
+            s.counts = bench::ParseList(value);
         else if (arg == "--steps")
             s.steps = std::atoi(value);
         else if (arg == "--warmup")
@@ -318,12 +308,6 @@ struct Figures {
     double medianGap = 0, maxGap = 0;
 };
 
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5));
-    return v[i];
-}
-
 struct Samples {
     std::vector<double> times, gaps;
 
@@ -339,9 +323,9 @@ struct Samples {
         Figures f;
         for (double t : times) f.meanMs += t;
         f.meanMs /= static_cast<double>(times.size());
-        f.p99Ms = Percentile(times, 0.99);
-        f.medianGap = Percentile(gaps, 0.5);
-        f.maxGap = Percentile(gaps, 1.0);
+        f.p99Ms = bench::Percentile(times, 0.99);
+        f.medianGap = bench::Percentile(gaps, 0.5);
+        f.maxGap = bench::Percentile(gaps, 1.0);
         return f;
     }
 };

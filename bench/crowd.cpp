@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchUtil.h"
 #include "crowd/CanvasScr.h"
 #include "crowd/GuyScript.h"
 #include "crowd/PeopleControlManager.h"
@@ -46,11 +47,6 @@ struct Figures {
     double meanMs = 0, p99Ms = 0, rawMeanMs = 0, rawP99Ms = 0, gapMedian = 0, gapMax = 0;
     std::size_t members = 0;
 };
-
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[std::min(v.size() - 1, static_cast<std::size_t>(p * v.size()))];
-}
 
 // The scene objects the crowd controller needs, and the pegs and floor of the benchmark scene.
 void BuildStage(World& world) {
@@ -151,12 +147,6 @@ private:
     PeopleControlManager* crowd_ = nullptr;
 };
 
-double Mean(const std::vector<double>& v) {
-    double sum = 0;
-    for (double x : v) sum += x;
-    return v.empty() ? 0 : sum / static_cast<double>(v.size());
-}
-
 Figures Run(const Object& person, int n, int warmup, int steps) {
     PeopleControlManager::camChase = false;  // the chain counts as released: the mass spread runs
     CrowdChain chain(person, n);
@@ -175,25 +165,14 @@ Figures Run(const Object& person, int n, int warmup, int steps) {
         rawMs.push_back(timed(true));
     }
     Figures f;
-    f.meanMs = Mean(gameMs);
-    f.p99Ms = Percentile(gameMs, 0.99);
-    f.rawMeanMs = Mean(rawMs);
-    f.rawP99Ms = Percentile(rawMs, 0.99);
-    f.gapMedian = Percentile(gaps, 0.5);
-    f.gapMax = Percentile(gaps, 1.0);
+    f.meanMs = bench::Mean(gameMs);
+    f.p99Ms = bench::Percentile(gameMs, 0.99);
+    f.rawMeanMs = bench::Mean(rawMs);
+    f.rawP99Ms = bench::Percentile(rawMs, 0.99);
+    f.gapMedian = bench::Percentile(gaps, 0.5);
+    f.gapMax = bench::Percentile(gaps, 1.0);
     f.members = chain.Members();
     return f;
-}
-
-std::vector<int> ParseSizes(const char* list) {
-    std::vector<int> sizes;
-    for (const char* p = list; *p;) {
-        sizes.push_back(std::atoi(p));
-        while (*p && *p != ',') ++p;
-        if (*p)
-            ++p;
-    }
-    return sizes;
 }
 
 }  // namespace
@@ -203,7 +182,7 @@ int main(int argc, char** argv) {
     int steps = 500, warmup = 20;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--n"))
-            sizes = ParseSizes(argv[i + 1]);
+            sizes = bench::ParseList(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--steps"))
             steps = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--warmup"))

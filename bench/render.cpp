@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchUtil.h"
 #include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -160,28 +161,16 @@ Figures Measure(Window& window, World& world, const Options& options) {
             ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
     Figures f;
-    for (double v : ms) f.mean += v / ms.size();
-    std::sort(ms.begin(), ms.end());
-    f.p99 = ms[std::min(ms.size() - 1, static_cast<std::size_t>(ms.size() * 0.99))];
+    f.mean = bench::Mean(ms);
+    f.p99 = bench::Percentile(ms, 0.99);
     return f;
-}
-
-std::vector<int> ParseList(const char* text) {
-    std::vector<int> out;
-    for (const char* p = text; *p;) {
-        out.push_back(std::atoi(p));
-        while (*p && *p != ',') ++p;
-        if (*p == ',')
-            ++p;
-    }
-    return out;
 }
 
 Options Parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--capsules"))
-            o.capsules = ParseList(argv[i + 1]);
+            o.capsules = bench::ParseList(argv[i + 1]);
         if (!std::strcmp(argv[i], "--frames"))
             o.frames = std::max(1, std::atoi(argv[i + 1]));
         if (!std::strcmp(argv[i], "--warmup"))
