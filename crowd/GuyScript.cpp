@@ -225,37 +225,37 @@ void GuyScript::EmptySlot(int slot) {
     armsJoints[slot] = nullptr;
 }
 
+// Calls `breakLink(slot, farEnd)` for every slot that holds a link joint.
+template <class BreakLink>
+void GuyScript::ForEachLink(BreakLink&& breakLink) {
+    for (int k = 0; k < kArms; ++k)
+        if (CharacterJoint* joint = armsJoints[k].Get())
+            breakLink(k, FarEndOf(*joint));
+}
+
 void GuyScript::Die() {
     isDead = true;
-    for (int k = 0; k < kArms; ++k) {
-        CharacterJoint* joint = armsJoints[k].Get();
-        if (!joint)
-            continue;
-        FarEnd end = FarEndOf(*joint);
+    ForEachLink([&](int k, const FarEnd& end) {
         if (end.mirror && end.partner) {
             FreeSlotHolding(*end.partner, end.mirror);
             Destroy(*end.mirror);
         }
         EmptySlot(k);
-    }
+    });
 }
 
 void GuyScript::UnFix() {
-    for (int k = 0; k < kArms; ++k) {
-        CharacterJoint* joint = armsJoints[k].Get();
-        if (!joint)
-            continue;
-        FarEnd end = FarEndOf(*joint);
+    ForEachLink([&](int k, const FarEnd& end) {
         cans[k] = true;
         EmptySlot(k);
         --connections;
         if (end.mirror)
             Destroy(*end.mirror);
         if (!end.partner)
-            continue;
+            return;
         FreeSlotHolding(*end.partner, end.mirror);
         --end.partner->connections;
-    }
+    });
 }
 
 void GuyScript::ArmsCheck() {
@@ -268,15 +268,11 @@ void GuyScript::ArmsCheck() {
 void GuyScript::Divide() {
     if (PeopleControlManager::GetScore() >= 2)
         isDead = true;
-    for (int k = 0; k < kArms; ++k) {
-        CharacterJoint* joint = armsJoints[k].Get();
-        if (!joint)
-            continue;
-        FarEnd end = FarEndOf(*joint);
+    ForEachLink([&](int k, const FarEnd& end) {
         EmptySlot(k);
         if (end.mirror)
             Destroy(*end.mirror);
-    }
+    });
 }
 
 void GuyScript::JointsUpdate() {

@@ -78,6 +78,8 @@ private:
     void Link(GuyScript& other, int memberSlot, int newcomerSlot);
     CharacterJoint& AddLinkJoint(Object& arm, Object& partnerArm, bool setAxis);
     void EmptySlot(int slot);
+    template <class BreakLink>
+    void ForEachLink(BreakLink&& breakLink);
 };
 
 }  // namespace cf
