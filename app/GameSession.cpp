@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/HeadlessReport.h"
-#include "platform/JsonFile.h"
-#include "platform/assets.h"
-#include "platform/prefs.h"
-#include "platform/random.h"
-#include "platform/scenes.h"
-#include "platform/window.h"
+#include "platform/run/HeadlessReport.h"
+#include "platform/data/JsonFile.h"
+#include "platform/data/Assets.h"
+#include "platform/data/Prefs.h"
+#include "platform/core/Random.h"
+#include "platform/data/SceneManager.h"
+#include "platform/window/Window.h"
 
 namespace cf {
 namespace {

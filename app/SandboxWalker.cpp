@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "platform/HeadlessReport.h"
-#include "platform/input.h"
-#include "platform/random.h"
+#include "platform/run/HeadlessReport.h"
+#include "platform/core/Input.h"
+#include "platform/core/Random.h"
 
 namespace cf {
 

@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "bench/BenchUtil.h"
-#include "platform/bullet/PhysicsWorld.h"
-#include "platform/bullet/SubstepWorld.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
+#include "platform/physics/bullet/PhysicsWorld.h"
+#include "platform/physics/bullet/SubstepWorld.h"
+#include "platform/physics/Physics.h"
+#include "platform/core/World.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/routine.h"
-#include "platform/scene.h"
+#include "platform/core/Routine.h"
+#include "platform/core/World.h"
 
 namespace cf {
 namespace {

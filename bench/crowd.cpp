@@ -24,12 +24,12 @@
 #include "crowd/CanvasScr.h"
 #include "crowd/GuyScript.h"
 #include "crowd/PeopleControlManager.h"
-#include "platform/Camera.h"
-#include "platform/assets.h"
-#include "platform/bullet/PhysicsWorld.h"
-#include "platform/bullet/SubstepWorld.h"
-#include "platform/log.h"
-#include "platform/physics.h"
+#include "platform/render/Camera.h"
+#include "platform/data/Assets.h"
+#include "platform/physics/bullet/PhysicsWorld.h"
+#include "platform/physics/bullet/SubstepWorld.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Cost of a log line such as the one the crowd writes every physics step, with and without a sink
 // that wants it.
 
-#include "platform/log.h"
+#include "platform/core/Log.h"
 
 #include <benchmark/benchmark.h>
 

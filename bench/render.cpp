@@ -8,7 +8,7 @@
 //   bench_render [--capsules 500,1500,3000] [--frames 300] [--warmup 30] [--ui 50] [--screenshot OUT.png]
 //   bench_render --scene scenes/Sample.json [--frames 300] [--warmup 30]
 
-#include "platform/render.h"
+#include "platform/render/Renderer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,10 +20,20 @@
 #include <vector>
 
 #include "bench/BenchUtil.h"
-#include "platform/assets.h"
-#include "platform/log.h"
-#include "platform/ui.h"
-#include "platform/window.h"
+#include "platform/data/Assets.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ButtonActions.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Canvases.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectLayout.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIImage.h"
+#include "platform/window/Window.h"
 
 namespace {
 

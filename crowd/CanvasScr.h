@@ -2,8 +2,8 @@
 // Holds the panels and large texts of the user interface, on the object named "Canvas", so that the
 // crowd controller and the level loader find them at setup.
 
-#include "platform/Text.h"
-#include "platform/scene.h"
+#include "platform/ui/Text.h"
+#include "platform/core/World.h"
 
 namespace cf {
 

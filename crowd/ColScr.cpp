@@ -2,8 +2,8 @@
 
 #include "crowd/GuyScript.h"
 #include "crowd/PeopleControlManager.h"
-#include "platform/log.h"
-#include "platform/physics.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
 
 namespace cf {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "crowd/PeopleControlManager.h"
-#include "platform/SkinnedRenderer.h"
-#include "platform/assets.h"
-#include "platform/log.h"
+#include "platform/render/SkinnedRenderer.h"
+#include "platform/data/Assets.h"
+#include "platform/core/Log.h"
 
 namespace cf {
 

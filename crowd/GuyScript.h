@@ -13,10 +13,10 @@
 #include <array>
 #include <memory>
 
-#include "platform/Animator.h"
-#include "platform/Material.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
+#include "platform/anim/Animator.h"
+#include "platform/render/Material.h"
+#include "platform/physics/Physics.h"
+#include "platform/core/World.h"
 
 namespace cf {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A marker component that scenes carry on their input object; it has no fields and no behaviour.
 
-#include "platform/scene.h"
+#include "platform/core/World.h"
 
 namespace cf {
 

@@ -3,7 +3,7 @@
 //
 //   assets/options/Default.json   {"type": "Options", "sensitivity": 1, "force": 500}
 
-#include "platform/registry.h"
+#include "platform/core/Registry.h"
 
 namespace cf {
 

@@ -6,11 +6,11 @@
 #include "crowd/CanvasScr.h"
 #include "crowd/GuyScript.h"
 #include "crowd/Referencer.h"
-#include "platform/Camera.h"
-#include "platform/HeadlessReport.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/overlay.h"
+#include "platform/render/Camera.h"
+#include "platform/run/HeadlessReport.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/window/Overlay.h"
 
 namespace cf {
 

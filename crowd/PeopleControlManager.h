@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "crowd/Options.h"
-#include "platform/Animator.h"
-#include "platform/Material.h"
-#include "platform/Text.h"
-#include "platform/physics.h"
-#include "platform/routine.h"
-#include "platform/scene.h"
+#include "platform/anim/Animator.h"
+#include "platform/render/Material.h"
+#include "platform/ui/Text.h"
+#include "platform/physics/Physics.h"
+#include "platform/core/Routine.h"
+#include "platform/core/World.h"
 
 namespace cf {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Holds the score and coin counters shown during play; the crowd controller takes them at setup.
 
-#include "platform/Text.h"
-#include "platform/scene.h"
+#include "platform/ui/Text.h"
+#include "platform/core/World.h"
 
 namespace cf {
 

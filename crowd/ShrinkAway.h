@@ -2,7 +2,7 @@
 // A short-lived effect: the object shrinks from its own scale to nothing over `seconds` of game
 // time (optionally rising meanwhile) and is then destroyed. Link and pickup effects use it.
 
-#include "platform/scene.h"
+#include "platform/core/World.h"
 
 namespace cf {
 

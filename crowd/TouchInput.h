@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "crowd/Options.h"
-#include "platform/input.h"
-#include "platform/scene.h"
+#include "platform/core/Input.h"
+#include "platform/core/World.h"
 
 namespace cf {
 

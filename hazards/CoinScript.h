@@ -2,7 +2,7 @@
 // A coin in the level: the first chain member that touches it collects it once. Any collider of a
 // member counts; people outside the chain pass through it.
 
-#include "platform/scene.h"
+#include "platform/core/World.h"
 
 namespace cf {
 

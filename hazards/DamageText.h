@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/Animator.h"
-#include "platform/Text.h"
-#include "platform/scene.h"
+#include "platform/anim/Animator.h"
+#include "platform/ui/Text.h"
+#include "platform/core/World.h"
 
 namespace cf {
 

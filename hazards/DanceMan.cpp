@@ -1,8 +1,8 @@
 #include "hazards/DanceMan.h"
 
-#include "platform/Animator.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
 
 namespace cf {
 

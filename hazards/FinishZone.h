@@ -2,7 +2,7 @@
 // A trigger at the end of the course. The first chain member that enters it starts the win (a real
 // zone) or only raises the crowd's win flag; either way the zone then loses its collider.
 
-#include "platform/scene.h"
+#include "platform/core/World.h"
 
 namespace cf {
 

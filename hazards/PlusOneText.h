@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "platform/TextMesh.h"
-#include "platform/routine.h"
-#include "platform/scene.h"
+#include "platform/render/TextMesh.h"
+#include "platform/core/Routine.h"
+#include "platform/core/World.h"
 
 namespace cf {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/temp_folder.h"
+#include "support/TempFolder.h"
 
 namespace cf {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "crowd/TouchInput.h"
-#include "platform/assets.h"
+#include "platform/data/Assets.h"
 #include "support/CrowdScene.h"
 
 namespace cf::test {

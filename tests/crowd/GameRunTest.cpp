@@ -5,10 +5,10 @@
 
 #include "crowd/CanvasScr.h"
 #include "crowd/PeopleControlManager.h"
-#include "platform/InputScript.h"
-#include "platform/assets.h"
-#include "platform/input.h"
-#include "platform/random.h"
+#include "platform/run/InputScript.h"
+#include "platform/data/Assets.h"
+#include "platform/core/Input.h"
+#include "platform/core/Random.h"
 
 namespace cf::test {
 namespace {

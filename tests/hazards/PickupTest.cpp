@@ -6,9 +6,9 @@
 #include "hazards/DanceMan.h"
 #include "hazards/FinishZone.h"
 #include "hazards/PlusOneText.h"
-#include "platform/TextMesh.h"
-#include "platform/assets.h"
-#include "platform/random.h"
+#include "platform/render/TextMesh.h"
+#include "platform/data/Assets.h"
+#include "platform/core/Random.h"
 #include "support/CrowdScene.h"
 
 namespace cf::test {

@@ -1,8 +1,8 @@
 #include "support/CrowdScene.h"
 
-#include "platform/Animator.h"
-#include "platform/AnimatorController.h"
-#include "platform/assets.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/data/Assets.h"
 
 namespace cf::test {
 

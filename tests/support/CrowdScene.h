@@ -11,11 +11,11 @@
 #include "crowd/GuyScript.h"
 #include "crowd/PeopleControlManager.h"
 #include "crowd/Referencer.h"
-#include "platform/Camera.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
+#include "platform/render/Camera.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/core/World.h"
 
 namespace cf::test {
 

@@ -1,7 +1,0 @@
-#include "platform/AsyncSliceable.h"
-
-namespace cf {
-
-CF_REGISTER_COMPONENT(AsyncSliceable)
-
-}  // namespace cf

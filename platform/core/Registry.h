@@ -1,0 +1,317 @@
+#pragma once
+// The registry of component and asset types: a type name maps to a factory and a table of authored
+// fields. Each type declares its fields once, in a static Describe function:
+//
+//   class Spinner : public Component {
+//   public:
+//       float speed = 90;
+//       Ref<Object> target;
+//       static void Describe(TypeBuilder<Spinner>& t) { t.Field("speed", &Spinner::speed); ... }
+//   };
+//   CF_REGISTER_COMPONENT(Spinner)   // in Spinner.cpp
+//
+// The field table serves the data-file loader (reading JSON) and template copies (copying fields
+// and remapping references that point inside the copied tree).
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace cf {
+
+class Component;
+class Object;
+using Json = nlohmann::json;
+
+// A shared data asset loaded from a file (materials, tuning assets, pools). Assets of one path are
+// loaded once and shared by everything that refers to them.
+class Asset {
+public:
+    virtual ~Asset() = default;
+    const std::string& AssetPath() const { return assetPath_; }
+    void SetAssetPath(std::string path) { assetPath_ = std::move(path); }
+
+private:
+    std::string assetPath_;
+};
+
+// A field holding a template: the root of an authored object tree kept in the asset store.
+struct Template {
+    Ref<Object> root;
+    std::string assetPath;
+    explicit operator bool() const { return static_cast<bool>(root); }
+    Object* Get() const { return root.Get(); }
+};
+
+// What reading a field may ask of the loader. Errors name the file and the JSON path.
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    // Reports a bad value at the current JSON path; the whole load then fails.
+    virtual void Fail(const std::string& message) = 0;
+    // Descends into a key or index of the JSON path, for error messages.
+    virtual void Push(std::string segment) = 0;
+    virtual void Pop() = 0;
+    // Resolves a path from the file's root ("" is the root, "Arm/Hand" a descendant) once the
+    // whole file is built, then calls `assign` with the object (a dangling path fails). `assign`
+    // may call Fail; the error then names the JSON path at which DeferObject was called.
+    virtual void DeferObject(const std::string& path, std::function<void(Object&)> assign) = 0;
+    virtual Template LoadTemplate(const std::string& assetPath) = 0;
+    // A data asset by asset path ("materials/Red.json") or resource name ("DieMaterial").
+    virtual std::shared_ptr<Asset> LoadAsset(const std::string& nameOrPath, std::type_index type) = 0;
+};
+
+// Maps originals to their copies while a template copy is made.
+class CloneMap {
+public:
+    virtual ~CloneMap() = default;
+    // The copy of `original` when it lies inside the copied tree, otherwise null.
+    virtual Object* MapObject(const Object* original) const = 0;
+    virtual Component* MapComponent(const Component* original) const = 0;
+};
+
+// Names of an enumeration's values, in order of their numbers, for enum fields:
+//   template <> struct EnumNames<FillOrigin> { static constexpr std::array names{"Left", "Right"}; };
+template <class E>
+struct EnumNames;
+
+namespace detail {
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+template <class T, class = void>
+struct HasEnumNames : std::false_type {};
+template <class T>
+struct HasEnumNames<T, std::void_t<decltype(EnumNames<T>::names)>> : std::true_type {};
+}  // namespace detail
+
+// How one field type is read from JSON and copied. Specialised below for containers, handles,
+// templates and assets; the plain value types are defined in registry.cpp.
+template <class T, class = void>
+struct FieldCodec {
+    static void Read(T& value, const Json& json, LoadContext& ctx);
+    static void Copy(const T& src, T& dst, const CloneMap&) { dst = src; }
+};
+
+// The plain value types, defined in registry.cpp.
+template <>
+void FieldCodec<float>::Read(float&, const Json&, LoadContext&);
+template <>
+void FieldCodec<double>::Read(double&, const Json&, LoadContext&);
+template <>
+void FieldCodec<int>::Read(int&, const Json&, LoadContext&);
+template <>
+void FieldCodec<bool>::Read(bool&, const Json&, LoadContext&);
+template <>
+void FieldCodec<std::string>::Read(std::string&, const Json&, LoadContext&);
+template <>
+void FieldCodec<Vec2>::Read(Vec2&, const Json&, LoadContext&);
+template <>
+void FieldCodec<Vec3>::Read(Vec3&, const Json&, LoadContext&);
+template <>
+void FieldCodec<Quat>::Read(Quat&, const Json&, LoadContext&);
+template <>
+void FieldCodec<Color>::Read(Color&, const Json&, LoadContext&);
+
+void ReadEnumName(int& value, const Json& json, LoadContext& ctx, const char* const* names, int count);
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static void Read(E& value, const Json& json, LoadContext& ctx) {
+        static_assert(detail::HasEnumNames<E>::value, "declare EnumNames<E> for enum fields");
+        constexpr auto& names = EnumNames<E>::names;
+        int v = static_cast<int>(value);
+        const char* table[names.size()];
+        for (std::size_t i = 0; i < names.size(); ++i) table[i] = names[i];
+        ReadEnumName(v, json, ctx, table, static_cast<int>(names.size()));
+        value = static_cast<E>(v);
+    }
+    static void Copy(const E& src, E& dst, const CloneMap&) { dst = src; }
+};
+
+// Helpers for the container codecs, defined in registry.cpp.
+bool ExpectArray(const Json& json, LoadContext& ctx, std::size_t* size);
+const Json& ArrayItem(const Json& json, std::size_t i);
+bool ExpectString(const Json& json, LoadContext& ctx, std::string* out);
+bool IsNull(const Json& json);
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static void Read(std::vector<T>& value, const Json& json, LoadContext& ctx) {
+        std::size_t size = 0;
+        if (!ExpectArray(json, ctx, &size))
+            return;
+        value.clear();
+        value.resize(size);
+        for (std::size_t i = 0; i < size; ++i) {
+            ctx.Push(std::to_string(i));
+            FieldCodec<T>::Read(value[i], ArrayItem(json, i), ctx);
+            ctx.Pop();
+        }
+    }
+    static void Copy(const std::vector<T>& src, std::vector<T>& dst, const CloneMap& map) {
+        dst.resize(src.size());
+        for (std::size_t i = 0; i < src.size(); ++i) FieldCodec<T>::Copy(src[i], dst[i], map);
+    }
+};
+
+template <class T, std::size_t N>
+struct FieldCodec<std::array<T, N>> {
+    static void Read(std::array<T, N>& value, const Json& json, LoadContext& ctx) {
+        std::size_t size = 0;
+        if (!ExpectArray(json, ctx, &size))
+            return;
+        if (size != N) {
+            ctx.Fail("expected a list of " + std::to_string(N) + " items, got " + std::to_string(size));
+            return;
+        }
+        for (std::size_t i = 0; i < N; ++i) {
+            ctx.Push(std::to_string(i));
+            FieldCodec<T>::Read(value[i], ArrayItem(json, i), ctx);
+            ctx.Pop();
+        }
+    }
+    static void Copy(const std::array<T, N>& src, std::array<T, N>& dst, const CloneMap& map) {
+        for (std::size_t i = 0; i < N; ++i) FieldCodec<T>::Copy(src[i], dst[i], map);
+    }
+};
+
+// A handle to an object or component of the same file, written as a path from the file's root;
+// a component handle takes the first component of that type on the object. null is empty.
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static void Read(Ref<T>& value, const Json& json, LoadContext& ctx);
+    static void Copy(const Ref<T>& src, Ref<T>& dst, const CloneMap& map) {
+        T* original = src.Get();
+        if (!original) {
+            dst = nullptr;
+            return;
+        }
+        if constexpr (std::is_base_of_v<Object, T>) {
+            Object* copy = map.MapObject(original);
+            dst = copy ? copy : original;
+        } else {
+            Component* copy = map.MapComponent(original);
+            dst = copy ? static_cast<T*>(copy) : original;
+        }
+    }
+};
+
+template <>
+struct FieldCodec<Template> {
+    static void Read(Template& value, const Json& json, LoadContext& ctx);
+    static void Copy(const Template& src, Template& dst, const CloneMap&) { dst = src; }
+};
+
+// A shared asset, written as its asset path or resource name; null is empty.
+template <class A>
+struct FieldCodec<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
+    static void Read(std::shared_ptr<A>& value, const Json& json, LoadContext& ctx) {
+        value = nullptr;
+        std::string name;
+        if (IsNull(json))
+            return;
+        if (!ExpectString(json, ctx, &name))
+            return;
+        value = std::dynamic_pointer_cast<A>(ctx.LoadAsset(name, typeid(A)));
+    }
+    static void Copy(const std::shared_ptr<A>& src, std::shared_ptr<A>& dst, const CloneMap&) { dst = src; }
+};
+
+// One authored field of a registered type.
+struct FieldInfo {
+    std::string name;
+    std::function<void(void* instance, const Json&, LoadContext&)> read;
+    std::function<void(const void* src, void* dst, const CloneMap&)> copy;
+};
+
+// A registered component or asset type.
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    bool isAsset = false;
+    std::function<std::unique_ptr<Component>()> createComponent;
+    std::function<std::shared_ptr<Asset>()> createAsset;
+    // Casts between the registered type's pointer and the stored base (Component or Asset).
+    std::function<void*(void* base)> toInstance;
+    std::vector<FieldInfo> fields;
+
+    const FieldInfo* FindField(std::string_view field) const;
+    // Copies every authored field from `src` to `dst` (both of this type).
+    void CopyFields(const Component& src, Component& dst, const CloneMap& map) const;
+};
+
+class Registry {
+public:
+    static void Add(TypeInfo info);
+    static const TypeInfo* Find(std::string_view name);
+    static const TypeInfo* Find(std::type_index type);
+    static const std::vector<const TypeInfo*>& All();
+};
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class M>
+    TypeBuilder& Field(std::string name, M T::*member) {
+        info_.fields.push_back(FieldInfo{
+            std::move(name),
+            [member](void* instance, const Json& json, LoadContext& ctx) {
+                FieldCodec<M>::Read(static_cast<T*>(instance)->*member, json, ctx);
+            },
+            [member](const void* src, void* dst, const CloneMap& map) {
+                FieldCodec<M>::Copy(static_cast<const T*>(src)->*member, static_cast<T*>(dst)->*member, map);
+            }});
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+template <class T>
+bool RegisterComponent(const char* name) {
+    TypeInfo info;
+    info.name = name;
+    info.type = typeid(T);
+    info.createComponent = [] { return std::unique_ptr<Component>(new T()); };
+    info.toInstance = [](void* base) -> void* { return static_cast<T*>(static_cast<Component*>(base)); };
+    TypeBuilder<T> builder(info);
+    T::Describe(builder);
+    Registry::Add(std::move(info));
+    return true;
+}
+
+template <class T>
+bool RegisterAsset(const char* name) {
+    TypeInfo info;
+    info.name = name;
+    info.type = typeid(T);
+    info.isAsset = true;
+    info.createAsset = [] { return std::shared_ptr<Asset>(new T()); };
+    info.toInstance = [](void* base) -> void* { return static_cast<T*>(static_cast<Asset*>(base)); };
+    TypeBuilder<T> builder(info);
+    T::Describe(builder);
+    Registry::Add(std::move(info));
+    return true;
+}
+
+// Registers a component or asset type under its class name; put it in the type's .cpp file.
+#define CF_REGISTER_COMPONENT(T) \
+    [[maybe_unused]] static const bool cfRegistered##T = ::cf::RegisterComponent<T>(#T);
+#define CF_REGISTER_ASSET(T) [[maybe_unused]] static const bool cfRegistered##T = ::cf::RegisterAsset<T>(#T);
+
+}  // namespace cf

@@ -1,0 +1,667 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/core/Routine.h"
+
+namespace cf {
+namespace {
+
+struct Pose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale = Vec3::One();
+};
+
+Vec3 SafeDivide(Vec3 a, Vec3 b) {
+    auto div = [](float x, float y) { return std::fabs(y) > 1e-12f ? x / y : 0.0f; };
+    return {div(a.x, b.x), div(a.y, b.y), div(a.z, b.z)};
+}
+
+}  // namespace
+
+// ---- Component ----
+
+Component::~Component() = default;
+
+World& Component::GetWorld() const {
+    return object_->GetWorld();
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && object_->ActiveInHierarchy();
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled)
+        return;
+    enabled_ = enabled;
+    World& world = GetWorld();
+    if (world.IsAssetStore() || !object_->ActiveInHierarchy())
+        return;
+    if (enabled)
+        world.ActivateComponent(*this);
+    else
+        world.DeactivateComponent(*this);
+}
+
+std::string_view Component::TypeName() const {
+    const TypeInfo* info = Registry::Find(typeid(*this));
+    return info ? std::string_view(info->name) : std::string_view();
+}
+
+void Component::StartRoutine(Routine routine) {
+    Routine::Handle handle = routine.Release();
+    if (!object_->ActiveInHierarchy() || destroying_) {
+        handle.destroy();  // a routine of an inactive or dying object never runs
+        return;
+    }
+    handle.promise().owner = this;
+    handle.resume();
+    if (handle.done())
+        handle.destroy();
+}
+
+// ---- Object ----
+
+Object::Object(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+
+Object::~Object() = default;
+
+bool Object::ActiveInHierarchy() const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (!o->activeSelf_)
+            return false;
+    return true;
+}
+
+void Object::SetActive(bool active) {
+    if (activeSelf_ == active)
+        return;
+    bool parentActive = !parent_ || parent_->ActiveInHierarchy();
+    activeSelf_ = active;
+    if (!parentActive || world_->IsAssetStore())
+        return;
+    if (active)
+        world_->Activate(*this);
+    else
+        world_->Deactivate(*this);
+}
+
+Object& Object::Root() {
+    Object* o = this;
+    while (o->parent_) o = o->parent_;
+    return *o;
+}
+
+bool Object::IsDescendantOf(const Object& ancestor) const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (o == &ancestor)
+            return true;
+    return false;
+}
+
+Object* Object::Find(std::string_view path) const {
+    const Object* current = this;
+    while (!path.empty() && current) {
+        std::size_t slash = path.find('/');
+        std::string_view name = path.substr(0, slash);
+        const Object* next = nullptr;
+        for (const auto& child : current->children_)
+            if (child->name_ == name) {
+                next = child.get();
+                break;
+            }
+        current = next;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return const_cast<Object*>(current);
+}
+
+namespace {
+Pose WorldPoseOf(const Object& o) {
+    Pose local{o.LocalPosition(), o.LocalRotation(), o.LocalScale()};
+    const Object* parent = o.Parent();
+    if (!parent)
+        return local;
+    Pose p = WorldPoseOf(*parent);
+    return {p.position + p.rotation * Scale(p.scale, local.position), p.rotation * local.rotation,
+            Scale(p.scale, local.scale)};
+}
+}  // namespace
+
+Vec3 Object::Position() const {
+    return WorldPoseOf(*this).position;
+}
+Quat Object::Rotation() const {
+    return WorldPoseOf(*this).rotation;
+}
+Vec3 Object::LossyScale() const {
+    return WorldPoseOf(*this).scale;
+}
+
+void Object::SetPosition(Vec3 p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+}
+
+void Object::SetRotation(Quat q) {
+    localRotation_ = Normalized(parent_ ? Inverse(parent_->Rotation()) * q : q);
+}
+
+void Object::SetPositionAndRotation(Vec3 p, Quat q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+Mat4 Object::LocalToWorld() const {
+    Pose p = WorldPoseOf(*this);
+    return Mat4::TRS(p.position, p.rotation, p.scale);
+}
+
+Vec3 Object::TransformPoint(Vec3 local) const {
+    Pose p = WorldPoseOf(*this);
+    return p.position + p.rotation * Scale(p.scale, local);
+}
+
+Vec3 Object::InverseTransformPoint(Vec3 world) const {
+    Pose p = WorldPoseOf(*this);
+    return SafeDivide(Inverse(p.rotation) * (world - p.position), p.scale);
+}
+
+void Object::SetParent(Object* parent, bool keepWorldPose) {
+    if (parent == parent_)
+        return;
+    if (parent && parent->IsDescendantOf(*this)) {
+        assert(!"an object cannot become a child of its own descendant");
+        return;
+    }
+    assert(!parent || parent->world_ == world_);
+    Pose world = WorldPoseOf(*this);
+    bool wasActive = ActiveInHierarchy();
+
+    auto& from = parent_ ? parent_->children_ : world_->roots_;
+    auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
+    assert(it != from.end());
+    std::unique_ptr<Object> self = std::move(*it);
+    from.erase(it);
+    parent_ = parent;
+    (parent ? parent->children_ : world_->roots_).push_back(std::move(self));
+
+    if (keepWorldPose) {
+        Pose p = parent ? WorldPoseOf(*parent) : Pose{};
+        localPosition_ = SafeDivide(Inverse(p.rotation) * (world.position - p.position), p.scale);
+        localRotation_ = Normalized(Inverse(p.rotation) * world.rotation);
+        localScale_ = SafeDivide(world.scale, p.scale);
+    }
+
+    bool isActive = ActiveInHierarchy();
+    if (world_->IsAssetStore() || wasActive == isActive)
+        return;
+    if (isActive)
+        world_->Activate(*this);
+    else
+        world_->Deactivate(*this);
+}
+
+Component& Object::AddComponent(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.object_ = this;
+    components_.push_back(std::move(component));
+    if (!world_->IsAssetStore() && ActiveInHierarchy())
+        world_->ActivateComponent(c);
+    return c;
+}
+
+// ---- Fixed step ----
+
+int StepAccumulator::Advance(float dt) {
+    if (!(dt > 0) || !(step > 0))
+        return 0;
+    residual += std::min(dt, maxFrameTime);
+    // A tiny tolerance keeps 0.02 + 0.02 + ... from losing a step to rounding.
+    int steps = static_cast<int>(std::floor(residual / step + 1e-6));
+    residual = std::max(0.0, residual - steps * static_cast<double>(step));
+    return steps;
+}
+
+// ---- World: routines ----
+
+// Orders the time-wait heap so that the earliest target (then the earliest start) is on top.
+bool World::LaterWait(const PendingRoutine& a, const PendingRoutine& b) {
+    return a.until != b.until ? a.until > b.until : a.order > b.order;
+}
+
+void World::ScheduleRoutine(void* handle, Component& owner, WaitKind kind, double until) {
+    PendingRoutine r{handle, Ref<Component>(owner), until, frameCount_, physicsStepCount_, nextWaitOrder_++};
+    ++owner.routineCount_;
+    switch (kind) {
+        case WaitKind::Frame:
+            frameWaits_.push_back(std::move(r));
+            break;
+        case WaitKind::PhysicsStep:
+            stepWaits_.push_back(std::move(r));
+            break;
+        case WaitKind::Time:
+            timeWaits_.push_back(std::move(r));
+            std::push_heap(timeWaits_.begin(), timeWaits_.end(), LaterWait);
+            break;
+    }
+}
+
+void Routine::promise_type::unhandled_exception() {
+    // A routine that throws ends there; the exception does not cross the frame loop.
+}
+
+void detail::Wait::await_suspend(Routine::Handle h) const {
+    Component& owner = *h.promise().owner;
+    World& world = owner.GetWorld();
+    world.ScheduleRoutine(h.address(), owner, kind, world.GameTime() + seconds);
+}
+
+void World::StopRoutines(Component& owner) {
+    if (owner.routineCount_ == 0)
+        return;
+    for (auto* list : {&frameWaits_, &stepWaits_, &timeWaits_}) {
+        for (PendingRoutine& r : *list) {
+            if (r.handle && r.owner.Identity() == &owner) {
+                Routine::Handle::from_address(r.handle).destroy();
+                r.handle = nullptr;  // the heap order does not depend on the handle
+            }
+        }
+    }
+    owner.routineCount_ = 0;
+}
+
+void World::ResumeRoutine(PendingRoutine& r) {
+    if (!r.handle)
+        return;  // stopped while waiting
+    auto handle = Routine::Handle::from_address(r.handle);
+    Component* owner = r.owner.Get();
+    if (owner)
+        --owner->routineCount_;
+    if (!owner || owner->destroying_ || !owner->GetObject().ActiveInHierarchy()) {
+        handle.destroy();
+        return;
+    }
+    handle.resume();
+    if (handle.done())
+        handle.destroy();
+}
+
+// Frame and time waits that began before this frame and are due now, in the order they began.
+std::vector<World::PendingRoutine> World::TakeDueFrameWaits() {
+    std::vector<PendingRoutine> due;
+    auto firstNew = std::find_if(frameWaits_.begin(), frameWaits_.end(),
+                                 [this](const PendingRoutine& r) { return r.frame >= frameCount_; });
+    std::move(frameWaits_.begin(), firstNew, std::back_inserter(due));
+    frameWaits_.erase(frameWaits_.begin(), firstNew);
+
+    std::vector<PendingRoutine> keep;
+    while (!timeWaits_.empty() && timeWaits_.front().until <= gameTime_ + 1e-9) {
+        std::pop_heap(timeWaits_.begin(), timeWaits_.end(), LaterWait);
+        PendingRoutine r = std::move(timeWaits_.back());
+        timeWaits_.pop_back();
+        (r.frame < frameCount_ ? due : keep).push_back(std::move(r));
+    }
+    for (PendingRoutine& r : keep) {
+        timeWaits_.push_back(std::move(r));
+        std::push_heap(timeWaits_.begin(), timeWaits_.end(), LaterWait);
+    }
+    std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
+    return due;
+}
+
+void World::ResumeRoutines(WaitKind kind) {
+    std::vector<PendingRoutine> due;
+    if (kind == WaitKind::PhysicsStep) {
+        auto firstNew = std::find_if(stepWaits_.begin(), stepWaits_.end(),
+                                     [this](const PendingRoutine& r) { return r.step >= physicsStepCount_; });
+        std::move(stepWaits_.begin(), firstNew, std::back_inserter(due));
+        stepWaits_.erase(stepWaits_.begin(), firstNew);
+    } else {
+        due = TakeDueFrameWaits();
+    }
+    for (PendingRoutine& r : due) ResumeRoutine(r);
+}
+
+// ---- World: lifecycle ----
+
+World::World(bool assetStore) : assetStore_(assetStore) {}
+
+World::~World() {
+    Clear();
+    systems_.clear();
+}
+
+void World::RegisterSystem(std::type_index type, std::unique_ptr<System> system) {
+    int priority = system->Priority();
+    auto it = std::find_if(systems_.begin(), systems_.end(),
+                           [priority](const auto& s) { return s.second->Priority() > priority; });
+    systems_.insert(it, {type, std::move(system)});
+}
+
+System* World::FindSystem(std::type_index type) const {
+    for (const auto& [t, s] : systems_)
+        if (t == type)
+            return s.get();
+    return nullptr;
+}
+
+void World::ActivateComponent(Component& c) {
+    if (c.destroying_)
+        return;
+    if (!c.created_) {
+        c.created_ = true;
+        c.OnCreate();
+    }
+    if (!c.enabled_ || c.active_ || c.destroying_ || !c.object_->ActiveInHierarchy())
+        return;
+    c.active_ = true;
+    c.OnEnable();
+    if (!c.active_)
+        return;  // OnEnable switched it off again
+    if (c.started_)
+        AddToActive(c);
+    else
+        pendingStart_.push_back(&c);
+}
+
+void World::DeactivateComponent(Component& c) {
+    if (!c.active_)
+        return;
+    c.active_ = false;
+    RemoveFromActive(c);
+    c.OnDisable();
+}
+
+void World::Activate(Object& object) {
+    if (!object.activeSelf_ || object.destroying_)
+        return;
+    for (std::size_t i = 0; i < object.components_.size(); ++i) ActivateComponent(*object.components_[i]);
+    for (std::size_t i = 0; i < object.children_.size(); ++i) Activate(*object.children_[i]);
+}
+
+void World::Deactivate(Object& object) {
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        DeactivateComponent(c);
+        StopRoutines(c);
+    }
+    for (std::size_t i = 0; i < object.children_.size(); ++i)
+        if (object.children_[i]->activeSelf_)
+            Deactivate(*object.children_[i]);
+}
+
+void World::RunPendingStarts() {
+    while (!pendingStart_.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(pendingStart_);
+        for (Component* c : batch) {
+            if (!c || !c->active_ || c->started_)
+                continue;
+            c->started_ = true;
+            c->OnStart();
+            if (c->active_)
+                AddToActive(*c);
+        }
+    }
+}
+
+void World::RunHooks(void (Component::*hook)()) {
+    const std::size_t count = active_.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (Component* c = active_[i])
+            (c->*hook)();
+}
+
+void World::AddToActive(Component& c) {
+    c.activeSlot_ = active_.size();
+    active_.push_back(&c);
+}
+
+void World::RemoveFromActive(Component& c) {
+    if (c.activeSlot_ < active_.size() && active_[c.activeSlot_] == &c)
+        active_[c.activeSlot_] = nullptr;
+    std::replace(pendingStart_.begin(), pendingStart_.end(), &c, static_cast<Component*>(nullptr));
+}
+
+void World::CompactActive() {
+    std::erase(active_, nullptr);
+    for (std::size_t i = 0; i < active_.size(); ++i) active_[i]->activeSlot_ = i;
+    std::erase(pendingStart_, nullptr);
+}
+
+// ---- World: objects ----
+
+Object& World::CreateObject(std::string name, Object* parent) {
+    auto object = std::unique_ptr<Object>(new Object(*this, std::move(name)));
+    Object& ref = *object;
+    ref.creationIndex_ = nextCreationIndex_++;
+    ref.parent_ = parent;
+    (parent ? parent->children_ : roots_).push_back(std::move(object));
+    return ref;
+}
+
+namespace {
+
+class TreeCloneMap final : public CloneMap {
+public:
+    std::unordered_map<const Object*, Object*> objects;
+    std::unordered_map<const Component*, Component*> components;
+
+    Object* MapObject(const Object* original) const override {
+        auto it = objects.find(original);
+        return it == objects.end() ? nullptr : it->second;
+    }
+    Component* MapComponent(const Component* original) const override {
+        auto it = components.find(original);
+        return it == components.end() ? nullptr : it->second;
+    }
+};
+
+// Builds the copy's objects and empty components, every object inactive so that no hook runs,
+// and records the original-to-copy pairs.
+Object& CloneStructure(World& world, const Object& original, Object* parent, TreeCloneMap& map,
+                       std::vector<std::pair<const Component*, Component*>>& pairs) {
+    Object& copy = world.CreateObject(original.Name(), parent);
+    copy.SetActive(false);
+    copy.SetTag(original.Tag());
+    copy.SetLocalPosition(original.LocalPosition());
+    copy.SetLocalRotation(original.LocalRotation());
+    copy.SetLocalScale(original.LocalScale());
+    map.objects[&original] = &copy;
+    for (std::size_t i = 0; i < original.ChildCount(); ++i) {
+        Object& child = CloneStructure(world, original.Child(i), &copy, map, pairs);
+        child.SetActive(original.Child(i).ActiveSelf());
+    }
+    for (std::size_t i = 0; i < original.ComponentCount(); ++i) {
+        const Component& source = original.ComponentAt(i);
+        const TypeInfo* info = Registry::Find(typeid(source));
+        assert(info && info->createComponent && "only registered components can be copied");
+        if (!info || !info->createComponent)
+            continue;
+        pairs.push_back({&source, info->createComponent().release()});
+        map.components[&source] = pairs.back().second;
+    }
+    return copy;
+}
+
+}  // namespace
+
+Object& World::InstantiateWith(const Object& original, Object* parent,
+                               const std::function<void(Object&)>& place) {
+    TreeCloneMap map;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    Object& root = CloneStructure(*this, original, nullptr, map, pairs);
+    for (auto& [source, copy] : pairs) {
+        Registry::Find(typeid(*source))->CopyFields(*source, *copy, map);
+        copy->enabled_ = source->enabled_;
+        copy->object_ = map.MapObject(&source->GetObject());
+        copy->object_->components_.push_back(std::unique_ptr<Component>(copy));
+    }
+    root.SetParent(parent, false);
+    place(root);
+    // Activation last: every hook sees the whole tree, its fields and its final pose.
+    root.SetActive(original.ActiveSelf());
+    return root;
+}
+
+Object& World::Instantiate(const Object& original, Object* parent, bool keepWorldPose) {
+    return InstantiateWith(original, parent, [&](Object& copy) {
+        if (parent && !keepWorldPose)
+            return;  // keeps the original's local pose under the parent
+        copy.SetPositionAndRotation(original.Position(), original.Rotation());
+    });
+}
+
+Object& World::Instantiate(const Object& original, Vec3 position, Quat rotation, Object* parent) {
+    return InstantiateWith(original, parent,
+                           [&](Object& copy) { copy.SetPositionAndRotation(position, rotation); });
+}
+
+void World::Destroy(Object& object) {
+    if (object.destroying_)
+        return;
+    object.destroying_ = true;
+    destroyObjects_.push_back(Ref<Object>(object));
+}
+
+void World::Destroy(Component& component) {
+    if (component.destroying_)
+        return;
+    component.destroying_ = true;
+    destroyComponents_.push_back(Ref<Component>(component));
+}
+
+void World::FlushDestructions() {
+    // Destroy hooks may ask for more destructions; those go in the same flush.
+    while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+        std::vector<Ref<Component>> components;
+        components.swap(destroyComponents_);
+        for (const auto& c : components)
+            if (Component* component = c.Get())
+                DestroyImmediate(*component);
+        std::vector<Ref<Object>> objects;
+        objects.swap(destroyObjects_);
+        for (const auto& o : objects)
+            if (Object* object = o.Get())
+                DestroyImmediate(*object);
+    }
+}
+
+void World::ReleaseComponent(Component& c) {
+    StopRoutines(c);
+    RemoveFromActive(c);
+}
+
+void World::DestroyImmediate(Component& component) {
+    component.destroying_ = true;
+    DeactivateComponent(component);
+    if (component.created_) {
+        component.created_ = false;
+        component.OnDestroy();
+    }
+    ReleaseComponent(component);
+    auto& list = component.object_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &component; });
+    if (it != list.end())
+        list.erase(it);
+}
+
+// Runs the destroy hooks of a subtree whose disable hooks already ran.
+void World::DestroyTree(Object& object) {
+    object.destroying_ = true;
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        c.destroying_ = true;
+        if (c.created_) {
+            c.created_ = false;
+            c.OnDestroy();
+        }
+        ReleaseComponent(c);
+    }
+    for (std::size_t i = 0; i < object.children_.size(); ++i) DestroyTree(*object.children_[i]);
+    object.components_.clear();
+    for (const auto& [type, system] : systems_) system->OnObjectDestroyed(object);
+}
+
+void World::DestroyImmediate(Object& object) {
+    if (object.ActiveInHierarchy() && !assetStore_)
+        Deactivate(object);
+    DestroyTree(object);
+    auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &object; });
+    if (it != siblings.end())
+        siblings.erase(it);  // frees the subtree
+}
+
+void World::Clear() {
+    while (!roots_.empty()) DestroyImmediate(*roots_.back());
+    destroyObjects_.clear();
+    destroyComponents_.clear();
+    CompactActive();
+}
+
+// ---- World: finding ----
+
+Object* World::Find(std::string_view name) const {
+    Object* found = nullptr;
+    VisitActive([&](Object& o) { return o.Name() == name && (found = &o); });
+    return found;
+}
+
+Object* World::FindWithTag(std::string_view tag) const {
+    Object* found = nullptr;
+    VisitActive([&](Object& o) { return o.CompareTag(tag) && (found = &o); });
+    return found;
+}
+
+std::vector<Object*> World::FindAllWithTag(std::string_view tag) const {
+    std::vector<Object*> out;
+    VisitActive([&](Object& o) {
+        if (o.CompareTag(tag))
+            out.push_back(&o);
+        return false;
+    });
+    return out;
+}
+
+// ---- World: the frame ----
+
+void World::Frame(float unscaledDt) {
+    float scaled = std::max(0.0f, unscaledDt * timeScale_);
+    frameTime_ = std::min(scaled, accumulator_.maxFrameTime);
+    gameTime_ += frameTime_;
+    ++frameCount_;
+
+    for (auto& [type, system] : systems_) system->BeginFrame();
+    RunPendingStarts();
+
+    int steps = accumulator_.Advance(scaled);
+    for (int i = 0; i < steps; ++i) {
+        inPhysicsStep_ = true;
+        RunHooks(&Component::OnPhysicsStep);
+        for (auto& [type, system] : systems_) system->StepPhysics(accumulator_.step);
+        ++physicsStepCount_;
+        inPhysicsStep_ = false;
+        ResumeRoutines(WaitKind::PhysicsStep);
+    }
+
+    RunHooks(&Component::OnFrame);
+    ResumeRoutines(WaitKind::Frame);
+    for (auto& [type, system] : systems_) system->AdvanceFrame(frameTime_);
+
+    RunHooks(&Component::OnOverlay);
+    for (auto& [type, system] : systems_) system->Overlay();
+    for (auto& [type, system] : systems_) system->Draw();
+
+    FlushDestructions();
+    for (auto& [type, system] : systems_) system->EndFrame();
+    CompactActive();
+}
+
+}  // namespace cf

@@ -1,0 +1,460 @@
+#include "platform/data/Assets.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/data/JsonFile.h"
+
+namespace cf {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string DefaultRoot() {
+    const char* env = std::getenv("CHAINFALL_ASSETS");
+    if (env && *env)
+        return env;
+    return CHAINFALL_SOURCE_DIR "/assets";
+}
+
+std::string Normalized(std::string_view assetPath) {
+    return fs::path(assetPath).lexically_normal().generic_string();
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// Everything loaded so far, for the whole process.
+struct AssetState {
+    std::string root = DefaultRoot();
+    World store{true};
+    std::unordered_map<std::string, Ref<Object>> templates;
+    std::unordered_map<std::string, std::shared_ptr<Asset>> assets;
+    std::vector<std::string> loading;  // files being loaded, outermost first, to find cycles
+};
+
+AssetState& State() {
+    static AssetState state;
+    return state;
+}
+
+// Marks a file as being loaded while it is; a file that is already on the way is a cycle.
+class LoadingGuard {
+public:
+    explicit LoadingGuard(const std::string& path) {
+        auto& loading = State().loading;
+        for (std::size_t i = 0; i < loading.size(); ++i) {
+            if (loading[i] != path)
+                continue;
+            std::string chain;
+            for (std::size_t k = i; k < loading.size(); ++k) chain += loading[k] + " -> ";
+            throw LoadFailure{"a cycle of files: " + chain + path, false};
+        }
+        loading.push_back(path);
+    }
+    ~LoadingGuard() { State().loading.pop_back(); }
+    LoadingGuard(const LoadingGuard&) = delete;
+    LoadingGuard& operator=(const LoadingGuard&) = delete;
+};
+
+// An inactive store object that a file is built under; it goes with everything still below it, so
+// that a failed load leaves nothing in the store.
+class StoreHolder {
+public:
+    StoreHolder() : object_(State().store.CreateObject("loading")) { object_->SetActive(false); }
+    ~StoreHolder() {
+        if (Object* o = object_.Get())
+            State().store.DestroyImmediate(*o);
+    }
+    StoreHolder(const StoreHolder&) = delete;
+    StoreHolder& operator=(const StoreHolder&) = delete;
+    Object& Get() const { return *object_; }
+    // Keeps the holder alive after the guard goes.
+    Ref<Object> Release() { return std::exchange(object_, nullptr); }
+
+private:
+    Ref<Object> object_;
+};
+
+Template TemplateAt(const std::string& path);
+std::shared_ptr<Asset> AssetAt(const std::string& path, std::type_index type);
+
+// A data file that may refer to templates and assets in other files.
+class DataFile : public JsonFile {
+public:
+    explicit DataFile(const std::string& assetPath) : JsonFile(Assets::FullPath(assetPath)) {}
+
+    Template LoadTemplate(const std::string& assetPath) override {
+        if (assetPath.empty())
+            Fail("an empty template path");
+        return Nested([&] { return TemplateAt(Normalized(assetPath)); });
+    }
+
+    std::shared_ptr<Asset> LoadAsset(const std::string& nameOrPath, std::type_index type) override {
+        if (nameOrPath.empty())
+            Fail("an empty asset path");
+        return Nested([&] { return AssetAt(Assets::PathOfName(nameOrPath), type); });
+    }
+
+private:
+    // Runs a load that this file asked for: its error says where it was asked for.
+    template <class Load>
+    auto Nested(Load&& load) -> decltype(load()) {
+        try {
+            return load();
+        } catch (const LoadFailure& failure) {
+            if (!failure.located)
+                Fail(failure.message);
+            throw LoadFailure{failure.message + " (used by " + Where() + ")"};
+        }
+    }
+};
+
+// Reads one file of objects (a template or a scene) into the asset store.
+class TreeLoader final : public DataFile {
+public:
+    using DataFile::DataFile;
+
+    // Builds the object written as `json` under `parent`.
+    Object& BuildObject(const Json& json, Object& parent, const std::string& defaultName) {
+        ExpectObject(json);
+        if (json.contains("template"))
+            return BuildInstance(json, parent);
+        CheckKeys(json, {"name", "tag", "active", "position", "rotation", "scale", "components", "children"},
+                  "an object");
+        std::string name = defaultName;
+        Read(json, "name", name);
+        Object& object = State().store.CreateObject(std::move(name), &parent);
+        ReadCommon(json, object);
+        ForEachItem(json, "components", [&](const Json& item) { AddComponent(item, object); });
+        ForEachItem(json, "children", [&](const Json& item) { BuildObject(item, object, "Object"); });
+        return object;
+    }
+
+    // Resolves the handle paths gathered while building, from `base`: the template's root, or the
+    // holder of a scene's roots.
+    void ResolveReferences(Object& base, bool scene) {
+        for (Deferred& d : deferred_) {
+            path_ = d.jsonPath;
+            Object* target = base.Find(d.path);
+            if (scene && target == &base)
+                Fail("an empty path names no object in a scene");
+            if (!target)
+                Fail("no object at '" + d.path + "' from the file's root");
+            d.assign(*target);
+        }
+        deferred_.clear();
+    }
+
+    void DeferObject(const std::string& path, std::function<void(Object&)> assign) override {
+        deferred_.push_back({path, std::move(assign), path_});
+    }
+
+private:
+    struct Deferred {
+        std::string path;
+        std::function<void(Object&)> assign;
+        std::vector<std::string> jsonPath;  // where the handle was written
+    };
+
+    template <class Visit>
+    void ForEachItem(const Json& json, const char* key, Visit&& visit) {
+        auto it = json.find(key);
+        if (it == json.end())
+            return;
+        Push(key);
+        if (!it->is_array())
+            Fail(std::string("expected a list, got ") + it->type_name());
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            Push(std::to_string(i));
+            visit((*it)[i]);
+            Pop();
+        }
+        Pop();
+    }
+
+    void ReadCommon(const Json& json, Object& object) {
+        std::string tag = object.Tag();
+        bool active = object.ActiveSelf();
+        Vec3 position = object.LocalPosition(), scale = object.LocalScale();
+        Quat rotation = object.LocalRotation();
+        Read(json, "tag", tag);
+        Read(json, "active", active);
+        Read(json, "position", position);
+        Read(json, "rotation", rotation);
+        Read(json, "scale", scale);
+        object.SetTag(std::move(tag));
+        object.SetActive(active);
+        object.SetLocalPosition(position);
+        object.SetLocalRotation(rotation);
+        object.SetLocalScale(scale);
+    }
+
+    Object& BuildInstance(const Json& json, Object& parent) {
+        CheckKeys(json, {"template", "name", "tag", "active", "position", "rotation", "scale"},
+                  "a template instance");
+        std::string path;
+        Read(json, "template", path);
+        Push("template");
+        Template source = LoadTemplate(path);
+        Pop();
+        Object& copy = State().store.Instantiate(*source.Get(), &parent);
+        std::string name = copy.Name();
+        Read(json, "name", name);
+        copy.SetName(std::move(name));
+        ReadCommon(json, copy);
+        return copy;
+    }
+
+    void AddComponent(const Json& json, Object& object) {
+        ExpectObject(json);
+        if (!json.contains("type"))
+            Fail("a component needs a \"type\"");
+        std::string typeName;
+        Read(json, "type", typeName);
+        const TypeInfo* info = Registry::Find(typeName);
+        Push("type");
+        if (!info)
+            Fail("unknown component type '" + typeName + "'");
+        if (!info->createComponent)
+            Fail("'" + typeName + "' is a data asset type, not a component");
+        Pop();
+        Component& component = object.AddComponent(info->createComponent());
+        void* instance = info->toInstance(&component);
+        for (const auto& [key, value] : json.items()) {
+            if (key == "type")
+                continue;
+            Push(key);
+            if (key == "enabled") {
+                bool enabled = true;
+                FieldCodec<bool>::Read(enabled, value, *this);
+                component.SetEnabled(enabled);
+            } else if (const FieldInfo* field = info->FindField(key)) {
+                field->read(instance, value, *this);
+            } else {
+                Fail("unknown field '" + key + "' of " + typeName);
+            }
+            Pop();
+        }
+    }
+
+    std::vector<Deferred> deferred_;
+};
+
+// Reads a file of fields into a new data asset.
+class AssetLoader final : public DataFile {
+public:
+    using DataFile::DataFile;
+
+    std::shared_ptr<Asset> Build(const Json& json, std::type_index wanted) {
+        ExpectObject(json);
+        if (!json.contains("type"))
+            Fail("a data asset needs a \"type\"; this file is not one");
+        std::string typeName;
+        Read(json, "type", typeName);
+        Push("type");
+        const TypeInfo* info = Registry::Find(typeName);
+        if (!info)
+            Fail("unknown asset type '" + typeName + "'");
+        if (!info->createAsset)
+            Fail("'" + typeName + "' is a component type, not a data asset");
+        const TypeInfo* want = Registry::Find(wanted);
+        if (want && want != info)
+            Fail("expected a " + want->name + " asset, got " + typeName);
+        Pop();
+        std::shared_ptr<Asset> asset = info->createAsset();
+        void* instance = info->toInstance(asset.get());
+        for (const auto& [key, value] : json.items()) {
+            if (key == "type")
+                continue;
+            Push(key);
+            const FieldInfo* field = info->FindField(key);
+            if (!field)
+                Fail("unknown field '" + key + "' of " + typeName);
+            field->read(instance, value, *this);
+            Pop();
+        }
+        return asset;
+    }
+};
+
+Template TemplateAt(const std::string& path) {
+    AssetState& state = State();
+    if (auto it = state.templates.find(path); it != state.templates.end() && it->second)
+        return {it->second, path};
+    LoadingGuard guard(path);
+    TreeLoader loader(path);
+    Json json = loader.Parse();
+    loader.ExpectObject(json);
+    if (json.contains("type")) {
+        loader.Push("type");
+        loader.Fail("this file is a data asset, not a template");
+    }
+    StoreHolder holder;
+    Object& root = loader.BuildObject(json, holder.Get(), fs::path(path).stem().string());
+    loader.ResolveReferences(root, false);
+    root.SetParent(nullptr, false);
+    state.templates[path] = &root;
+    return {&root, path};
+}
+
+std::shared_ptr<Asset> AssetAt(const std::string& path, std::type_index type) {
+    AssetState& state = State();
+    if (auto it = state.assets.find(path); it != state.assets.end()) {
+        const TypeInfo* want = Registry::Find(type);
+        const TypeInfo* have = Registry::Find(typeid(*it->second));
+        if (want && want != have)
+            throw LoadFailure{path + " holds a " + (have ? have->name : "?") + " asset, not a " + want->name,
+                              false};
+        return it->second;
+    }
+    LoadingGuard guard(path);
+    AssetLoader loader(path);
+    std::shared_ptr<Asset> asset = loader.Build(loader.Parse(), type);
+    asset->SetAssetPath(path);
+    state.assets[path] = asset;
+    return asset;
+}
+
+// Runs a load asked for from code: an unlocated failure is reported as it is.
+template <class T, class Load>
+Loaded<T> Catching(Load&& load) {
+    try {
+        return {load(), {}};
+    } catch (const LoadFailure& failure) {
+        return {T{}, failure.message};
+    }
+}
+
+}  // namespace
+
+// ---- SceneFile ----
+
+SceneFile& SceneFile::operator=(SceneFile&& other) noexcept {
+    if (this == &other)
+        return *this;
+    if (Object* o = holder_.Get())
+        Assets::Store().DestroyImmediate(*o);
+    path_ = std::move(other.path_);
+    settings_ = other.settings_;
+    holder_ = std::move(other.holder_);
+    return *this;
+}
+
+SceneFile::~SceneFile() {
+    if (Object* o = holder_.Get())
+        Assets::Store().DestroyImmediate(*o);
+}
+
+void SceneFile::AddTo(World& world) const {
+    Object* holder = holder_.Get();
+    if (!holder)
+        return;
+    // One copy of the whole file, so that references between roots point to the copies; the copy
+    // stays inactive like its original, so no hook runs until every root is in place.
+    Object& copy = world.Instantiate(*holder);
+    std::vector<std::pair<Ref<Object>, bool>> roots;
+    while (copy.ChildCount() > 0) {
+        Object& root = copy.Child(0);
+        roots.push_back({&root, root.ActiveSelf()});
+        root.SetActive(false);
+        root.SetParent(nullptr, false);
+    }
+    world.DestroyImmediate(copy);
+    world.SetFixedStep(settings_.fixedStep);
+    world.SetTimeScale(settings_.timeScale);
+    for (auto& [root, active] : roots)
+        if (Object* o = root.Get())
+            o->SetActive(active);
+}
+
+// ---- Assets ----
+
+const std::string& Assets::Root() {
+    return State().root;
+}
+
+void Assets::SetRoot(std::string root) {
+    UnloadAll();
+    State().root = std::move(root);
+}
+
+std::string Assets::FullPath(std::string_view assetPath) {
+    fs::path path(assetPath);
+    if (path.is_absolute())
+        return path.lexically_normal().string();
+    return (fs::path(State().root) / path).lexically_normal().string();
+}
+
+std::string Assets::PathOfName(std::string_view nameOrPath) {
+    if (EndsWith(nameOrPath, ".json"))
+        return Normalized(nameOrPath);
+    return Normalized("resources/" + std::string(nameOrPath) + ".json");
+}
+
+Loaded<Template> Assets::LoadTemplate(std::string_view assetPath) {
+    return Catching<Template>([&] { return TemplateAt(Normalized(assetPath)); });
+}
+
+Loaded<std::shared_ptr<Asset>> Assets::LoadAsset(std::string_view nameOrPath, std::type_index type) {
+    return Catching<std::shared_ptr<Asset>>([&] { return AssetAt(PathOfName(nameOrPath), type); });
+}
+
+Loaded<SceneFile> Assets::ReadScene(std::string_view assetPath) {
+    return Catching<SceneFile>([&] {
+        std::string path = Normalized(assetPath);
+        LoadingGuard guard(path);
+        TreeLoader loader(path);
+        Json json = loader.Parse();
+        loader.ExpectObject(json);
+        loader.CheckKeys(json, {"objects", "fixedStep", "timeScale"}, "a scene");
+        SceneFile scene;
+        scene.path_ = path;
+        if (loader.Read(json, "fixedStep", scene.settings_.fixedStep) && !(scene.settings_.fixedStep > 0)) {
+            loader.Push("fixedStep");
+            loader.Fail("expected a positive number of seconds");
+        }
+        if (loader.Read(json, "timeScale", scene.settings_.timeScale) && scene.settings_.timeScale < 0) {
+            loader.Push("timeScale");
+            loader.Fail("expected a time scale of 0 or more");
+        }
+        StoreHolder holder;
+        Json objects = json.value("objects", Json::array());
+        loader.Push("objects");
+        if (!objects.is_array())
+            loader.Fail(std::string("expected a list, got ") + objects.type_name());
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            loader.Push(std::to_string(i));
+            loader.BuildObject(objects[i], holder.Get(), "Object");
+            loader.Pop();
+        }
+        loader.Pop();
+        loader.ResolveReferences(holder.Get(), true);
+        scene.holder_ = holder.Release();
+        return scene;
+    });
+}
+
+std::string Assets::LoadScene(World& world, std::string_view assetPath) {
+    Loaded<SceneFile> scene = ReadScene(assetPath);
+    if (scene)
+        scene.value.AddTo(world);
+    return scene.error;
+}
+
+World& Assets::Store() {
+    return State().store;
+}
+
+void Assets::UnloadAll() {
+    AssetState& state = State();
+    state.templates.clear();
+    state.assets.clear();
+    state.store.Clear();
+}
+
+}  // namespace cf

@@ -1,0 +1,321 @@
+#include "platform/data/Prefs.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+
+namespace cf {
+
+namespace {
+
+using Values = std::map<std::string, std::int32_t, std::less<>>;
+
+struct Store {
+    bool open = false;
+    std::string path;
+    Values values;
+    // The file lacks some change because a write failed or there is no file.
+    bool dirty = false;
+};
+
+Store store;
+
+Store& Opened() {
+    if (!store.open) {
+        std::string path = Prefs::DefaultPath();
+        if (path.empty()) {
+            Log::Warning(
+                "No home folder for the preferences file: preferences are kept in memory only in this run");
+        }
+        Prefs::Open(path);
+    }
+    return store;
+}
+
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') {
+        return home;
+    }
+    const passwd* entry = getpwuid(getuid());
+    return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
+}
+
+struct FileText {
+    bool exists = false;
+    std::string text;
+    std::string fault;  // why an existing file could not be read
+};
+
+FileText ReadWhole(const std::string& path) {
+    FileText file;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        file.exists = errno != ENOENT && errno != ENOTDIR;
+        file.fault = std::string("cannot be read: ") + std::strerror(errno);
+        return file;
+    }
+    file.exists = true;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            file.text.append(buffer, static_cast<size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            file.fault = std::string("cannot be read: ") + std::strerror(errno);
+            break;
+        }
+    }
+    close(fd);
+    return file;
+}
+
+bool FitsInt32(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        return value.get<std::uint64_t>() <=
+               static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+    }
+    auto v = value.get<std::int64_t>();
+    return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+}
+
+// Fills `values` from the file's text; returns what is wrong with it, empty when nothing is.
+std::string Parse(const std::string& text, Values& values) {
+    nlohmann::json json;
+    try {
+        json = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& error) {
+        return std::string("it is not valid JSON (") + error.what() + ")";
+    }
+    if (!json.is_object()) {
+        return std::string("its top level is ") + json.type_name() + ", not an object";
+    }
+    for (const auto& [key, value] : json.items()) {
+        if (!value.is_number_integer() || !FitsInt32(value)) {
+            return "the value of \"" + key + "\" is not a 32-bit integer: " + value.dump();
+        }
+        values[key] = value.get<std::int32_t>();
+    }
+    return {};
+}
+
+std::string Serialize(const Values& values) {
+    nlohmann::json json = nlohmann::json::object();
+    for (const auto& [key, value] : values) {
+        json[key] = value;
+    }
+    return json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+std::string Timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// Renames a damaged file to a free "<path>.damaged-<timestamp>[-n]" name. Returns the new name, or
+// empty with `fault` set.
+std::string MoveAside(const std::string& path, std::string& fault) {
+    std::string base = path + ".damaged-" + Timestamp();
+    for (int n = 1;; ++n) {
+        std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
+        struct stat info;
+        if (lstat(candidate.c_str(), &info) == 0) {
+            continue;
+        }
+        if (std::rename(path.c_str(), candidate.c_str()) == 0) {
+            return candidate;
+        }
+        fault = std::strerror(errno);
+        return {};
+    }
+}
+
+bool WriteAll(int fd, const std::string& content) {
+    size_t done = 0;
+    while (done < content.size()) {
+        ssize_t n = write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno != EINTR) {
+            return false;
+        }
+        done += n > 0 ? static_cast<size_t>(n) : 0;
+    }
+    return true;
+}
+
+bool SyncFolder(const std::string& folder) {
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bool synced = fsync(fd) == 0;
+    close(fd);
+    return synced;
+}
+
+bool WriteFailed(const std::string& path, const std::string& step, int error) {
+    Log::Error("Cannot save preferences to ", path, ": ", step, " failed: ", std::strerror(error));
+    return false;
+}
+
+// Replaces the file at `path` by `content` so that a crash leaves the old or the new content whole.
+bool WriteAtomically(const std::string& path, const std::string& content) {
+    std::filesystem::path target(path);
+    std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
+    std::error_code folderError;
+    std::filesystem::create_directories(folder, folderError);
+    if (folderError) {
+        return WriteFailed(path, "creating the folder " + folder, folderError.value());
+    }
+    std::string temporary = path + ".tmp-XXXXXX";
+    int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return WriteFailed(path, "creating a temporary file in " + folder, errno);
+    }
+    bool written = WriteAll(fd, content) && fsync(fd) == 0;
+    int error = errno;
+    if (close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = written ? errno : error;
+        unlink(temporary.c_str());
+        return WriteFailed(path, written ? "replacing the file" : "writing " + temporary, error);
+    }
+    if (!SyncFolder(folder)) {
+        return WriteFailed(path, "syncing the folder " + folder, errno);
+    }
+    return true;
+}
+
+void Persist(Store& s) {
+    s.dirty = s.path.empty() || !WriteAtomically(s.path, Serialize(s.values));
+}
+
+void ReportDamaged(Store& s, const std::string& fault) {
+    std::string moveFault;
+    std::string aside = MoveAside(s.path, moveFault);
+    if (!aside.empty()) {
+        Log::Error("Preferences file ", s.path, " is damaged: ", fault, ". Moved it to ", aside,
+                   " and starting with empty preferences");
+        return;
+    }
+    Log::Error("Preferences file ", s.path, " is damaged: ", fault, ". It cannot be moved aside (", moveFault,
+               "), so it is left untouched and preferences are kept in memory only in this run");
+    s.path.clear();
+}
+
+}  // namespace
+
+std::string Prefs::DefaultPath() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    std::string folder;
+    if (dataHome != nullptr && dataHome[0] == '/') {
+        folder = dataHome;
+    } else {
+        std::string home = HomeFolder();
+        if (home.empty()) {
+            return {};
+        }
+        folder = home + "/.local/share";
+    }
+    return folder + "/chainfall/prefs.json";
+}
+
+void Prefs::Open(const std::string& path) {
+    store = Store{};
+    store.open = true;
+    store.path = path;
+    if (path.empty()) {
+        return;  // chosen by the caller: a headless run, a replay, a test
+    }
+    FileText file = ReadWhole(path);
+    if (!file.exists) {
+        return;
+    }
+    std::string fault = file.fault.empty() ? Parse(file.text, store.values) : file.fault;
+    if (!fault.empty()) {
+        store.values.clear();
+        ReportDamaged(store, fault);
+    }
+}
+
+void Prefs::Close() {
+    store = Store{};
+}
+
+const std::string& Prefs::Path() {
+    return Opened().path;
+}
+
+std::int32_t Prefs::GetInt(std::string_view key, std::int32_t defaultValue) {
+    const Values& values = Opened().values;
+    auto it = values.find(key);
+    return it != values.end() ? it->second : defaultValue;
+}
+
+void Prefs::SetInt(std::string_view key, std::int32_t value) {
+    Store& s = Opened();
+    auto it = s.values.find(key);
+    if (it == s.values.end()) {
+        s.values.emplace(std::string(key), value);
+    } else if (it->second != value || s.dirty) {
+        it->second = value;
+    } else {
+        return;
+    }
+    Persist(s);
+}
+
+bool Prefs::HasKey(std::string_view key) {
+    return Opened().values.contains(key);
+}
+
+void Prefs::DeleteKey(std::string_view key) {
+    Store& s = Opened();
+    auto it = s.values.find(key);
+    if (it == s.values.end()) {
+        return;
+    }
+    s.values.erase(it);
+    Persist(s);
+}
+
+void Prefs::DeleteAll() {
+    Store& s = Opened();
+    s.values.clear();
+    Persist(s);
+}
+
+std::map<std::string, std::int32_t> Prefs::Entries() {
+    const Values& values = Opened().values;
+    return {values.begin(), values.end()};
+}
+
+bool Prefs::Save() {
+    Store& s = Opened();
+    if (s.dirty) {
+        Persist(s);
+    }
+    return !s.dirty;
+}
+
+}  // namespace cf

@@ -1,0 +1,12 @@
+#include "platform/physics/Physics.h"
+
+namespace cf {
+
+void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
+    DescribeBase(t);
+    t.Field("size", &BoxCollider::size);
+}
+
+CF_REGISTER_COMPONENT(BoxCollider)
+
+}  // namespace cf

@@ -1,0 +1,30 @@
+#include "platform/physics/Physics.h"
+
+namespace cf {
+
+void ConstantForce::OnPhysicsStep() {
+    RigidBody* body = GetComponent<RigidBody>();
+    if (!body)
+        return;
+    const Vec3 zero;
+    const Quat rotation = GetObject().Rotation();
+    if (force != zero)
+        body->AddForce(force);
+    if (relativeForce != zero)
+        body->AddForce(rotation * relativeForce);
+    if (torque != zero)
+        body->AddTorque(torque);
+    if (relativeTorque != zero)
+        body->AddTorque(rotation * relativeTorque);
+}
+
+void ConstantForce::Describe(TypeBuilder<ConstantForce>& t) {
+    t.Field("force", &ConstantForce::force)
+        .Field("relativeForce", &ConstantForce::relativeForce)
+        .Field("torque", &ConstantForce::torque)
+        .Field("relativeTorque", &ConstantForce::relativeTorque);
+}
+
+CF_REGISTER_COMPONENT(ConstantForce)
+
+}  // namespace cf

@@ -1,0 +1,11 @@
+#include "platform/physics/Physics.h"
+
+namespace cf {
+
+void FixedJoint::Describe(TypeBuilder<FixedJoint>& t) {
+    DescribeBase(t);
+}
+
+CF_REGISTER_COMPONENT(FixedJoint)
+
+}  // namespace cf

@@ -1,0 +1,20 @@
+#include "platform/physics/bullet/PhysicsWorld.h"
+#include "platform/physics/Physics.h"
+
+namespace cf {
+
+Joint::Joint() : state_(std::make_unique<bullet::JointState>()) {
+    state_->owner = this;
+}
+
+Joint::~Joint() = default;
+
+void Joint::OnEnable() {
+    GetWorld().Get<Physics>().Backend().AddJoint(*this);
+}
+
+void Joint::OnDisable() {
+    GetWorld().Get<Physics>().Backend().RemoveJoint(*this);
+}
+
+}  // namespace cf

@@ -1,0 +1,13 @@
+#include "platform/physics/Physics.h"
+
+namespace cf {
+
+void PhysicMaterial::Describe(TypeBuilder<PhysicMaterial>& t) {
+    t.Field("dynamicFriction", &PhysicMaterial::dynamicFriction)
+        .Field("staticFriction", &PhysicMaterial::staticFriction)
+        .Field("bounciness", &PhysicMaterial::bounciness);
+}
+
+CF_REGISTER_ASSET(PhysicMaterial)
+
+}  // namespace cf

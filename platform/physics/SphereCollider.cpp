@@ -1,0 +1,12 @@
+#include "platform/physics/Physics.h"
+
+namespace cf {
+
+void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) {
+    DescribeBase(t);
+    t.Field("radius", &SphereCollider::radius);
+}
+
+CF_REGISTER_COMPONENT(SphereCollider)
+
+}  // namespace cf

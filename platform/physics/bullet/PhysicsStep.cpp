@@ -1,0 +1,199 @@
+// The physics step: sync in, the Bullet step with its substeps, sync out, contact reports.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+
+#include "platform/physics/bullet/Constraints.h"
+#include "platform/physics/bullet/Contacts.h"
+#include "platform/physics/bullet/Convert.h"
+#include "platform/physics/bullet/PhysicsWorld.h"
+#include "platform/physics/bullet/Pose.h"
+#include "platform/physics/bullet/SubstepWorld.h"
+#include "platform/physics/bullet/WorldHooks.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
+
+namespace cf::bullet {
+namespace {
+
+bool IsFinite(const btVector3& v) {
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+
+bool IsFinite(const btRigidBody& body) {
+    const btTransform& t = body.getWorldTransform();
+    return IsFinite(t.getOrigin()) && IsFinite(t.getBasis()[0]) && IsFinite(t.getBasis()[1]) &&
+           IsFinite(t.getBasis()[2]) && IsFinite(body.getLinearVelocity()) &&
+           IsFinite(body.getAngularVelocity());
+}
+
+void Place(btRigidBody& body, const Pose& pose) {
+    const btTransform t = Bt(pose);
+    body.setWorldTransform(t);
+    body.setInterpolationWorldTransform(t);
+}
+
+// The angular velocity that turns `from` into `to` in `time` seconds, the short way round.
+btVector3 TurnRate(Quat from, Quat to, float time) {
+    btQuaternion delta = Bt(to) * Bt(from).inverse();
+    if (delta.w() < 0)
+        delta = -delta;
+    const btScalar angle = delta.getAngle();
+    if (angle < 1e-7f)
+        return btVector3(0, 0, 0);
+    return delta.getAxis() * (angle / time);
+}
+
+// The torque that gives `body` the angular acceleration `acceleration` (world space).
+btVector3 TorqueFor(const btRigidBody& body, const btVector3& acceleration) {
+    const btMatrix3x3& basis = body.getWorldTransform().getBasis();
+    const btVector3 inverse = body.getInvInertiaDiagLocal();
+    auto invert = [](btScalar x) { return x != 0 ? 1 / x : btScalar(0); };
+    btVector3 local = basis.transpose() * acceleration;
+    local *= btVector3(invert(inverse.x()), invert(inverse.y()), invert(inverse.z()));
+    return basis * local;
+}
+
+int Depth(const Object& object) {
+    int depth = 0;
+    for (const Object* o = object.Parent(); o; o = o->Parent()) ++depth;
+    return depth;
+}
+
+}  // namespace
+
+void PhysicsWorld::Step(float step) {
+    if (!(step > 0))
+        return;
+    SyncIn(step);
+    dynamics_->Step(step, substeps_, hooks_.get());
+    SyncOut();
+    contacts_->Report(dynamics_->TouchingManifolds());
+}
+
+void PhysicsWorld::SyncIn(float step) {
+    if (step != dampingStep_) {
+        dampingStep_ = step;
+        for (BodyState* body : bodies_) ApplyDrag(*body);
+    }
+    PollColliders();
+    for (BodyState* body : bodies_) SyncBody(*body, step);
+    for (ColliderState* collider : colliders_)
+        if (collider->object && collider->body)
+            PlaceOwnObject(*collider);
+    for (JointState* joint : joints_) {
+        if (joint->owner->DestroyRequested()) {
+            Disconnect(*joint);  // a joint on its way out holds nothing from now on
+        } else if (!joint->constraint) {
+            TryConnect(*joint);
+        } else if (joint->softRanges) {
+            UpdateSoftRanges(*joint->constraint, joint->limits);
+        }
+    }
+}
+
+// Follows the game's changes to the body's object: a moved object moves its body there (a dynamic
+// body keeps its velocity); a kinematic body with a pending move goes there during the step.
+void PhysicsWorld::SyncBody(BodyState& state, float step) {
+    btRigidBody& body = *state.body;
+    Object& object = state.owner->GetObject();
+    Pose pose = WorldPose(object);
+    if (!IsFinite(pose)) {
+        Log::Error("Physics: the object \"", object.Name(),
+                   "\" of a rigid body was given a position or rotation that is not finite; it is put back");
+        SetWorldPose(object, state.seen);
+        pose = WorldPose(object);
+    }
+    if (!SamePose(pose, state.seen))
+        Place(body, Compose(pose, state.com));
+    state.seen = pose;
+    if (state.owner->kinematic_) {
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        if (state.movePosition || state.moveRotation) {
+            Pose target = pose;
+            if (state.movePosition)
+                target.position = state.targetPosition;
+            if (state.moveRotation)
+                target.rotation = state.targetRotation;
+            state.movePosition = state.moveRotation = false;
+            // At the target for the whole step, moving at the speed that gets it there, as Bullet
+            // treats kinematic bodies: dynamic bodies in its way are pushed at that speed.
+            const Pose from = Compose(pose, state.com);
+            const Pose to = Compose(target, state.com);
+            state.moving = true;
+            Place(body, to);
+            body.setLinearVelocity(Bt((to.position - from.position) / step));
+            body.setAngularVelocity(TurnRate(from.rotation, to.rotation, step));
+        }
+    }
+    state.stepVelocity = ToVec3(body.getLinearVelocity());
+}
+
+void PhysicsWorld::BeforeSubstep() {
+    for (BodyState* state : forced_) {
+        if (state->owner->kinematic_)
+            continue;
+        btRigidBody& body = *state->body;
+        body.applyCentralForce(Bt(state->force + state->acceleration * state->owner->mass_));
+        body.applyTorque(Bt(state->torque) + TorqueFor(body, Bt(state->angularAcceleration)));
+    }
+}
+
+void PhysicsWorld::SyncOut() {
+    bool nested = false;
+    std::vector<std::pair<int, BodyState*>> order;
+    order.reserve(bodies_.size());
+    for (BodyState* body : bodies_) {
+        order.push_back({Depth(body->owner->GetObject()), body});
+        nested = nested || order.back().first != order.front().first;
+    }
+    // Parents before children, so that a child's world pose is written after its parent's.
+    if (nested)
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [depth, body] : order) {
+        if (!body->owner->kinematic_)
+            Recover(*body);
+        WriteBack(*body);
+    }
+    for (BodyState* state : forced_) {
+        state->force = state->acceleration = state->torque = state->angularAcceleration = Vec3{};
+        state->forced = false;
+        state->moving = false;
+    }
+    forced_.clear();
+    RemoveBrokenJoints();
+}
+
+void PhysicsWorld::WriteBack(BodyState& state) {
+    if (state.owner->kinematic_ && !state.moving)
+        return;
+    Object& object = state.owner->GetObject();
+    SetWorldPose(object, Compose(ToPose(state.body->getWorldTransform()), Invert(state.com)));
+    state.seen = WorldPose(object);
+}
+
+// A body that the solver left with a value that is not finite goes back to where it was, at rest.
+void PhysicsWorld::Recover(BodyState& state) {
+    btRigidBody& body = *state.body;
+    if (IsFinite(body))
+        return;
+    Log::Error("Physics: the rigid body of \"", state.owner->GetObject().Name(),
+               "\" reached a value that is not finite; it is put back at rest");
+    Place(body, Compose(state.seen, state.com));
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+}
+
+void PhysicsWorld::RemoveBrokenJoints() {
+    for (JointState* joint : joints_) {
+        if (!joint->constraint || joint->constraint->isEnabled())
+            continue;
+        Disconnect(*joint);
+        Destroy(*joint->owner);
+    }
+}
+
+}  // namespace cf::bullet

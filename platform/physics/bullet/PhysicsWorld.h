@@ -1,0 +1,157 @@
+#pragma once
+// The physics world behind the Physics system: a Bullet world that the rigid body, collider and
+// joint components join while they are active and enabled.
+//
+// One step (Step) runs, in order:
+//   1. sync in: colliders whose values, scale, owner or place changed are made again; a body whose
+//      object was moved by the game is moved there (a kinematic body with a pending MovePosition or
+//      MoveRotation moves there during the step instead); static colliders and triggers follow
+//      their objects; joints that were waiting for their bodies are made
+//   2. the Bullet world advances in solver substeps (SubstepWorld), with this step's continuous
+//      forces applied in every substep
+//   3. sync out: every dynamic body writes its pose to its object, parents before children;
+//      broken joints are removed and their components destroyed
+//   4. contacts of the step are reported (ContactReporter)
+//
+// Bodies, colliders and joints are kept in the order they joined, and every pass runs in that
+// order, so the same scene stepped the same way gives the same result bit for bit.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/bullet/States.h"
+#include "platform/core/Math.h"
+
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btDbvtBroadphase;
+class btEmptyShape;
+
+namespace cf {
+class World;
+enum class ForceMode;
+}  // namespace cf
+
+namespace cf::bullet {
+
+class SubstepWorld;
+class WarmJointSolver;
+class ContactReporter;
+class PairFilter;
+class StepHooks;
+
+class PhysicsWorld {
+public:
+    explicit PhysicsWorld(World& scene);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // Settings.
+    // Chosen with the chain benchmark (bench/chain.cpp). With one substep a 50-person chain's hand
+    // links stretch by 3 cm (median of the worst link per step) and now and then tear apart; two
+    // keep them under 1 cm; a third halves that for a quarter more time, more than the 250-person
+    // chain's budget of 20 ms a step leaves.
+    static constexpr int kDefaultSubsteps = 2;
+    static constexpr int kDefaultIterations = 8;
+    // Joints whose angles are held by springs alone are solved this many times as often.
+    static constexpr int kSpringBallIterationFactor = 3;
+    int Substeps() const { return substeps_; }
+    void SetSubsteps(int substeps);
+    int Iterations() const { return iterations_; }
+    void SetIterations(int iterations);
+    Vec3 Gravity() const;
+    void SetGravity(Vec3 gravity);
+
+    // Membership, from the components' enable and disable hooks.
+    void AddBody(RigidBody& body);
+    void RemoveBody(RigidBody& body);
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    void AddJoint(Joint& joint);
+    void RemoveJoint(Joint& joint);
+
+    // Properties of a body in this world; values are checked by the component.
+    void ApplyMass(BodyState& state);
+    void ApplyDrag(BodyState& state);
+    void ApplyKinematic(BodyState& state);
+    void ApplyUseGravity(BodyState& state);
+    void ApplyConstraints(BodyState& state);
+    Vec3 Velocity(const BodyState& state) const;
+    void SetVelocity(BodyState& state, Vec3 velocity);
+    Vec3 AngularVelocity(const BodyState& state) const;
+    void SetAngularVelocity(BodyState& state, Vec3 velocity);
+    void AddForce(BodyState& state, Vec3 force, ForceMode mode);
+    void AddTorque(BodyState& state, Vec3 torque, ForceMode mode);
+    Vec3 CenterOfMass(const BodyState& state) const;
+    // A kinematic move at the next step, or at once for a dynamic body.
+    void Move(BodyState& state);
+
+    // Advances the world by one physics step of `step` seconds and reports its contacts.
+    void Step(float step);
+
+    // Rigid bodies in the world, in the order they joined it.
+    std::vector<RigidBody*> Bodies() const;
+    SubstepWorld& Dynamics() { return *dynamics_; }
+
+private:
+    friend class PairFilter;
+    friend class StepHooks;
+
+    // Colliders.
+    BodyState* FindOwner(const Collider& collider) const;
+    void Attach(ColliderState& state, BodyState* body);
+    void Detach(ColliderState& state);
+    void Reattach(ColliderState& state, BodyState* body);
+    void RebuildShape(ColliderState& state, const ShapeKey& key);
+    void PlaceOwnObject(ColliderState& state);
+    Pose RelativeFrame(const ColliderState& state) const;
+    void RebuildBody(BodyState& state);
+    void UpdateMaterial(BodyState& state);
+    void PollColliders();
+
+    // Joints.
+    void TryConnect(JointState& state);
+    void Disconnect(JointState& state);
+    void Reframe(JointState& state);
+    void ApplyIterations(JointState& state);
+    static bool CollisionDisabled(const BodyState& a, const BodyState& b);
+    void SetCollisionDisabled(BodyState& a, BodyState& b, bool disabled);
+
+    // The step.
+    void SyncIn(float step);
+    void SyncBody(BodyState& state, float step);
+    void BeforeSubstep();
+    void SyncOut();
+    void WriteBack(BodyState& state);
+    void Recover(BodyState& state);
+    void RemoveBrokenJoints();
+    void MarkForced(BodyState& state);
+
+    World& scene_;
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<WarmJointSolver> solver_;
+    std::unique_ptr<SubstepWorld> dynamics_;
+    std::unique_ptr<PairFilter> filter_;
+    std::unique_ptr<StepHooks> hooks_;
+    std::unique_ptr<ContactReporter> contacts_;
+    std::unique_ptr<btEmptyShape> emptyShape_;
+
+    std::vector<BodyState*> bodies_;
+    std::vector<ColliderState*> colliders_;
+    std::vector<JointState*> joints_;
+    std::vector<BodyState*> forced_;  // bodies with continuous forces or moves in this step
+    std::uint64_t nextOrder_ = 1;
+    int substeps_ = kDefaultSubsteps;
+    int iterations_ = kDefaultIterations;
+    float dampingStep_ = 0;  // the step length the bodies' damping was computed for
+};
+
+// Bullet's damping d takes (1 - d)^h of the velocity over h seconds; a drag of c is meant to take
+// 1 / (1 + c * h) over a physics step of h. The damping that does so for steps of `step`.
+float DampingForDrag(float drag, float step);
+
+}  // namespace cf::bullet

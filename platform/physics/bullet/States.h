@@ -1,0 +1,121 @@
+#pragma once
+// What the physics world keeps for each rigid body, collider and joint component. The components
+// own these records; the physics world fills them while the component is in it. No Bullet headers
+// here: Bullet objects are held by pointer and owned by the physics world.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/Primitive.h"
+#include "platform/core/Math.h"
+
+class btRigidBody;
+class btCollisionShape;
+class btCollisionObject;
+class btTypedConstraint;
+
+namespace cf {
+class Collider;
+class Joint;
+class RigidBody;
+}  // namespace cf
+
+namespace cf::bullet {
+
+struct ColliderState;
+struct JointState;
+
+// A pose without scale.
+struct Pose {
+    Vec3 position;
+    Quat rotation;
+};
+
+enum class ShapeKind : std::uint8_t { Box, Sphere, Capsule, Cylinder };
+
+// Everything a collider's shape and collision object are made from; when it changes, they are
+// made again.
+struct ShapeKey {
+    ShapeKind kind = ShapeKind::Box;
+    Axis direction = Axis::Y;
+    Vec3 dims;  // box: size; sphere: (radius, 0, 0); capsule and cylinder: (radius, height, 0)
+    Vec3 center;
+    Vec3 scale;  // the object's lossy scale
+    bool trigger = false;
+    float friction = 0;
+    float bounciness = 0;
+
+    // Bitwise equality, so that a NaN compares equal to itself and is reported once.
+    bool Same(const ShapeKey& other) const;
+};
+
+struct BodyState {
+    RigidBody* owner = nullptr;
+    btRigidBody* body = nullptr;           // while in the world
+    btCollisionShape* compound = nullptr;  // made for several solid colliders, owned by the world
+    std::uint64_t order = 0;               // when it joined the world
+    std::vector<ColliderState*> solids;    // in the body's shape, in the order they joined it
+    std::vector<ColliderState*> triggers;  // own collision objects that follow the body
+    std::vector<ColliderState*> parts;     // the colliders behind the shape's children, in order
+    std::vector<JointState*> joints;       // constraints of which this body is one side
+    std::vector<std::uint64_t> noContact;  // bodies it does not collide with (a joint says so), by order
+    Pose com;                              // the body's frame in its object's frame (unscaled)
+    Vec3 unitInertia;                      // principal inertia per kilogram
+    Pose seen;                             // the object's world pose after the last write-back
+    Vec3 stepVelocity;                     // linear velocity when the step began
+
+    // Continuous forces of the current step, world space.
+    Vec3 force, acceleration, torque, angularAcceleration;
+    bool forced = false;
+
+    // A kinematic move requested for the next step.
+    bool movePosition = false, moveRotation = false;
+    Vec3 targetPosition;
+    Quat targetRotation;
+    bool moving = false;  // the move is under way in this step
+};
+
+struct ColliderState {
+    Collider* owner = nullptr;
+    bool inWorld = false;
+    std::uint64_t order = 0;
+    ShapeKind kind = ShapeKind::Box;
+    ShapeKey key;
+    btCollisionShape* shape = nullptr;    // null when the collider's values are bad
+    btCollisionObject* object = nullptr;  // static colliders and triggers: their own object
+    BodyState* body = nullptr;            // the body it belongs to; null when static
+    Pose relative;                        // its frame in the body object's frame, or in the world
+
+    // Where the contact reporter keeps this collider's handles in the current report.
+    const void* reporter = nullptr;
+    std::uint64_t reportRound = 0;
+    std::uint32_t reportParty = 0;
+};
+
+// Angles in radians; springs in newton metres per radian, dampers per radian per second.
+struct AngularLimits {
+    float low[3] = {0, 0, 0};  // twist, swing 1, swing 2
+    float high[3] = {0, 0, 0};
+    float bounce[3] = {0, 0, 0};
+    float spring[3] = {0, 0, 0};
+    float damper[3] = {0, 0, 0};
+
+    // A limit that is a range (not a single angle) and has a spring: its spring acts only outside.
+    bool SoftRange(int axis) const { return spring[axis] > 0 && low[axis] < high[axis]; }
+};
+
+struct JointState {
+    Joint* owner = nullptr;
+    bool inWorld = false;
+    std::uint64_t order = 0;
+    btTypedConstraint* constraint = nullptr;  // while both bodies are in the world
+    BodyState* bodyA = nullptr;
+    BodyState* bodyB = nullptr;  // null: joined to the world
+    Pose frameA;                 // the joint frame in A's object frame
+    Pose frameB;                 // in B's object frame, or in the world
+    AngularLimits limits;        // character joints
+    bool softRanges = false;     // some limit is a range with a spring (switched every step)
+    bool collisionOff = false;   // collisions between A and B are filtered out
+};
+
+}  // namespace cf::bullet

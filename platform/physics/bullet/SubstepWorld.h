@@ -1,0 +1,55 @@
+#pragma once
+// A Bullet dynamics world that advances one physics step as one collision pass followed by
+// several solver substeps.
+//
+// Collision detection (broadphase and narrowphase) runs once, at the start of the step, with each
+// body's bounds swept over the whole step. Each substep then refreshes the contact points for the
+// bodies' current poses, solves contacts and joints over the substep's length and integrates. A
+// chain of joints is much stiffer for the same work than with one long solve, and collision
+// detection, the costliest part of a crowded scene, is paid once per step.
+//
+// The narrowphase skips pairs whose bounds lie further apart than any contact point can, and only
+// active objects have their bounds updated each step (whoever moves a static object updates its
+// bounds).
+//
+// All bodies and constraints are solved as one group in the order they were added, so the same
+// scene built in the same order steps to bit-identical results. Bodies never sleep: the world
+// does no deactivation.
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/bullet/WarmJointSolver.h"
+
+namespace cf::bullet {
+
+// What the owner of the world does in every substep. All calls come from Step().
+class StepListener {
+public:
+    virtual ~StepListener() = default;
+    // Before each substep's solve, after gravity was applied; forces applied now act during this
+    // substep only.
+    virtual void BeforeSubstep() = 0;
+};
+
+class SubstepWorld : public btDiscreteDynamicsWorld {
+public:
+    SubstepWorld(btCollisionDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                 WarmJointSolver* solver, btCollisionConfiguration* configuration);
+
+    // Advances by `step` seconds in `substeps` equal substeps.
+    void Step(float step, int substeps, StepListener* listener = nullptr);
+    // The manifolds that had contact points after the last step's collision pass, triggers' too.
+    // Later substeps only drop points, so no other manifold can have any.
+    const btAlignedObjectArray<btPersistentManifold*>& TouchingManifolds() const { return touching_; }
+
+private:
+    void Collide(float step);
+    void RefreshContacts();
+
+    WarmJointSolver* solver_;
+    btAlignedObjectArray<btCollisionObject*> solverBodies_;
+    btAlignedObjectArray<btPersistentManifold*> manifolds_;
+    btAlignedObjectArray<btPersistentManifold*> touching_;
+};
+
+}  // namespace cf::bullet

@@ -1,0 +1,28 @@
+#pragma once
+// The scene's directional light, shining along its object's forward (+Z) direction, and the ambient
+// light that the scene gets with it. The renderer lights the scene with the first active and enabled
+// light; without one it uses a default light from above and in front, as a light with the default
+// fields on an object turned down by 50 degrees and right by 30 degrees would give.
+
+#include "platform/core/Math.h"
+#include "platform/core/World.h"
+
+namespace cf {
+
+class Light : public Component {
+public:
+    Color color = Color::White();
+    float intensity = 0.75f;
+    Color ambient{0.48f, 0.48f, 0.52f, 1};
+
+    Vec3 Direction() const { return GetObject().Forward(); }
+
+    static void Describe(TypeBuilder<Light>& t);
+
+protected:
+    // Joins and leaves the renderer's list of lights.
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace cf

@@ -1,0 +1,20 @@
+#include "platform/render/MaterialSlot.h"
+
+namespace cf {
+
+const std::shared_ptr<Material>& MaterialSlot::Own() {
+    if (!owned_) {
+        material_ = material_ ? std::make_shared<Material>(*material_) : std::make_shared<Material>();
+        owned_ = true;
+    }
+    return material_;
+}
+
+void MaterialSlot::Set(std::shared_ptr<Material> material) {
+    if (material == material_)
+        return;
+    material_ = std::move(material);
+    owned_ = false;
+}
+
+}  // namespace cf

@@ -1,0 +1,21 @@
+#include "platform/render/MeshRenderer.h"
+
+#include "platform/render/Renderer.h"
+
+namespace cf {
+
+void MeshRenderer::OnEnable() {
+    Renderer::Join(GetWorld().Get<Renderer>().meshes_, this);
+}
+
+void MeshRenderer::OnDisable() {
+    Renderer::Leave(GetWorld().Get<Renderer>().meshes_, this);
+}
+
+void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
+    t.Field("mesh", &MeshRenderer::mesh).Field("material", &MeshRenderer::material_);
+}
+
+CF_REGISTER_COMPONENT(MeshRenderer)
+
+}  // namespace cf

@@ -1,0 +1,302 @@
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/gl/BatchBuilder.h"
+#include "platform/render/gl/Font.h"
+#include "platform/render/gl/FrameData.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/render/gl/PrimitiveMesh.h"
+#include "platform/core/Input.h"
+
+namespace cf {
+namespace {
+
+// The light used when the scene has none: a Light with default fields, turned down 50 degrees and
+// right 30 degrees.
+const Light& DefaultLight() {
+    static const Light light;
+    return light;
+}
+Vec3 DefaultLightDirection() {
+    return Quat::Euler({50, 30, 0}) * Vec3::Forward();
+}
+
+// The detail of a round mesh drawn `thickness` pixels thick (its radius across) on screen.
+gl::MeshDetail DetailOnScreen(float thickness) {
+    return thickness > 12 ? gl::MeshDetail::High : thickness > 5 ? gl::MeshDetail::Low : gl::MeshDetail::Tiny;
+}
+
+// The radius of a primitive across its round shape, drawn with shape scale `shapeScale` (see
+// PrimitiveMesh.h): the capsule mesh is a unit radius times its shape scale, the others half a unit.
+float RoundRadius(Primitive mesh, float shapeScale) {
+    return mesh == Primitive::Capsule ? shapeScale : 0.5f;
+}
+
+// The six planes of the view volume, from a view-projection matrix; a point p is inside when
+// dot(n, p) + d >= 0 for every plane (n, d).
+struct Frustum {
+    float planes[6][4];
+
+    explicit Frustum(const Mat4& vp) {
+        auto row = [&](int r, int c) { return vp.m[c * 4 + r]; };
+        for (int i = 0; i < 6; ++i) {
+            int axis = i / 2;
+            float sign = i % 2 ? -1.0f : 1.0f;
+            float len = 0;
+            for (int c = 0; c < 4; ++c) {
+                planes[i][c] = row(3, c) + sign * row(axis, c);
+                if (c < 3)
+                    len += planes[i][c] * planes[i][c];
+            }
+            len = std::sqrt(len);
+            if (len > 0)
+                for (float& v : planes[i]) v /= len;
+        }
+    }
+
+    bool Outside(Vec3 centre, float radius) const {
+        for (const auto& p : planes)
+            if (p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3] < -radius)
+                return true;
+        return false;
+    }
+};
+
+gl::MeshInstance MakeInstance(const Mat4& m, Color color, float shapeScale, float shapeLength) {
+    gl::MeshInstance instance;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col) instance.rows[row][col] = m.m[col * 4 + row];
+    instance.color = color;
+    instance.shape[0] = shapeScale;
+    instance.shape[1] = shapeLength;
+    return instance;
+}
+
+float LargestScale(const Mat4& m) {
+    float largest = 0;
+    for (int col = 0; col < 3; ++col)
+        largest = std::max(largest, m.m[col * 4] * m.m[col * 4] + m.m[col * 4 + 1] * m.m[col * 4 + 1] +
+                                        m.m[col * 4 + 2] * m.m[col * 4 + 2]);
+    return std::sqrt(largest);
+}
+
+Color MaterialColor(const std::shared_ptr<Material>& material) {
+    return material ? material->color : Color::White();
+}
+
+// The local frame of a bone part: placed at its centre, its length along `direction`, sized so that
+// the unit mesh takes the part's measures. Returns the capsule shape through `shape`.
+Mat4 PartMatrix(const BonePart& part, float shape[2]) {
+    Quat turn = part.direction == Axis::X   ? Quat::AngleAxis(-90, Vec3::Forward())
+                : part.direction == Axis::Z ? Quat::AngleAxis(90, Vec3::Right())
+                                            : Quat::Identity();
+    shape[0] = 1;
+    shape[1] = 0;
+    Vec3 scale = Vec3::One();
+    switch (part.shape) {
+        case Primitive::Capsule:
+            shape[0] = part.radius;
+            shape[1] = std::max(part.height * 0.5f - part.radius, 0.0f);
+            break;
+        case Primitive::Sphere:
+            scale = Vec3::One() * (2 * part.radius);
+            break;
+        case Primitive::Cylinder:
+            scale = {2 * part.radius, part.height * 0.5f, 2 * part.radius};
+            break;
+        case Primitive::Box:
+        case Primitive::Quad:
+            scale = part.size;
+            break;
+    }
+    return Mat4::TRS(part.center, turn, scale);
+}
+
+}  // namespace
+
+Renderer::Renderer(World& world)
+    : world_(world),
+      frame_(std::make_unique<gl::FrameData>()),
+      batches_(std::make_unique<gl::BatchBuilder>()) {}
+
+Renderer::~Renderer() = default;
+
+void Renderer::BeginFrame() {
+    frame_->screen.Clear();
+}
+
+void Renderer::SetTarget(int framebufferWidth, int framebufferHeight, Rect view) {
+    targetWidth_ = framebufferWidth;
+    targetHeight_ = framebufferHeight;
+    targetView_ = view;
+}
+
+void Renderer::ClearTarget() {
+    targetWidth_ = targetHeight_ = 0;
+}
+
+Vec2 Renderer::ScreenSize() const {
+    return world_.Get<Input>().ScreenSize();
+}
+
+gl::GlRenderer& Renderer::Gpu() {
+    if (!gpu_)
+        gpu_ = std::make_unique<gl::GlRenderer>();
+    return *gpu_;
+}
+
+void Renderer::ReleaseGpu() {
+    gpu_.reset();
+}
+
+void Renderer::Draw() {
+    if (!HasTarget() || targetView_.width <= 0 || targetView_.height <= 0)
+        return;
+    BuildScene(targetView_.width, targetView_.height);
+    gl::Viewport view{static_cast<int>(targetView_.x), static_cast<int>(targetView_.y),
+                      static_cast<int>(targetView_.width), static_cast<int>(targetView_.height)};
+    stats_.drawCalls = Gpu().Draw(*frame_, targetWidth_, targetHeight_, view);
+}
+
+Image Renderer::RenderToImage(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return {};
+    BuildScene(static_cast<float>(width), static_cast<float>(height));
+    return Gpu().DrawToImage(*frame_, width, height, &stats_.drawCalls);
+}
+
+void Renderer::BuildScene(float width, float height) {
+    gl::FrameData& frame = *frame_;
+    frame.ClearScene();
+    frame.screenSize = ScreenSize();
+    stats_ = {};
+
+    const Light* light = lights_.empty() ? &DefaultLight() : lights_.front();
+    Vec3 direction = lights_.empty() ? DefaultLightDirection() : light->Direction();
+    frame.lightDirection = Normalized(direction);
+    frame.lightColor = {light->color.r * light->intensity, light->color.g * light->intensity,
+                        light->color.b * light->intensity, 1};
+    frame.ambient = light->ambient;
+
+    Camera* camera = Camera::Main(world_);
+    Color background = camera ? camera->backgroundColor : Color::Black();
+    frame.skyTop = sky_ ? sky_->topColor : background;
+    frame.skyBottom = sky_ ? sky_->bottomColor : background;
+    if (!camera)
+        return;
+
+    frame.viewProjection = camera->ProjectionMatrix(width / height) * camera->ViewMatrix();
+    BuildMeshes(*camera, height);
+    BuildTexts(*camera);
+}
+
+void Renderer::BuildMeshes(const Camera& camera, float height) {
+    Frustum frustum(frame_->viewProjection);
+    const Vec3 eye = camera.GetObject().Position(), forward = camera.GetObject().Forward();
+    // Pixels per world unit at a depth of one unit.
+    const float focal = height / (2 * std::tan(camera.fieldOfView * kDegToRad / 2));
+    auto add = [&](Primitive mesh, const Mat4& m, Color color, float shapeScale, float shapeLength) {
+        Vec3 centre{m.m[12], m.m[13], m.m[14]};
+        const float scale = LargestScale(m);
+        float radius = (gl::PrimitiveBoundingRadius(mesh) * shapeScale + shapeLength) * scale;
+        if (frustum.Outside(centre, radius)) {
+            ++stats_.culled;
+            return;
+        }
+        ++stats_.meshInstances;
+        float depth = Dot(centre - eye, forward);
+        float thickness = RoundRadius(mesh, shapeScale) * scale * focal / std::max(depth, camera.nearClip);
+        batches_->Add(mesh, DetailOnScreen(thickness), MakeInstance(m, color, shapeScale, shapeLength),
+                      color.a < 1, depth);
+    };
+    for (MeshRenderer* renderer : meshes_) {
+        bool capsule = renderer->mesh == Primitive::Capsule;
+        add(renderer->mesh, renderer->GetObject().LocalToWorld(), MaterialColor(renderer->SharedMaterial()),
+            capsule ? 0.5f : 1.0f, capsule ? 0.5f : 0.0f);
+    }
+    for (SkinnedRenderer* renderer : skinned_) {
+        Color color = MaterialColor(renderer->SharedMaterial());
+        for (const BonePart& part : renderer->bones) {
+            Object* bone = part.bone.Get();
+            if (!bone || !bone->ActiveInHierarchy())
+                continue;
+            float shape[2];
+            Mat4 local = PartMatrix(part, shape);
+            add(part.shape, bone->LocalToWorld() * local, color, shape[0], shape[1]);
+        }
+    }
+    batches_->Finish(*frame_);
+}
+
+void Renderer::BuildTexts(const Camera& camera) {
+    const Object& eye = camera.GetObject();
+    Quat facing = eye.Rotation();
+    Vec3 right = facing * Vec3::Right(), up = facing * Vec3::Up(), forward = facing * Vec3::Forward();
+    gl::Font& font = gl::Font::Default();
+    for (TextMesh* label : texts_) {
+        if (label->text.empty() || label->color.a <= 0)
+            continue;
+        const Object& object = label->GetObject();
+        Vec3 origin = object.Position();
+        if (Dot(origin - eye.Position(), forward) <= 0)
+            continue;  // behind the camera
+        gl::TextLayout layout = font.Layout(label->text, 1, label->alignment);
+        Vec2 anchor = AnchorFraction(label->anchor);
+        Vec3 scale = object.LossyScale();
+        Vec3 x = right * (label->characterSize * scale.x), y = up * (-label->characterSize * scale.y);
+        auto corner = [&](float gx, float gy, float u, float v) {
+            Vec3 p = origin + x * (gx - anchor.x * layout.size.x) + y * (gy - anchor.y * layout.size.y);
+            return gl::QuadVertex{p, u, v, label->color, 1};
+        };
+        for (const gl::PlacedGlyph& g : layout.glyphs)
+            frame_->worldText.AddQuad(corner(g.x0, g.y0, g.u0, g.v0), corner(g.x1, g.y0, g.u1, g.v0),
+                                      corner(g.x1, g.y1, g.u1, g.v1), corner(g.x0, g.y1, g.u0, g.v1),
+                                      nullptr);
+    }
+}
+
+void Renderer::DrawQuad(const ScreenQuad& quad) {
+    float fill = std::clamp(quad.fillAmount, 0.0f, 1.0f);
+    if (fill <= 0 || quad.rect.width == 0 || quad.rect.height == 0)
+        return;
+    // The drawn part of the rectangle and of the sprite, as fractions of the whole.
+    float from = quad.fillOrigin == FillOrigin::Left ? 0 : 1 - fill;
+    float to = from + fill;
+    const Rect& r = quad.rect;
+    Vec2 pivot{r.x + quad.pivot.x * r.width, r.y + quad.pivot.y * r.height};
+    float angle = quad.rotation * kDegToRad;
+    float c = std::cos(angle), s = std::sin(angle);
+    auto corner = [&](float fx, float fy) {
+        Vec2 d{r.x + fx * r.width - pivot.x, r.y + fy * r.height - pivot.y};
+        // Counter-clockwise on a screen whose y points down.
+        Vec2 p{pivot.x + d.x * c + d.y * s, pivot.y - d.x * s + d.y * c};
+        float u = quad.uv.x + fx * quad.uv.width, v = quad.uv.y + fy * quad.uv.height;
+        return gl::QuadVertex{{p.x, p.y, 0}, u, v, quad.color, 0};
+    };
+    frame_->screen.AddQuad(corner(from, 0), corner(to, 0), corner(to, 1), corner(from, 1), quad.sprite);
+}
+
+void Renderer::DrawText(std::string_view text, const Rect& rect, const TextStyle& style) {
+    if (text.empty() || style.color.a <= 0)
+        return;
+    gl::TextLayout layout = gl::Font::Default().Layout(text, style.size, AnchorAlignment(style.anchor),
+                                                       style.wrap ? rect.width : 0);
+    Vec2 anchor = AnchorFraction(style.anchor);
+    // Whole pixels keep glyph edges crisp.
+    float left = std::round(rect.x + anchor.x * (rect.width - layout.size.x));
+    float top = std::round(rect.y + anchor.y * (rect.height - layout.size.y));
+    auto corner = [&](float x, float y, float u, float v) {
+        return gl::QuadVertex{{left + x, top + y, 0}, u, v, style.color, 1};
+    };
+    for (const gl::PlacedGlyph& g : layout.glyphs)
+        frame_->screen.AddQuad(corner(g.x0, g.y0, g.u0, g.v0), corner(g.x1, g.y0, g.u1, g.v0),
+                               corner(g.x1, g.y1, g.u1, g.v1), corner(g.x0, g.y1, g.u0, g.v1), nullptr);
+}
+
+Vec2 Renderer::MeasureText(std::string_view text, float size, float wrapWidth) const {
+    return gl::Font::Default().Measure(text, size, wrapWidth);
+}
+
+}  // namespace cf

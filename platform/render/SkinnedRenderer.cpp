@@ -1,0 +1,31 @@
+#include "platform/render/SkinnedRenderer.h"
+
+#include "platform/render/Renderer.h"
+
+namespace cf {
+
+void BonePart::Describe(TypeBuilder<BonePart>& t) {
+    t.Field("bone", &BonePart::bone)
+        .Field("shape", &BonePart::shape)
+        .Field("center", &BonePart::center)
+        .Field("direction", &BonePart::direction)
+        .Field("radius", &BonePart::radius)
+        .Field("height", &BonePart::height)
+        .Field("size", &BonePart::size);
+}
+
+void SkinnedRenderer::OnEnable() {
+    Renderer::Join(GetWorld().Get<Renderer>().skinned_, this);
+}
+
+void SkinnedRenderer::OnDisable() {
+    Renderer::Leave(GetWorld().Get<Renderer>().skinned_, this);
+}
+
+void SkinnedRenderer::Describe(TypeBuilder<SkinnedRenderer>& t) {
+    t.Field("material", &SkinnedRenderer::material_).Field("bones", &SkinnedRenderer::bones);
+}
+
+CF_REGISTER_COMPONENT(SkinnedRenderer)
+
+}  // namespace cf

@@ -1,0 +1,61 @@
+#pragma once
+// Draws a ragdoll: one primitive per bone, each placed in its bone object's frame, all with one
+// material. The bones are objects of the same template (usually the ones carrying the rigid bodies),
+// so the drawn body follows the physics pose.
+//
+//   {"type": "SkinnedRenderer", "material": "materials/Guy.json", "bones": [
+//       {"bone": "Hips", "shape": "Capsule", "radius": 0.15, "height": 0.5},
+//       {"bone": "Hips/Spine/Head", "shape": "Sphere", "radius": 0.13, "center": [0, 0.05, 0]},
+//       {"bone": "Hips/Arm0", "shape": "Capsule", "radius": 0.06, "height": 0.7, "direction": "X"},
+//       {"bone": "Hips/Chest", "shape": "Box", "size": [0.3, 0.35, 0.18]}]}
+//
+// Per part: `center` in the bone's local frame; `direction`, the axis along which a capsule or a
+// cylinder lies; `radius` and `height` (end to end) for capsules and cylinders, `radius` for spheres;
+// `size` for boxes. The bone's scale applies on top. A bone that is gone or inactive is not drawn.
+// Material access works as on MeshRenderer.
+
+#include <memory>
+#include <vector>
+
+#include "platform/render/MaterialSlot.h"
+#include "platform/render/Primitive.h"
+#include "platform/core/RecordCodec.h"
+#include "platform/core/World.h"
+
+namespace cf {
+
+struct BonePart {
+    Ref<Object> bone;
+    Primitive shape = Primitive::Capsule;
+    Vec3 center;
+    Axis direction = Axis::Y;
+    float radius = 0.1f;
+    float height = 0.5f;
+    Vec3 size{0.2f, 0.2f, 0.2f};
+
+    static void Describe(TypeBuilder<BonePart>& t);
+};
+
+template <>
+struct FieldCodec<BonePart> : RecordCodec<BonePart> {};
+
+class SkinnedRenderer : public Component {
+public:
+    std::vector<BonePart> bones;
+
+    const std::shared_ptr<Material>& SharedMaterial() const { return material_.Shared(); }
+    const std::shared_ptr<Material>& GetMaterial() { return material_.Own(); }
+    void SetMaterial(std::shared_ptr<Material> material) { material_.Set(std::move(material)); }
+
+    static void Describe(TypeBuilder<SkinnedRenderer>& t);
+
+protected:
+    // Joins and leaves the renderer's draw list.
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    MaterialSlot material_;
+};
+
+}  // namespace cf

@@ -1,0 +1,36 @@
+#pragma once
+// A picture drawn by the user interface: a PNG file, read on first use. A shared data asset:
+//
+//   assets/sprites/Coin.json   {"type": "Sprite", "image": "sprites/coin.png"}
+//
+// `image` is an asset path (relative to Assets::Root(), or absolute). Sprites made in code wrap
+// an image directly. Drawn with Renderer::DrawQuad.
+
+#include <memory>
+#include <string>
+
+#include "platform/render/Image.h"
+#include "platform/core/Registry.h"
+
+namespace cf {
+
+class Sprite : public Asset {
+public:
+    std::string image;
+
+    static std::shared_ptr<Sprite> FromImage(Image pixels);
+
+    // The pixels; the file is read on the first call (an unreadable file gives an empty image and a
+    // log error, once).
+    const Image& Pixels() const;
+    int Width() const { return Pixels().width; }
+    int Height() const { return Pixels().height; }
+
+    static void Describe(TypeBuilder<Sprite>& t);
+
+private:
+    mutable Image pixels_;
+    mutable bool loaded_ = false;
+};
+
+}  // namespace cf

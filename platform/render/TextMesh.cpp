@@ -1,0 +1,25 @@
+#include "platform/render/TextMesh.h"
+
+#include "platform/render/Renderer.h"
+
+namespace cf {
+
+void TextMesh::OnEnable() {
+    Renderer::Join(GetWorld().Get<Renderer>().texts_, this);
+}
+
+void TextMesh::OnDisable() {
+    Renderer::Leave(GetWorld().Get<Renderer>().texts_, this);
+}
+
+void TextMesh::Describe(TypeBuilder<TextMesh>& t) {
+    t.Field("text", &TextMesh::text)
+        .Field("color", &TextMesh::color)
+        .Field("characterSize", &TextMesh::characterSize)
+        .Field("anchor", &TextMesh::anchor)
+        .Field("alignment", &TextMesh::alignment);
+}
+
+CF_REGISTER_COMPONENT(TextMesh)
+
+}  // namespace cf

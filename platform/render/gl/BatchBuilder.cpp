@@ -1,0 +1,40 @@
+#include "platform/render/gl/BatchBuilder.h"
+
+#include <algorithm>
+
+namespace cf::gl {
+
+void BatchBuilder::Add(Primitive mesh, MeshDetail detail, const MeshInstance& instance, bool blended,
+                       float depth) {
+    if (blended)
+        blended_.push_back({depth, mesh, detail, instance});
+    else
+        opaque_[static_cast<int>(mesh) * kMeshDetailCount + static_cast<int>(detail)].push_back(instance);
+}
+
+void BatchBuilder::Finish(FrameData& frame) {
+    frame.instances.clear();
+    frame.batches.clear();
+    for (std::size_t i = 0; i < opaque_.size(); ++i) {
+        auto& list = opaque_[i];
+        if (list.empty())
+            continue;
+        frame.batches.push_back(
+            {static_cast<Primitive>(i / kMeshDetailCount), static_cast<MeshDetail>(i % kMeshDetailCount),
+             static_cast<int>(frame.instances.size()), static_cast<int>(list.size()), false});
+        frame.instances.insert(frame.instances.end(), list.begin(), list.end());
+        list.clear();
+    }
+    std::stable_sort(blended_.begin(), blended_.end(),
+                     [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
+    for (const Blended& b : blended_) {
+        MeshBatch* last = frame.batches.empty() ? nullptr : &frame.batches.back();
+        if (!last || !last->blended || last->mesh != b.mesh || last->detail != b.detail)
+            frame.batches.push_back({b.mesh, b.detail, static_cast<int>(frame.instances.size()), 0, true});
+        frame.batches.back().count += 1;
+        frame.instances.push_back(b.instance);
+    }
+    blended_.clear();
+}
+
+}  // namespace cf::gl

@@ -1,0 +1,82 @@
+#pragma once
+// What one frame draws, in plain data: mesh instances grouped into batches, text and 2D vertices, the
+// camera, light and sky. The Renderer fills it from the scene's components; GlRenderer draws it.
+// No GL here.
+
+#include <memory>
+#include <vector>
+
+#include "platform/render/Primitive.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/gl/PrimitiveMesh.h"
+#include "platform/core/Math.h"
+
+namespace cf::gl {
+
+// One drawn primitive: the first three rows of its local-to-world matrix, its colour and its shape
+// (see PrimitiveMesh.h).
+struct MeshInstance {
+    float rows[3][4];
+    Color color;
+    float shape[2];
+};
+
+// Consecutive instances of one mesh, drawn with one call.
+struct MeshBatch {
+    Primitive mesh;
+    MeshDetail detail = MeshDetail::High;
+    int first = 0;
+    int count = 0;
+    bool blended = false;
+};
+
+// A vertex of a text or 2D quad. `mode` 0 samples the batch's image (white for plain colours),
+// mode 1 the font's distance field.
+struct QuadVertex {
+    Vec3 position;
+    float u, v;
+    Color color;
+    float mode;
+};
+
+// Consecutive triangles (three vertices each) that use one image.
+struct QuadBatch {
+    std::shared_ptr<Sprite> sprite;  // null: plain colours and text
+    int first = 0;
+    int count = 0;
+};
+
+struct QuadList {
+    std::vector<QuadVertex> vertices;
+    std::vector<QuadBatch> batches;
+
+    void Clear() {
+        vertices.clear();
+        batches.clear();
+    }
+    // Appends the two triangles of a quad with corners a, b, c, d (in order around it).
+    void AddQuad(const QuadVertex& a, const QuadVertex& b, const QuadVertex& c, const QuadVertex& d,
+                 const std::shared_ptr<Sprite>& sprite);
+};
+
+struct FrameData {
+    Mat4 viewProjection;
+    Vec3 lightDirection{0, -1, 0};  // the way the light travels
+    Color lightColor = Color::White();
+    Color ambient;
+    Color skyTop, skyBottom;
+
+    std::vector<MeshInstance> instances;
+    std::vector<MeshBatch> batches;
+    QuadList worldText;  // in world coordinates, depth tested against the meshes
+    QuadList screen;     // in screen pixels
+    Vec2 screenSize{540, 960};
+
+    void ClearScene() {
+        instances.clear();
+        batches.clear();
+        worldText.Clear();
+    }
+};
+
+}  // namespace cf::gl

@@ -1,0 +1,432 @@
+#include "platform/render/gl/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "platform/render/gl/Font.h"
+#include "platform/render/gl/PrimitiveMesh.h"
+
+namespace cf::gl {
+namespace {
+
+// Meshes: one instance per primitive, its matrix rows, colour and capsule shape as attributes.
+// Lambert diffuse from the scene light plus an ambient term that is slightly stronger from above.
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in float aSegment;
+layout(location = 3) in vec4 iRow0;
+layout(location = 4) in vec4 iRow1;
+layout(location = 5) in vec4 iRow2;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec2 iShape;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec4 vColor;
+void main() {
+    vec4 local = vec4(aPosition * iShape.x + vec3(0.0, aSegment * iShape.y, 0.0), 1.0);
+    vec3 world = vec3(dot(iRow0, local), dot(iRow1, local), dot(iRow2, local));
+    mat3 linear = transpose(mat3(iRow0.xyz, iRow1.xyz, iRow2.xyz));
+    // Exact for rotation times scale: the inverse transpose is the matrix over the squared scales.
+    vec3 scale2 = max(vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]), dot(linear[2], linear[2])),
+                      vec3(1e-12));
+    vNormal = linear * (aNormal / scale2);
+    vColor = iColor;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float diffuse = max(dot(n, -uLightDirection), 0.0);
+    vec3 ambient = uAmbient * (0.9 + 0.1 * n.y);
+    fragColor = vec4(vColor.rgb * (ambient + uLightColor * diffuse), vColor.a);
+}
+)";
+
+// The sky: one triangle over the whole view at the far plane, a gradient from bottom to top.
+const char* kSkyVertex = R"(#version 330 core
+out float vHeight;
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    vHeight = p.y * 0.5 + 0.5;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in float vHeight;
+uniform vec4 uTop;
+uniform vec4 uBottom;
+out vec4 fragColor;
+void main() { fragColor = mix(uBottom, uTop, clamp(vHeight, 0.0, 1.0)); }
+)";
+
+// Quads and text: mode 0 tints the image, mode 1 cuts the glyph out of the font's distance field.
+const char* kQuadVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aMode;
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec4 vColor;
+flat out float vMode;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vMode = aMode;
+    gl_Position = uMatrix * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kQuadFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+flat in float vMode;
+uniform sampler2D uImage;
+uniform sampler2D uFont;
+out vec4 fragColor;
+void main() {
+    vec4 image = texture(uImage, vUv);
+    float distance = texture(uFont, vUv).r;
+    float edge = max(fwidth(distance) * 0.7, 1e-4);
+    float coverage = smoothstep(0.5 - edge, 0.5 + edge, distance);
+    fragColor = vMode < 0.5 ? image * vColor : vec4(vColor.rgb, vColor.a * coverage);
+}
+)";
+
+void InstanceAttributes(int first) {
+    const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+    const std::size_t base = static_cast<std::size_t>(first) * sizeof(MeshInstance);
+    for (int row = 0; row < 3; ++row)
+        glVertexAttribPointer(3 + row, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(MeshInstance, rows) + row * 16));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
+    glVertexAttribPointer(7, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(MeshInstance, shape)));
+}
+
+unsigned MakeTexture(int width, int height, GLenum format, const void* pixels, GLint filter) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GLint internal = format == GL_RED ? GL_R8 : GL_RGBA8;
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+// Screen pixels (origin top left, y down) to clip space.
+Mat4 ScreenMatrix(Vec2 size) {
+    Mat4 m;
+    m.m[0] = 2 / size.x;
+    m.m[5] = -2 / size.y;
+    m.m[12] = -1;
+    m.m[13] = 1;
+    return m;
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer()
+    : meshProgram_("mesh", kMeshVertex, kMeshFragment),
+      skyProgram_("sky", kSkyVertex, kSkyFragment),
+      quadProgram_("quad", kQuadVertex, kQuadFragment) {
+    glGenBuffers(1, &instanceBuffer_);
+    CreateMeshes();
+
+    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &quadVao_);
+    glGenBuffers(1, &quadBuffer_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+    const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, mode)));
+    glBindVertexArray(0);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    whiteTexture_ = MakeTexture(1, 1, GL_RGBA, white, GL_LINEAR);
+    fontTexture_ = MakeTexture(Font::kAtlasSize, Font::kAtlasSize, GL_RED, nullptr, GL_LINEAR);
+}
+
+GlRenderer::~GlRenderer() {
+    for (Mesh& mesh : meshes_) {
+        glDeleteVertexArrays(1, &mesh.vao);
+        glDeleteBuffers(1, &mesh.vertexBuffer);
+        glDeleteBuffers(1, &mesh.indexBuffer);
+    }
+    glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteVertexArrays(1, &quadVao_);
+    glDeleteBuffers(1, &quadBuffer_);
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteTextures(1, &whiteTexture_);
+    glDeleteTextures(1, &fontTexture_);
+    for (auto& [sprite, entry] : sprites_) glDeleteTextures(1, &entry.texture);
+}
+
+void GlRenderer::CreateMeshes() {
+    for (std::size_t i = 0; i < meshes_.size(); ++i) {
+        MeshData data = BuildPrimitiveMesh(static_cast<Primitive>(i / kMeshDetailCount),
+                                           static_cast<MeshDetail>(i % kMeshDetailCount));
+        Mesh& mesh = meshes_[i];
+        mesh.indexCount = static_cast<int>(data.indices.size());
+        glGenVertexArrays(1, &mesh.vao);
+        glBindVertexArray(mesh.vao);
+        glGenBuffers(1, &mesh.vertexBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &mesh.indexBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, segment)));
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        for (int attribute = 3; attribute <= 7; ++attribute) {
+            glEnableVertexAttribArray(attribute);
+            glVertexAttribDivisor(attribute, 1);
+        }
+        InstanceAttributes(0);
+    }
+    glBindVertexArray(0);
+}
+
+int GlRenderer::Draw(const FrameData& frame, int width, int height, Viewport view) {
+    ForgetDeadSprites();
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (view.width <= 0 || view.height <= 0)
+        return 0;
+
+    const int glY = height - view.y - view.height;  // GL counts rows from the bottom
+    glViewport(view.x, glY, view.width, view.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(view.x, glY, view.width, view.height);
+
+    // Opaque meshes first, so that the sky is only shaded where they leave it showing (depth tested
+    // at the far plane), then blended meshes over both.
+    UploadInstances(frame);
+    int calls = DrawMeshes(frame, false);
+    DrawSky(frame);
+    calls += 1 + DrawMeshes(frame, true);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    calls += DrawQuads(frame.worldText, frame.viewProjection);
+    glDisable(GL_DEPTH_TEST);
+    calls += DrawQuads(frame.screen, ScreenMatrix(frame.screenSize));
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    return calls;
+}
+
+void GlRenderer::DrawSky(const FrameData& frame) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    skyProgram_.Use();
+    skyProgram_.Set("uTop", frame.skyTop);
+    skyProgram_.Set("uBottom", frame.skyBottom);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlRenderer::UploadInstances(const FrameData& frame) {
+    if (frame.instances.empty())
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.instances.size() * sizeof(MeshInstance)),
+                 frame.instances.data(), GL_STREAM_DRAW);
+}
+
+int GlRenderer::DrawMeshes(const FrameData& frame, bool blended) {
+    auto wanted = [&](const MeshBatch& batch) { return batch.count > 0 && batch.blended == blended; };
+    if (std::none_of(frame.batches.begin(), frame.batches.end(), wanted))
+        return 0;
+    meshProgram_.Use();
+    meshProgram_.Set("uViewProjection", frame.viewProjection);
+    meshProgram_.Set("uLightDirection", frame.lightDirection);
+    meshProgram_.Set("uLightColor", Vec3{frame.lightColor.r, frame.lightColor.g, frame.lightColor.b});
+    meshProgram_.Set("uAmbient", Vec3{frame.ambient.r, frame.ambient.g, frame.ambient.b});
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glFrontFace(GL_CW);  // meshes wind counter-clockwise in a left-handed world: clockwise on screen
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    int calls = 0;
+    for (const MeshBatch& batch : frame.batches) {
+        if (!wanted(batch))
+            continue;
+        const Mesh& mesh =
+            meshes_[static_cast<int>(batch.mesh) * kMeshDetailCount + static_cast<int>(batch.detail)];
+        if (batch.mesh == Primitive::Quad)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
+        if (batch.blended) {
+            glEnable(GL_BLEND);
+            glDepthMask(GL_FALSE);
+        } else {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+        glBindVertexArray(mesh.vao);
+        InstanceAttributes(batch.first);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, batch.count);
+        ++calls;
+    }
+    return calls;
+}
+
+int GlRenderer::DrawQuads(const QuadList& quads, const Mat4& matrix) {
+    if (quads.vertices.empty())
+        return 0;
+    UploadFontAtlas();
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    quadProgram_.Use();
+    quadProgram_.Set("uMatrix", matrix);
+    quadProgram_.Set("uImage", 0);
+    quadProgram_.Set("uFont", 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.vertices.size() * sizeof(QuadVertex)),
+                 quads.vertices.data(), GL_STREAM_DRAW);
+    for (const QuadBatch& batch : quads.batches) {
+        glBindTexture(GL_TEXTURE_2D, TextureFor(batch.sprite));
+        glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
+    }
+    return static_cast<int>(quads.batches.size());
+}
+
+void GlRenderer::UploadFontAtlas() {
+    Font& font = Font::Default();
+    if (font.AtlasVersion() == fontVersion_)
+        return;
+    fontVersion_ = font.AtlasVersion();
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Font::kAtlasSize, Font::kAtlasSize, GL_RED, GL_UNSIGNED_BYTE,
+                    font.Atlas().data());
+}
+
+unsigned GlRenderer::TextureFor(const std::shared_ptr<Sprite>& sprite) {
+    if (!sprite)
+        return whiteTexture_;
+    auto it = sprites_.find(sprite.get());
+    if (it != sprites_.end() && it->second.owner.lock() == sprite)
+        return it->second.texture;
+    if (it != sprites_.end())
+        glDeleteTextures(1, &it->second.texture);
+    const Image& image = sprite->Pixels();
+    unsigned texture = image.Empty()
+                           ? whiteTexture_
+                           : MakeTexture(image.width, image.height, GL_RGBA, image.pixels.data(), GL_LINEAR);
+    if (texture == whiteTexture_)
+        return texture;
+    sprites_[sprite.get()] = {sprite, texture};
+    return texture;
+}
+
+void GlRenderer::ForgetDeadSprites() {
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteTextures(1, &it->second.texture);
+            it = sprites_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+Image GlRenderer::DrawToImage(const FrameData& frame, int width, int height, int* drawCalls) {
+    GLuint fbo = 0, colour = 0, depth = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+
+    Image image;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        *drawCalls = Draw(frame, width, height, {0, 0, width, height});
+        image = ReadFramebuffer(width, height);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteRenderbuffers(1, &colour);
+    glDeleteRenderbuffers(1, &depth);
+    glDeleteFramebuffers(1, &fbo);
+    return image;
+}
+
+void Finish() {
+    glFinish();
+}
+
+Image ReadFramebuffer(int width, int height) {
+    Image image(width, height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<std::uint8_t> rows(image.pixels.size());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&image.pixels[y * stride], &rows[(height - 1 - y) * stride], stride);
+    return image;
+}
+
+}  // namespace cf::gl

@@ -1,0 +1,70 @@
+#pragma once
+// Draws FrameData with OpenGL 3.3 core: instanced primitive meshes, a gradient sky, distance-field
+// text and 2D quads. Made, used and destroyed with one GL context current.
+
+#include <array>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/render/Image.h"
+#include "platform/render/gl/FrameData.h"
+#include "platform/render/gl/ShaderProgram.h"
+
+namespace cf::gl {
+
+// A part of the framebuffer in pixels, origin at the top left.
+struct Viewport {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Draws the frame into the bound framebuffer, `width` x `height` pixels: black outside the view,
+    // the scene and the 2D pass inside it. Returns the number of draw calls made.
+    int Draw(const FrameData& frame, int width, int height, Viewport view);
+
+    // Draws the frame into an off-screen framebuffer of the given size and reads it back.
+    Image DrawToImage(const FrameData& frame, int width, int height, int* drawCalls);
+
+private:
+    struct Mesh {
+        unsigned vao = 0, vertexBuffer = 0, indexBuffer = 0;
+        int indexCount = 0;
+    };
+    struct SpriteTexture {
+        std::weak_ptr<Sprite> owner;
+        unsigned texture = 0;
+    };
+
+    void CreateMeshes();
+    void DrawSky(const FrameData& frame);
+    void UploadInstances(const FrameData& frame);
+    // Draws the batches that are blended, or those that are not; returns the number of calls.
+    int DrawMeshes(const FrameData& frame, bool blended);
+    int DrawQuads(const QuadList& quads, const Mat4& matrix);
+    void UploadFontAtlas();
+    unsigned TextureFor(const std::shared_ptr<Sprite>& sprite);
+    void ForgetDeadSprites();
+
+    ShaderProgram meshProgram_, skyProgram_, quadProgram_;
+    std::array<Mesh, kPrimitiveCount * kMeshDetailCount> meshes_;  // by primitive, then detail
+    unsigned instanceBuffer_ = 0;
+    unsigned quadVao_ = 0, quadBuffer_ = 0;
+    unsigned emptyVao_ = 0;
+    unsigned whiteTexture_ = 0, fontTexture_ = 0;
+    std::uint64_t fontVersion_ = ~0ull;
+    std::unordered_map<const Sprite*, SpriteTexture> sprites_;
+};
+
+// Waits until every GL command given so far has finished.
+void Finish();
+
+// Reads the bound framebuffer's colour, `width` x `height` pixels, rows from the top.
+Image ReadFramebuffer(int width, int height);
+
+}  // namespace cf::gl

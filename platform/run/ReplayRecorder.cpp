@@ -1,0 +1,112 @@
+#include "platform/run/ReplayRecorder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "platform/run/HeadlessReport.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+
+namespace cf {
+namespace {
+
+// Lines keep their keys in the order written, so that a replay reads as its format shows it.
+using Line = nlohmann::ordered_json;
+
+Line ScreenJson(Vec2 screen) {
+    return Line::array({screen.x, screen.y});
+}
+
+Line HeaderJson(const ReplayHeader& header) {
+    Line json = {{"replay", ReplayHeader::kVersion},
+                 {"scene", header.scene},
+                 {"seed", header.seed},
+                 {"frameTime", header.frameTime},
+                 {"screen", ScreenJson(header.screen)}};
+    json["prefs"] = Line::object();
+    for (const auto& [key, value] : header.prefs) json["prefs"][key] = value;
+    return json;
+}
+
+}  // namespace
+
+std::unique_ptr<ReplayRecorder> ReplayRecorder::Start(const std::string& path, const ReplayHeader& header,
+                                                      World& world, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) {
+        error = "cannot write the replay " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    std::unique_ptr<ReplayRecorder> recorder(new ReplayRecorder(path, file, header, world));
+    recorder->Write(HeaderJson(header).dump());
+    recorder->Flush();
+    if (!recorder->error_.empty()) {
+        error = recorder->error_;
+        return nullptr;
+    }
+    return recorder;
+}
+
+ReplayRecorder::ReplayRecorder(std::string path, std::FILE* file, const ReplayHeader& header, World& world)
+    : path_(std::move(path)),
+      file_(file),
+      world_(world),
+      frameTime_(header.frameTime),
+      screen_(header.screen) {
+    world_.Get<Input>().SetRecorder([this](const InputEvent& event) {
+        Write(InputScript::EntryLine({world_.FrameCount(), event}));
+    });
+}
+
+ReplayRecorder::~ReplayRecorder() {
+    if (Input* input = world_.TryGet<Input>())
+        input->SetRecorder({});
+    if (file_)
+        std::fclose(file_);
+}
+
+void ReplayRecorder::BeginFrame(float dt) {
+    Flush();
+    const std::uint64_t frame = world_.FrameCount() + 1;
+    if (dt != frameTime_)
+        Write(Line({{"frame", frame}, {"dt", dt}}).dump());
+    Vec2 screen = world_.Get<Input>().ScreenSize();
+    if (screen.x != screen_.x || screen.y != screen_.y) {
+        Write(Line({{"frame", frame}, {"screen", ScreenJson(screen)}}).dump());
+        screen_ = screen;
+    }
+}
+
+std::string ReplayRecorder::Finish() {
+    if (Input* input = world_.TryGet<Input>())
+        input->SetRecorder({});
+    Write(Line({{"end", world_.FrameCount()},
+                {"stateHash", HeadlessReport::Hex(HeadlessReport::StateHash(world_))},
+                {"bodyHash", HeadlessReport::Hex(HeadlessReport::BodyHash(world_))}})
+              .dump());
+    if (file_) {
+        if (std::fclose(file_) != 0 && error_.empty())
+            error_ = "cannot write the replay " + path_ + ": " + std::strerror(errno);
+        file_ = nullptr;
+    }
+    return error_;
+}
+
+void ReplayRecorder::Write(const std::string& line) {
+    if (!file_ || !error_.empty())
+        return;
+    if (std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) == EOF) {
+        error_ = "cannot write the replay " + path_ + ": " + std::strerror(errno);
+        Log::Error(error_, "; recording stopped");
+    }
+}
+
+void ReplayRecorder::Flush() {
+    if (file_ && error_.empty() && std::fflush(file_) != 0) {
+        error_ = "cannot write the replay " + path_ + ": " + std::strerror(errno);
+        Log::Error(error_, "; recording stopped");
+    }
+}
+
+}  // namespace cf

@@ -1,0 +1,7 @@
+#include "platform/slicing/AsyncSliceable.h"
+
+namespace cf {
+
+CF_REGISTER_COMPONENT(AsyncSliceable)
+
+}  // namespace cf

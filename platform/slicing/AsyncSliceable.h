@@ -1,0 +1,14 @@
+#pragma once
+// Marks an object tree as one that blades may cut apart (a person). It carries no data: blades test
+// for its presence on the root of what they hit.
+
+#include "platform/core/World.h"
+
+namespace cf {
+
+class AsyncSliceable : public Component {
+public:
+    static void Describe(TypeBuilder<AsyncSliceable>&) {}
+};
+
+}  // namespace cf

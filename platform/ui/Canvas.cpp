@@ -1,0 +1,27 @@
+#include "platform/ui/Canvas.h"
+
+#include "platform/ui/Canvases.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/core/Input.h"
+
+namespace cf {
+
+void Canvas::Describe(TypeBuilder<Canvas>& t) {
+    t.Field("referenceResolution", &Canvas::referenceResolution).Field("sortingOrder", &Canvas::sortingOrder);
+}
+
+CanvasMapping Canvas::Mapping() const {
+    return CanvasMapping::Fit(GetWorld().Get<Input>().ScreenSize(), referenceResolution);
+}
+
+void Canvas::OnEnable() {
+    GetWorld().Get<EventSystem>();  // a canvas takes the pointer from its first activation on
+    GetWorld().Get<Canvases>().Join(*this);
+}
+void Canvas::OnDisable() {
+    GetWorld().Get<Canvases>().Leave(*this);
+}
+
+CF_REGISTER_COMPONENT(Canvas)
+
+}  // namespace cf

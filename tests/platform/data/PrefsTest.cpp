@@ -1,0 +1,281 @@
+#include "platform/data/Prefs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/TempFolder.h"
+#include "platform/core/Log.h"
+
+namespace cf {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets an environment variable for the life of the object, then restores it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        Set(value);
+    }
+    ~ScopedEnv() { Set(old_ ? old_->c_str() : nullptr); }
+
+private:
+    void Set(const char* value) {
+        if (value != nullptr) {
+            setenv(name_, value, 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Every test runs against its own folder; the default location points there too, so no test can
+// reach the real user's data.
+class PrefsTest : public ::testing::Test {
+protected:
+    PrefsTest() { Prefs::Open(path); }
+    ~PrefsTest() override { Prefs::Close(); }
+
+    std::vector<std::string> FolderEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.Path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    test::TempFolder folder;
+    ScopedEnv dataHome{"XDG_DATA_HOME", folder.Path().c_str()};
+    std::string path = folder / "prefs.json";
+    std::shared_ptr<CaptureSink> capture = std::make_shared<CaptureSink>();
+    Log::SinkHandle attached = Log::AddSink(capture);
+};
+
+TEST_F(PrefsTest, ValuesSurviveReopening) {
+    const std::string oddKey = "with \"quotes\", spaces and \xc3\xbc";
+    EXPECT_FALSE(Prefs::HasKey("LastLevelIndex"));
+    EXPECT_EQ(Prefs::GetInt("LastLevelIndex"), 0);
+    EXPECT_EQ(Prefs::GetInt("LastLevelIndex", 7), 7);
+
+    Prefs::SetInt("LastLevelIndex", 3);
+    Prefs::SetInt("CurrentLevelCount", -12);
+    Prefs::SetInt("max", std::numeric_limits<std::int32_t>::max());
+    Prefs::SetInt("min", std::numeric_limits<std::int32_t>::min());
+    Prefs::SetInt(oddKey, 5);
+    Prefs::SetInt("gone", 1);
+    Prefs::DeleteKey("gone");
+    EXPECT_TRUE(Prefs::Save());
+
+    Prefs::Open(path);
+    EXPECT_EQ(Prefs::GetInt("LastLevelIndex"), 3);
+    EXPECT_EQ(Prefs::GetInt("CurrentLevelCount", 9), -12);
+    EXPECT_EQ(Prefs::GetInt("max"), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(Prefs::GetInt("min"), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(Prefs::GetInt(oddKey), 5);
+    EXPECT_FALSE(Prefs::HasKey("gone"));
+    EXPECT_TRUE(capture->Lines().empty());
+
+    // The file is plain JSON that a person can read and edit.
+    nlohmann::json stored = nlohmann::json::parse(test::ReadText(path));
+    EXPECT_EQ(stored["LastLevelIndex"], 3);
+    EXPECT_EQ(stored.size(), 5u);
+
+    Prefs::DeleteAll();
+    Prefs::Open(path);
+    EXPECT_FALSE(Prefs::HasKey("LastLevelIndex"));
+    EXPECT_EQ(nlohmann::json::parse(test::ReadText(path)), nlohmann::json::object());
+}
+
+TEST_F(PrefsTest, FirstUseOpensTheDefaultFileAndCreatesItsFolder) {
+    Prefs::Close();
+    Prefs::SetInt("currentLevel", 2);
+    std::string expected = folder / "chainfall/prefs.json";
+    EXPECT_EQ(Prefs::Path(), expected);
+    EXPECT_EQ(nlohmann::json::parse(test::ReadText(expected)), (nlohmann::json{{"currentLevel", 2}}));
+}
+
+TEST(PrefsDefaultPath, FollowsTheDataHomeThenTheHomeFolder) {
+    struct Case {
+        const char* dataHome;
+        const char* home;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/data", "/home/player", "/data/chainfall/prefs.json"},
+        {"", "/home/player", "/home/player/.local/share/chainfall/prefs.json"},
+        {nullptr, "/home/player", "/home/player/.local/share/chainfall/prefs.json"},
+        {"relative/data", "/home/player", "/home/player/.local/share/chainfall/prefs.json"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(Prefs::DefaultPath(), c.expected) << (c.dataHome ? c.dataHome : "(unset)");
+    }
+}
+
+TEST_F(PrefsTest, EveryChangeReplacesTheFileAndLeavesNoTemporaryFile) {
+    Prefs::SetInt("a", 1);
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    Prefs::SetInt("a", 2);
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    // A new file took the old one's place, rather than the old one being rewritten in place.
+    EXPECT_NE(before.st_ino, after.st_ino);
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"prefs.json"}));
+    EXPECT_EQ(nlohmann::json::parse(test::ReadText(path)), (nlohmann::json{{"a", 2}}));
+}
+
+TEST_F(PrefsTest, ADamagedFileIsReportedKeptAsideAndPlayStartsEmpty) {
+    struct Case {
+        std::string content;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"", "not valid JSON"},
+        {"{\"LastLevelIndex\": 3", "not valid JSON"},
+        {"[1, 2]", "top level is array"},
+        {"7", "top level is number"},
+        {"{\"a\": 1.5}", "\"a\" is not a 32-bit integer: 1.5"},
+        {"{\"a\": \"3\"}", "\"a\" is not a 32-bit integer: \"3\""},
+        {"{\"a\": 2147483648}", "\"a\" is not a 32-bit integer: 2147483648"},
+        {"{\"a\": -2147483649}", "\"a\" is not a 32-bit integer: -2147483649"},
+        {"{\"ok\": 1, \"a\": null}", "\"a\" is not a 32-bit integer: null"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.content);
+        capture->Clear();
+        test::WriteText(path, c.content);
+        Prefs::Open(path);
+
+        std::vector<LogLine> lines = capture->Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, LogLevel::Error);
+        EXPECT_NE(lines[0].text.find(path + " is damaged"), std::string::npos) << lines[0].text;
+        EXPECT_NE(lines[0].text.find(c.fault), std::string::npos) << lines[0].text;
+        EXPECT_FALSE(Prefs::HasKey("ok"));
+        EXPECT_FALSE(fs::exists(path));
+
+        // The damaged content is kept under a name of its own, named in the error line.
+        std::vector<std::string> entries = FolderEntries();
+        ASSERT_EQ(entries.size(), i + 1);
+        bool kept = false;
+        for (const std::string& name : entries) {
+            kept |= lines[0].text.find(folder / name) != std::string::npos &&
+                    test::ReadText(folder / name) == c.content;
+        }
+        EXPECT_TRUE(kept);
+
+        // Play goes on with a fresh store that saves normally.
+        Prefs::SetInt("fresh", 1);
+        EXPECT_EQ(nlohmann::json::parse(test::ReadText(path)), (nlohmann::json{{"fresh", 1}}));
+        fs::remove(path);
+    }
+}
+
+TEST_F(PrefsTest, AFolderInPlaceOfTheFileIsMovedAside) {
+    fs::create_directory(path);
+    Prefs::Open(path);
+    EXPECT_TRUE(capture->ContainsPart(path + " is damaged: cannot be read"));
+    Prefs::SetInt("a", 1);
+    EXPECT_TRUE(fs::is_regular_file(path));
+    EXPECT_EQ(FolderEntries().size(), 2u);
+}
+
+TEST_F(PrefsTest, AFailedWriteIsLoggedAndTheValueIsKept) {
+    // A regular file where the folder should be: even root cannot create the file.
+    std::string blocker = folder / "blocker";
+    test::WriteText(blocker, "");
+    std::string blockedPath = blocker + "/prefs.json";
+    Prefs::Open(blockedPath);
+    Prefs::SetInt("LevelsCount", 4);
+    EXPECT_TRUE(capture->Contains(LogLevel::Error, "Cannot save preferences to " + blockedPath +
+                                                       ": creating the folder " + blocker +
+                                                       " failed: Not a directory"));
+    EXPECT_EQ(Prefs::GetInt("LevelsCount"), 4);
+    EXPECT_FALSE(Prefs::Save());
+
+    // Once the obstacle is gone, Save writes what was kept.
+    fs::remove(blocker);
+    EXPECT_TRUE(Prefs::Save());
+    EXPECT_EQ(nlohmann::json::parse(test::ReadText(blockedPath)), (nlohmann::json{{"LevelsCount", 4}}));
+}
+
+// A child process sets many keys to 1, then all to 2, and so on, each change written as it happens;
+// it is killed at random moments. After every kill the file must hold one of the contents the child
+// wrote: keys [0, k) equal to some n and keys [k, end) equal to n - 1. A torn or partly written file
+// fails to parse or breaks that shape.
+TEST_F(PrefsTest, KillingAProcessWhileItSavesLeavesAWholeContent) {
+    constexpr int kKeys = 200;
+    constexpr int kRounds = 30;
+    auto key = [](int i) { return "progress.of.level.number." + std::to_string(i); };
+    nlohmann::json base = nlohmann::json::object();
+    for (int i = 0; i < kKeys; ++i) {
+        base[key(i)] = 0;
+    }
+    std::mt19937 delays(2024);
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        test::WriteText(path, base.dump());
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            Prefs::Open(path);
+            for (int n = 1;; ++n) {
+                for (int i = 0; i < kKeys; ++i) {
+                    Prefs::SetInt(key(i), n);
+                    if (n == 1 && i == 0) {
+                        char byte = 1;
+                        (void)!write(ready[1], &byte, 1);
+                    }
+                }
+            }
+        }
+        close(ready[1]);
+        char byte;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
+        usleep(std::uniform_int_distribution<int>(0, 20000)(delays));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        nlohmann::json stored = nlohmann::json::parse(test::ReadText(path), nullptr, false);
+        ASSERT_TRUE(stored.is_object()) << test::ReadText(path);
+        ASSERT_EQ(stored.size(), static_cast<size_t>(kKeys));
+        int first = stored[key(0)].get<int>();
+        ASSERT_GE(first, 1);
+        bool behind = false;
+        for (int i = 0; i < kKeys; ++i) {
+            int value = stored[key(i)].get<int>();
+            behind |= value == first - 1;
+            ASSERT_EQ(value, behind ? first - 1 : first) << key(i);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace cf
