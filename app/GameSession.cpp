@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/run/HeadlessReport.h"
-#include "platform/data/JsonFile.h"
-#include "platform/data/Assets.h"
-#include "platform/data/Prefs.h"
 #include "platform/core/Random.h"
+#include "platform/data/Assets.h"
+#include "platform/data/JsonFile.h"
+#include "platform/data/Prefs.h"
 #include "platform/data/SceneManager.h"
+#include "platform/run/HeadlessReport.h"
 #include "platform/window/Window.h"
 
 namespace cf {

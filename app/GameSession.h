@@ -8,10 +8,10 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "platform/core/World.h"
 #include "platform/run/InputScript.h"
 #include "platform/run/Replay.h"
 #include "platform/run/ReplayRecorder.h"
-#include "platform/core/World.h"
 
 namespace cf {
 

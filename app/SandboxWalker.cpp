@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "platform/run/HeadlessReport.h"
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
+#include "platform/run/HeadlessReport.h"
 
 namespace cf {
 

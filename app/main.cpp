@@ -6,8 +6,8 @@
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
-#include "platform/run/FrameStampSink.h"
 #include "platform/core/Log.h"
+#include "platform/run/FrameStampSink.h"
 
 int main(int argc, char** argv) {
     std::string error;

@@ -22,10 +22,17 @@
 #include <vector>
 
 #include "bench/BenchUtil.h"
+#include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterJoint.h"
+#include "platform/physics/CylinderCollider.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/PhysicMaterial.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/physics/bullet/PhysicsWorld.h"
 #include "platform/physics/bullet/SubstepWorld.h"
-#include "platform/physics/Physics.h"
-#include "platform/core/World.h"
 
 namespace {
 

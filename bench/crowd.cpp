@@ -24,12 +24,14 @@
 #include "crowd/CanvasScr.h"
 #include "crowd/GuyScript.h"
 #include "crowd/PeopleControlManager.h"
-#include "platform/render/Camera.h"
+#include "platform/core/Log.h"
 #include "platform/data/Assets.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/bullet/PhysicsWorld.h"
 #include "platform/physics/bullet/SubstepWorld.h"
-#include "platform/core/Log.h"
-#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 
 namespace {
 

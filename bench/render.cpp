@@ -8,8 +8,6 @@
 //   bench_render [--capsules 500,1500,3000] [--frames 300] [--warmup 30] [--ui 50] [--screenshot OUT.png]
 //   bench_render --scene scenes/Sample.json [--frames 300] [--warmup 30]
 
-#include "platform/render/Renderer.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,8 +18,9 @@
 #include <vector>
 
 #include "bench/BenchUtil.h"
-#include "platform/data/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/data/Assets.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ButtonActions.h"
 #include "platform/ui/Canvas.h"

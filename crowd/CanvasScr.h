@@ -2,8 +2,8 @@
 // Holds the panels and large texts of the user interface, on the object named "Canvas", so that the
 // crowd controller and the level loader find them at setup.
 
-#include "platform/ui/Text.h"
 #include "platform/core/World.h"
+#include "platform/ui/Text.h"
 
 namespace cf {
 

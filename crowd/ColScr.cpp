@@ -3,7 +3,7 @@
 #include "crowd/GuyScript.h"
 #include "crowd/PeopleControlManager.h"
 #include "platform/core/Log.h"
-#include "platform/physics/Physics.h"
+#include "platform/physics/Collider.h"
 
 namespace cf {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "crowd/PeopleControlManager.h"
-#include "platform/render/SkinnedRenderer.h"
-#include "platform/data/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/data/Assets.h"
+#include "platform/render/SkinnedRenderer.h"
 
 namespace cf {
 

@@ -14,9 +14,13 @@
 #include <memory>
 
 #include "platform/anim/Animator.h"
-#include "platform/render/Material.h"
-#include "platform/physics/Physics.h"
 #include "platform/core/World.h"
+#include "platform/physics/CharacterJoint.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/ConstantForce.h"
+#include "platform/physics/PhysicMaterial.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/Material.h"
 
 namespace cf {
 

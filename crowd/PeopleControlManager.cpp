@@ -6,10 +6,10 @@
 #include "crowd/CanvasScr.h"
 #include "crowd/GuyScript.h"
 #include "crowd/Referencer.h"
-#include "platform/render/Camera.h"
-#include "platform/run/HeadlessReport.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/run/HeadlessReport.h"
 #include "platform/window/Overlay.h"
 
 namespace cf {

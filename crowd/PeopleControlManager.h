@@ -16,11 +16,14 @@
 
 #include "crowd/Options.h"
 #include "platform/anim/Animator.h"
-#include "platform/render/Material.h"
-#include "platform/ui/Text.h"
-#include "platform/physics/Physics.h"
 #include "platform/core/Routine.h"
 #include "platform/core/World.h"
+#include "platform/physics/CharacterJoint.h"
+#include "platform/physics/ConstantForce.h"
+#include "platform/physics/FixedJoint.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/Material.h"
+#include "platform/ui/Text.h"
 
 namespace cf {
 

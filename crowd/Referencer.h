@@ -1,8 +1,8 @@
 #pragma once
 // Holds the score and coin counters shown during play; the crowd controller takes them at setup.
 
-#include "platform/ui/Text.h"
 #include "platform/core/World.h"
+#include "platform/ui/Text.h"
 
 namespace cf {
 

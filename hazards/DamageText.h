@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/anim/Animator.h"
-#include "platform/ui/Text.h"
 #include "platform/core/World.h"
+#include "platform/ui/Text.h"
 
 namespace cf {
 

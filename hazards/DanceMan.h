@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/World.h"
 #include "platform/render/Material.h"
 #include "platform/render/SkinnedRenderer.h"
-#include "platform/core/World.h"
 
 namespace cf {
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "platform/render/TextMesh.h"
 #include "platform/core/Routine.h"
 #include "platform/core/World.h"
+#include "platform/render/TextMesh.h"
 
 namespace cf {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "platform/anim/Animators.h"
-#include "platform/ui/Graphic.h"
+#include "platform/core/Log.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/render/SkinnedRenderer.h"
 #include "platform/render/TextMesh.h"
-#include "platform/core/Log.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 
 namespace cf {
 

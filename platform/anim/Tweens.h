@@ -18,8 +18,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/ui/RectTransform.h"
 #include "platform/core/World.h"
+#include "platform/ui/RectTransform.h"
 
 namespace cf {
 

@@ -3,9 +3,8 @@
 #include <filesystem>
 #include <utility>
 
-#include "platform/ui/ButtonActions.h"
-#include "platform/data/JsonFile.h"
 #include "platform/core/Log.h"
+#include "platform/data/JsonFile.h"
 
 namespace cf {
 
@@ -97,13 +96,5 @@ void SceneManager::EndFrame() {
     if (!error.empty())
         Log::Error("SceneManager: cannot load ", path, ": ", error, "; the open scene stays");
 }
-
-// A button binding that plays the open scene again: {"target": "Canvas/Panel/Button", "action":
-// "Scene.Restart"}.
-[[maybe_unused]] static const bool kRestartAction =
-    ButtonActions::Register("Scene.Restart", [](Object* target, float) {
-        if (target)
-            target->GetWorld().Get<SceneManager>().ReloadScene();
-    });
 
 }  // namespace cf

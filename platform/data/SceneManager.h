@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/data/Assets.h"
 #include "platform/core/World.h"
+#include "platform/data/Assets.h"
 
 namespace cf {
 

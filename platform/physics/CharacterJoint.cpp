@@ -1,4 +1,6 @@
-#include "platform/physics/Physics.h"
+#include "platform/physics/CharacterJoint.h"
+
+#include "platform/physics/Joint.h"
 
 namespace cf {
 

@@ -1,5 +1,9 @@
-#include "platform/physics/bullet/PhysicsWorld.h"
+#include "platform/physics/Collider.h"
+
+#include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/bullet/PhysicsWorld.h"
 
 namespace cf {
 

@@ -1,4 +1,6 @@
-#include "platform/physics/Physics.h"
+#include "platform/physics/ConstantForce.h"
+
+#include "platform/physics/RigidBody.h"
 
 namespace cf {
 

@@ -1,5 +1,7 @@
-#include "platform/physics/bullet/PhysicsWorld.h"
+#include "platform/physics/Joint.h"
+
 #include "platform/physics/Physics.h"
+#include "platform/physics/bullet/PhysicsWorld.h"
 
 namespace cf {
 

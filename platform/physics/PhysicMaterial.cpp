@@ -1,4 +1,4 @@
-#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicMaterial.h"
 
 namespace cf {
 

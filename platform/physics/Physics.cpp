@@ -1,7 +1,8 @@
 #include "platform/physics/Physics.h"
 
-#include "platform/physics/bullet/PhysicsWorld.h"
 #include "platform/core/Log.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/bullet/PhysicsWorld.h"
 
 namespace cf {
 

@@ -1,9 +1,11 @@
+#include "platform/physics/RigidBody.h"
+
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "platform/physics/bullet/PhysicsWorld.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/bullet/PhysicsWorld.h"
 
 namespace cf {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "platform/render/Material.h"
 #include "platform/core/Registry.h"
+#include "platform/render/Material.h"
 
 namespace cf {
 

@@ -9,9 +9,9 @@
 
 #include <memory>
 
+#include "platform/core/World.h"
 #include "platform/render/MaterialSlot.h"
 #include "platform/render/Primitive.h"
-#include "platform/core/World.h"
 
 namespace cf {
 

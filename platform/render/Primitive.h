@@ -15,14 +15,6 @@ namespace cf {
 enum class Primitive { Box, Sphere, Capsule, Cylinder, Quad };
 inline constexpr int kPrimitiveCount = 5;
 
-// The local axis along which a capsule or cylinder stands.
-enum class Axis { X, Y, Z };
-
-template <>
-struct EnumNames<Axis> {
-    static constexpr std::array names{"X", "Y", "Z"};
-};
-
 template <>
 struct EnumNames<Primitive> {
     static constexpr std::array names{"Box", "Sphere", "Capsule", "Cylinder", "Quad"};

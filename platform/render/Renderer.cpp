@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Input.h"
 #include "platform/render/gl/BatchBuilder.h"
 #include "platform/render/gl/Font.h"
 #include "platform/render/gl/FrameData.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/PrimitiveMesh.h"
-#include "platform/core/Input.h"
 
 namespace cf {
 namespace {

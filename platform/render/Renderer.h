@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Math.h"
+#include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Image.h"
 #include "platform/render/Light.h"
@@ -28,8 +30,6 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/TextAnchor.h"
 #include "platform/render/TextMesh.h"
-#include "platform/core/Math.h"
-#include "platform/core/World.h"
 
 namespace cf {
 

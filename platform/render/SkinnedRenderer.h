@@ -17,10 +17,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/render/MaterialSlot.h"
-#include "platform/render/Primitive.h"
+#include "platform/core/Axis.h"
 #include "platform/core/RecordCodec.h"
 #include "platform/core/World.h"
+#include "platform/render/MaterialSlot.h"
+#include "platform/render/Primitive.h"
 
 namespace cf {
 

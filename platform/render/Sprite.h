@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/Image.h"
 #include "platform/core/Registry.h"
+#include "platform/render/Image.h"
 
 namespace cf {
 

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "platform/render/TextAnchor.h"
 #include "platform/core/Math.h"
 #include "platform/core/World.h"
+#include "platform/render/TextAnchor.h"
 
 namespace cf {
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/physics/Physics.h"
+#include "platform/physics/RigidBody.h"
 
 namespace cf {
 namespace {

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/data/Assets.h"
 #include "platform/core/Input.h"
+#include "platform/data/Assets.h"
 
 namespace cf {
 

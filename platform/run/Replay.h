@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/run/InputScript.h"
-#include "platform/data/Assets.h"
 #include "platform/core/Math.h"
+#include "platform/data/Assets.h"
+#include "platform/run/InputScript.h"
 
 namespace cf {
 

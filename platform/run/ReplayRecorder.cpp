@@ -4,9 +4,9 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "platform/run/HeadlessReport.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/run/HeadlessReport.h"
 
 namespace cf {
 namespace {

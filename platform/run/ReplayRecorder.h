@@ -16,8 +16,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/run/Replay.h"
 #include "platform/core/World.h"
+#include "platform/run/Replay.h"
 
 namespace cf {
 

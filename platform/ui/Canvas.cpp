@@ -1,8 +1,8 @@
 #include "platform/ui/Canvas.h"
 
+#include "platform/core/Input.h"
 #include "platform/ui/Canvases.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/core/Input.h"
 
 namespace cf {
 

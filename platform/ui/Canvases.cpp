@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/render/Renderer.h"
 
 namespace cf {
 

@@ -10,8 +10,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/ui/RectLayout.h"
 #include "platform/core/World.h"
+#include "platform/ui/RectLayout.h"
 
 namespace cf {
 

@@ -1,7 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
-#include "platform/ui/Canvases.h"
 #include "platform/core/Input.h"
+#include "platform/ui/Canvases.h"
 
 namespace cf {
 namespace {

@@ -19,8 +19,8 @@
 
 #include <optional>
 
-#include "platform/ui/RectLayout.h"
 #include "platform/core/World.h"
+#include "platform/ui/RectLayout.h"
 
 namespace cf {
 

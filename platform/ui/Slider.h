@@ -14,9 +14,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/ui/RectTransform.h"
 #include "platform/core/Input.h"
 #include "platform/core/World.h"
+#include "platform/ui/RectTransform.h"
 
 namespace cf {
 

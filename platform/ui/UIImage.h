@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/ui/Graphic.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Graphic.h"
 
 namespace cf {
 

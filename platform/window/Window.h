@@ -22,9 +22,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/World.h"
 #include "platform/render/Image.h"
 #include "platform/render/Renderer.h"
-#include "platform/core/World.h"
 
 namespace cf {
 

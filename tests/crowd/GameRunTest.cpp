@@ -5,10 +5,10 @@
 
 #include "crowd/CanvasScr.h"
 #include "crowd/PeopleControlManager.h"
-#include "platform/run/InputScript.h"
-#include "platform/data/Assets.h"
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
+#include "platform/data/Assets.h"
+#include "platform/run/InputScript.h"
 
 namespace cf::test {
 namespace {

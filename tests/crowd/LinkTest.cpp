@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "crowd/ColScr.h"
+#include "platform/physics/SphereCollider.h"
 #include "support/CrowdScene.h"
 
 namespace cf::test {

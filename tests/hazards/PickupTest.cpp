@@ -6,9 +6,11 @@
 #include "hazards/DanceMan.h"
 #include "hazards/FinishZone.h"
 #include "hazards/PlusOneText.h"
-#include "platform/render/TextMesh.h"
-#include "platform/data/Assets.h"
 #include "platform/core/Random.h"
+#include "platform/data/Assets.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/TextMesh.h"
 #include "support/CrowdScene.h"
 
 namespace cf::test {

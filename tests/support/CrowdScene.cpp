@@ -3,6 +3,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/data/Assets.h"
+#include "platform/physics/SphereCollider.h"
 
 namespace cf::test {
 

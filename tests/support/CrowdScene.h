@@ -11,11 +11,10 @@
 #include "crowd/GuyScript.h"
 #include "crowd/PeopleControlManager.h"
 #include "crowd/Referencer.h"
-#include "platform/render/Camera.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
-#include "platform/physics/Physics.h"
 #include "platform/core/World.h"
+#include "platform/render/Camera.h"
 
 namespace cf::test {
 

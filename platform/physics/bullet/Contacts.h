@@ -15,8 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/physics/bullet/States.h"
-#include "platform/physics/Physics.h"
 
 namespace cf::bullet {
 

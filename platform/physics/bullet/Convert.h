@@ -4,8 +4,8 @@
 
 #include <LinearMath/btTransform.h>
 
-#include "platform/physics/bullet/States.h"
 #include "platform/core/Math.h"
+#include "platform/physics/bullet/States.h"
 
 namespace cf::bullet {
 

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#include "platform/core/Log.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/physics/bullet/Constraints.h"
 #include "platform/physics/bullet/Contacts.h"
 #include "platform/physics/bullet/Convert.h"
@@ -11,8 +15,6 @@
 #include "platform/physics/bullet/Pose.h"
 #include "platform/physics/bullet/SubstepWorld.h"
 #include "platform/physics/bullet/WorldHooks.h"
-#include "platform/core/Log.h"
-#include "platform/physics/Physics.h"
 
 namespace cf::bullet {
 namespace {

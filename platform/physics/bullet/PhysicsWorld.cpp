@@ -5,6 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Log.h"
+#include "platform/physics/CharacterJoint.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/PhysicMaterial.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/physics/bullet/Constraints.h"
 #include "platform/physics/bullet/Contacts.h"
 #include "platform/physics/bullet/Convert.h"
@@ -12,8 +19,6 @@
 #include "platform/physics/bullet/Shapes.h"
 #include "platform/physics/bullet/SubstepWorld.h"
 #include "platform/physics/bullet/WorldHooks.h"
-#include "platform/core/Log.h"
-#include "platform/physics/Physics.h"
 
 namespace cf::bullet {
 namespace {

@@ -20,8 +20,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/physics/bullet/States.h"
 #include "platform/core/Math.h"
+#include "platform/physics/bullet/States.h"
 
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;

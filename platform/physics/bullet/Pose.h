@@ -2,8 +2,8 @@
 // Composition of poses (rotation and translation, no scale), and reading and writing the world pose
 // of a scene object.
 
-#include "platform/physics/bullet/States.h"
 #include "platform/core/World.h"
+#include "platform/physics/bullet/States.h"
 
 namespace cf::bullet {
 

@@ -6,8 +6,13 @@
 #include <bit>
 #include <cmath>
 
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/CylinderCollider.h"
+#include "platform/physics/PhysicMaterial.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/physics/bullet/Convert.h"
-#include "platform/physics/Physics.h"
 
 namespace cf::bullet {
 namespace {

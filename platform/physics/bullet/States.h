@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/render/Primitive.h"
+#include "platform/core/Axis.h"
 #include "platform/core/Math.h"
 
 class btRigidBody;

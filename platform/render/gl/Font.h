@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/render/TextAnchor.h"
 #include "platform/core/Math.h"
+#include "platform/render/TextAnchor.h"
 
 namespace cf::gl {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Math.h"
 #include "platform/render/Primitive.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/gl/PrimitiveMesh.h"
-#include "platform/core/Math.h"
 
 namespace cf::gl {
 

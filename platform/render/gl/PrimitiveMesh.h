@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/render/Primitive.h"
 #include "platform/core/Math.h"
+#include "platform/render/Primitive.h"
 
 namespace cf::gl {
 

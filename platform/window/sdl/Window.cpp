@@ -11,9 +11,9 @@
 #include <cmath>
 #include <thread>
 
-#include "platform/render/gl/GlRenderer.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/render/gl/GlRenderer.h"
 #include "platform/window/sdl/OverlayFrame.h"
 
 namespace cf {

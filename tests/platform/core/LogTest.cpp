@@ -1,5 +1,3 @@
-#include "platform/core/Log.h"
-
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <termios.h>
@@ -13,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "support/TempFolder.h"
 
 namespace cf {

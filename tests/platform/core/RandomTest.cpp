@@ -1,5 +1,3 @@
-#include "platform/core/Random.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,8 @@
 #include <map>
 #include <set>
 #include <vector>
+
+#include "platform/core/Random.h"
 
 namespace cf {
 namespace {

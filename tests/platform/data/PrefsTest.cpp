@@ -1,5 +1,3 @@
-#include "platform/data/Prefs.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -15,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "support/TempFolder.h"
 #include "platform/core/Log.h"
+#include "platform/data/Prefs.h"
+#include "support/TempFolder.h"
 
 namespace cf {
 namespace {

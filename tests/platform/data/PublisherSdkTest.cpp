@@ -1,8 +1,7 @@
-#include "platform/data/PublisherSdk.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
+#include "platform/data/PublisherSdk.h"
 
 namespace cf {
 namespace {

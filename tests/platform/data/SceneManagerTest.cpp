@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/data/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/data/Assets.h"
 #include "platform/data/SceneManager.h"
 #include "support/Recorder.h"
 

@@ -6,6 +6,8 @@
 #include <functional>
 #include <limits>
 
+#include "platform/physics/CharacterJoint.h"
+#include "platform/physics/ConstantForce.h"
 #include "platform/physics/PhysicsScene.h"
 
 namespace cf::test {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/physics/CharacterJoint.h"
+#include "platform/physics/FixedJoint.h"
 #include "platform/physics/PhysicsScene.h"
 
 namespace cf::test {

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/physics/PhysicsScene.h"
 #include "platform/data/Assets.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterJoint.h"
+#include "platform/physics/ConstantForce.h"
+#include "platform/physics/CylinderCollider.h"
+#include "platform/physics/FixedJoint.h"
+#include "platform/physics/PhysicsScene.h"
 
 namespace cf::test {
 namespace {

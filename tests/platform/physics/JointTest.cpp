@@ -7,6 +7,9 @@
 #include <functional>
 #include <limits>
 
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterJoint.h"
+#include "platform/physics/FixedJoint.h"
 #include "platform/physics/PhysicsScene.h"
 
 namespace cf::test {

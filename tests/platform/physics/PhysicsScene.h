@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "platform/physics/Physics.h"
 #include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereCollider.h"
 
 namespace cf::test {
 

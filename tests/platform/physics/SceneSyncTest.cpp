@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterJoint.h"
 #include "platform/physics/PhysicsScene.h"
 
 namespace cf::test {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/TempFolder.h"
 #include "platform/render/RenderFixture.h"
+#include "support/TempFolder.h"
 
 namespace cf::test {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/render/gl/Font.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/gl/Font.h"
 
 namespace cf {
 namespace {

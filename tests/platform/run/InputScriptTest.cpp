@@ -3,8 +3,8 @@
 
 #include <fstream>
 
-#include "support/TempFolder.h"
 #include "platform/run/InputScript.h"
+#include "support/TempFolder.h"
 
 namespace cf {
 namespace {

@@ -4,10 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/TempFolder.h"
+#include "platform/core/Input.h"
 #include "platform/run/Replay.h"
 #include "platform/run/ReplayRecorder.h"
-#include "platform/core/Input.h"
+#include "support/TempFolder.h"
 
 namespace cf {
 namespace {

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "UiScene.h"
-#include "platform/data/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/data/Assets.h"
 
 namespace cf {
 

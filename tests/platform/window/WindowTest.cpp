@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "platform/core/Input.h"
-#include "platform/window/Overlay.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ButtonActions.h"
 #include "platform/ui/Canvas.h"
@@ -21,8 +20,9 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIImage.h"
-#include "platform/window/Window.h"
 #include "platform/ui/UiScene.h"
+#include "platform/window/Overlay.h"
+#include "platform/window/Window.h"
 
 namespace cf::test {
 namespace {
