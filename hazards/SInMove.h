@@ -1,0 +1,28 @@
+#pragma once
+// Swings its object sideways along world x, once per frame: x = startX + magnitude * sin(2 pi t /
+// period), starting at the centre towards +x; y is left to whatever else moves the object, and z is
+// set to 0 every frame, which keeps the object in the plane of play. A period that is not a positive
+// number has no swing: the component warns once at start and keeps the object at its centre.
+
+#include "platform/core/World.h"
+
+namespace cf {
+
+class SInMove : public Component {
+public:
+    float startX = 0;  // the centre of the swing, the object's world x at start
+    float t = 0;       // time within the current period
+
+    static void Describe(TypeBuilder<SInMove>& type);
+
+protected:
+    void OnStart() override;
+    void OnFrame() override;
+
+private:
+    float period = 2;
+    float magnitude = 10;
+    bool swings = true;  // false when the period cannot make a swing
+};
+
+}  // namespace cf
