@@ -1,7 +1,11 @@
 #include "platform/core/Registry.h"
 
+#include <cxxabi.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/World.h"
@@ -235,6 +239,26 @@ const TypeInfo* Registry::Find(std::type_index type) {
         if (t->type == type)
             return t;
     return nullptr;
+}
+
+std::string Registry::NameOf(std::type_index type) {
+    if (const TypeInfo* info = Find(type))
+        return info->name;
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : type.name();
+    // Drop the namespaces of the class itself (template arguments keep theirs).
+    std::size_t cut = 0;
+    for (std::size_t i = 0, depth = 0; i < name.size(); ++i) {
+        if (name[i] == '<')
+            ++depth;
+        else if (name[i] == '>')
+            --depth;
+        else if (depth == 0 && name[i] == ':')
+            cut = i + 1;
+    }
+    return name.substr(cut);
 }
 
 const std::vector<const TypeInfo*>& Registry::All() {

@@ -258,6 +258,8 @@ public:
     static const TypeInfo* Find(std::string_view name);
     static const TypeInfo* Find(std::type_index type);
     static const std::vector<const TypeInfo*>& All();
+    // The registered name of a type, else its class name without namespaces ("Observer").
+    static std::string NameOf(std::type_index type);
 };
 
 template <class T>

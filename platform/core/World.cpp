@@ -329,11 +329,36 @@ void World::ResumeRoutines(WaitKind kind) {
 
 // ---- World: lifecycle ----
 
-World::World(bool assetStore) : assetStore_(assetStore) {}
+namespace {
+// Live scene worlds, the current one last.
+std::vector<World*>& SceneWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
+
+void MakeCurrent(World& world) {
+    auto& worlds = SceneWorlds();
+    if (!worlds.empty() && worlds.back() == &world)
+        return;
+    std::erase(worlds, &world);
+    worlds.push_back(&world);
+}
+}  // namespace
+
+World::World(bool assetStore) : assetStore_(assetStore) {
+    if (!assetStore_)
+        MakeCurrent(*this);
+}
 
 World::~World() {
     Clear();
     systems_.clear();
+    std::erase(SceneWorlds(), this);
+}
+
+World* World::Current() {
+    auto& worlds = SceneWorlds();
+    return worlds.empty() ? nullptr : worlds.back();
 }
 
 void World::RegisterSystem(std::type_index type, std::unique_ptr<System> system) {
@@ -633,6 +658,8 @@ std::vector<Object*> World::FindAllWithTag(std::string_view tag) const {
 // ---- World: the frame ----
 
 void World::Frame(float unscaledDt) {
+    if (!assetStore_)
+        MakeCurrent(*this);
     float scaled = std::max(0.0f, unscaledDt * timeScale_);
     frameTime_ = std::min(scaled, accumulator_.maxFrameTime);
     gameTime_ += frameTime_;

@@ -1,0 +1,47 @@
+#pragma once
+// Base of scene components of which one lives in the loaded scene. `T` is the derived class:
+//
+//   class Observer : public Singleton<Observer> { ... };
+//   Observer* hub = Observer::Instance();
+//
+// Instance() returns the first active T of the loaded scene (the current world, World::Current),
+// and caches it for the next calls. The cache is only a handle: it keeps nothing alive, reads empty
+// once that component is destroyed, and is searched again when the scene's world changes, so a scene
+// load finds the new scene's T. When there is none, Instance() writes the error line
+// "В сцене не найдено синглтона" followed by the type's name and returns null; every such call
+// searches and reports again. A second T in the scene is not guarded against.
+
+#include <mutex>
+#include <typeindex>
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+namespace cf {
+
+template <class T>
+class Singleton : public Component {
+public:
+    // The scene's T, or null (with the error line) when the loaded scene has no active one.
+    static T* Instance() {
+        std::lock_guard<std::mutex> guard(lock_);
+        World* world = World::Current();
+        if (!instance_ || world_ != world) {
+            instance_ = world ? world->FindComponent<T>() : nullptr;
+            world_ = world;
+        }
+        if (!instance_)
+            Log::Error("В сцене не найдено синглтона", Registry::NameOf(typeid(T)));
+        return instance_.Get();
+    }
+
+protected:
+    Singleton() = default;
+
+private:
+    inline static std::mutex lock_;
+    inline static Ref<T> instance_;
+    inline static const World* world_ = nullptr;  // where instance_ was searched; identity only
+};
+
+}  // namespace cf
