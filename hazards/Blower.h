@@ -1,0 +1,35 @@
+#pragma once
+// A fan whose trigger collider is the air column above it. For each collider of a person (any
+// person) inside the column, once per physics step, the vertical speed of the person's main body is
+// eased towards 15 / h, h being the body's height above the fan's origin: 15 units per second at
+// 1 unit, 3 at 5. A person with several colliders inside gets one easing per collider.
+//
+// The target has no finite value at the fan's origin and points down below it, so heights under
+// kMinHeight count as kMinHeight; the first time that happens the blower says so once.
+
+#include "platform/core/World.h"
+
+namespace cf {
+
+class RigidBody;
+
+class Blower : public Component {
+public:
+    static constexpr float kMinHeight = 0.1f;
+
+    // Called after a physics step for each collider inside the air column.
+    void OnTriggerStay(Collider& other) override;
+    // Closes the part speed * dt of the gap between the body's vertical speed and `y`, dt being the
+    // physics step inside a physics callback and the frame time elsewhere; logs the target.
+    void RbSetY(RigidBody& rb, float y);
+
+    static void Describe(TypeBuilder<Blower>&) {}
+
+private:
+    float speed = 3;  // easing rate, per second
+    bool warnedLow = false;
+
+    float HeightOf(const RigidBody& rb);
+};
+
+}  // namespace cf
