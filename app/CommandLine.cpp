@@ -19,8 +19,8 @@ bool ParseNumber(std::string_view text, double& out) {
 }  // namespace
 
 const char* CommandLine::Usage() {
-    return "usage: chainfall [--headless] [--scene FILE] [--frames N | --seconds S] [--input FILE]\n"
-           "                 [--seed N] [--prefs FILE] [--dt SECONDS] [--assets DIR]\n"
+    return "usage: chainfall [--headless] [--scene FILE] [--build FILE] [--frames N | --seconds S]\n"
+           "                 [--input FILE] [--seed N] [--prefs FILE] [--dt SECONDS] [--assets DIR]\n"
            "                 [--screenshot OUT.png] [--record FILE]\n"
            "       chainfall --headless --replay FILE [--record FILE] [--assets DIR]\n"
            "\n"
@@ -30,7 +30,9 @@ const char* CommandLine::Usage() {
            "\n"
            "  --headless        run without a window (10 seconds of game time unless told otherwise)\n"
            "  --scene FILE      a scene file, an asset path or a scene name of the build list\n"
-           "                    (default: the first scene of build.json)\n"
+           "                    (default: the first scene of the build list)\n"
+           "  --build FILE      the build list: the scenes that loading by index or name chooses\n"
+           "                    from, in build order (default: build.json of the asset root)\n"
            "  --frames N        stop after N frames\n"
            "  --seconds S       stop after S seconds of frames\n"
            "  --input FILE      feed the timed input events of a JSON file\n"
@@ -63,8 +65,8 @@ CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {
         auto fail = [&](std::string_view text, const char* expected) {
             error = std::string(arg) + ": expected " + expected + ", got '" + std::string(text) + "'";
         };
-        if (arg == "--scene" || arg == "--input" || arg == "--seed" || arg == "--prefs" || arg == "--dt" ||
-            arg == "--frames" || arg == "--seconds")
+        if (arg == "--scene" || arg == "--build" || arg == "--input" || arg == "--seed" || arg == "--prefs" ||
+            arg == "--dt" || arg == "--frames" || arg == "--seconds")
             setByReplay = arg;
         if (arg == "--help" || arg == "-h") {
             options.help = true;
@@ -74,6 +76,8 @@ CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {
             options.logFrames = true;
         } else if (arg == "--scene") {
             options.scene = value();
+        } else if (arg == "--build") {
+            options.build = value();
         } else if (arg == "--input") {
             options.input = value();
         } else if (arg == "--prefs") {

@@ -11,6 +11,7 @@ struct CommandLine {
     bool help = false;
     bool headless = false;
     std::string scene;  // a file, an asset path or a build-list name; empty: the build list's first scene
+    std::string build;  // the build list, a file or an asset path; empty: build.json of the asset root
     std::optional<std::uint64_t> frames;
     std::optional<double> seconds;
     std::string input;  // a scripted input file (platform/InputScript.h)

@@ -40,11 +40,6 @@ std::string GameSession::Start() {
     if (!options_.assets.empty())
         Assets::SetRoot(fs::absolute(options_.assets).lexically_normal().string());
     SceneManager& scenes = world_.Get<SceneManager>();
-    if (fs::exists(Assets::FullPath("build.json"))) {
-        std::string error = scenes.ReadBuildList("build.json");
-        if (!error.empty())
-            return error;
-    }
     frameTime_ = options_.frameTime;
     if (!options_.input.empty()) {
         Loaded<InputScript> script = InputScript::Load(options_.input, frameTime_);
@@ -53,9 +48,16 @@ std::string GameSession::Start() {
         script_ = std::move(script.value);
     }
     std::string path;
-    std::string error = options_.replay.empty() ? ResolveScene(path) : LoadReplay(path);
-    if (!error.empty())
+    if (!options_.replay.empty()) {
+        if (std::string error = LoadReplay(path); !error.empty())
+            return error;
+    }
+    if (std::string error = ReadBuildList(); !error.empty())
         return error;
+    if (options_.replay.empty()) {
+        if (std::string error = ResolveScene(path); !error.empty())
+            return error;
+    }
     Loaded<SceneFile> scene = Assets::ReadScene(path);
     if (!scene)
         return scene.error;
@@ -84,6 +86,18 @@ std::string GameSession::Start() {
     return {};
 }
 
+// The build list: the replay's, the one given, or build.json of the asset root when there is one.
+std::string GameSession::ReadBuildList() {
+    buildList_ = replay_                      ? replay_->Header().build
+                 : options_.build.empty()     ? std::string(ReplayHeader::kDefaultBuild)
+                 : fs::exists(options_.build) ? AssetPathOfFile(options_.build)
+                                              : options_.build;
+    bool given = replay_ || !options_.build.empty();
+    if (!given && !fs::exists(Assets::FullPath(buildList_)))
+        return {};
+    return world_.Get<SceneManager>().ReadBuildList(buildList_);
+}
+
 // The scene to open: a build-list name, a file (inside the asset root or not), or an asset path.
 std::string GameSession::ResolveScene(std::string& path) {
     const SceneManager& scenes = world_.Get<SceneManager>();
@@ -91,7 +105,7 @@ std::string GameSession::ResolveScene(std::string& path) {
     if (scene.empty()) {
         if (scenes.SceneCount() == 0)
             return "no scene given, and no build list names one (" +
-                   JsonFile::Display(Assets::FullPath("build.json")) + ")";
+                   JsonFile::Display(Assets::FullPath(buildList_)) + ")";
         path = scenes.BuildList().front();
     } else if (!EndsWith(scene, ".json")) {
         int index = scenes.IndexOf(scene);
@@ -119,6 +133,7 @@ std::string GameSession::LoadReplay(std::string& path) {
 std::string GameSession::StartRecording(const std::string& path) {
     ReplayHeader header;
     header.scene = path;
+    header.build = buildList_;
     header.seed = seed_;
     header.frameTime = frameTime_;
     header.screen = replay_ ? replay_->Header().screen : world_.Get<Input>().ScreenSize();

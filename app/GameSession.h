@@ -19,8 +19,8 @@ class GameSession {
 public:
     explicit GameSession(const CommandLine& options) : options_(options) {}
 
-    // Sets up the asset root, the random seed and the preferences, reads the build list, the input
-    // script or the replay and the scene, starts the recording when one is asked for, then opens the
+    // Sets up the asset root, the random seed and the preferences, reads the input script or the
+    // replay, the build list and the scene, starts the recording when one is asked for, then opens the
     // scene. Returns a one-line error, empty on success; on failure no hook has run.
     std::string Start();
 
@@ -38,6 +38,7 @@ public:
     const World& GetWorld() const { return world_; }
 
 private:
+    std::string ReadBuildList();
     std::string ResolveScene(std::string& path);
     std::string LoadReplay(std::string& path);
     std::string StartRecording(const std::string& path);
@@ -54,6 +55,7 @@ private:
     InputScript script_;
     std::optional<Replay> replay_;
     std::unique_ptr<ReplayRecorder> recorder_;
+    std::string buildList_;  // asset path of the build list read
     std::uint64_t seed_ = 0;
     float frameTime_ = 1 / 60.0f;
 };

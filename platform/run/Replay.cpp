@@ -48,7 +48,8 @@ private:
     void ReadHeader(const Json& json) {
         if (!json.contains("replay"))
             file_.Fail("the first line is not a replay header (no \"replay\" version)");
-        file_.CheckKeys(json, {"replay", "scene", "seed", "frameTime", "screen", "prefs"}, "a replay header");
+        file_.CheckKeys(json, {"replay", "scene", "build", "seed", "frameTime", "screen", "prefs"},
+                        "a replay header");
         int version = 0;
         file_.Read(json, "replay", version);
         if (version != ReplayHeader::kVersion) {
@@ -59,6 +60,7 @@ private:
         ReplayHeader& header = replay_.header_;
         Require(json, "scene");
         file_.Read(json, "scene", header.scene);
+        file_.Read(json, "build", header.build);
         header.seed = ReadSeed(json);
         Require(json, "frameTime");
         file_.Read(json, "frameTime", header.frameTime);

@@ -5,7 +5,9 @@
 // that a run that dies keeps everything up to its last written frame:
 //
 //   {"replay": 1, "scene": "scenes/Sandbox.json", "seed": 7, "frameTime": 0.016666668,
-//    "screen": [540, 960], "prefs": {"LastLevelIndex": 2}}      the header, always the first line
+//    "screen": [540, 960], "prefs": {"LastLevelIndex": 2}}      the header, always the first line;
+//                                                                "build": a build list other than
+//                                                                build.json, when the run had one
 //   {"frame": 12, "press": [270, 480]}                           an input event and the frame that
 //   {"frame": 13, "drag": [281.5, 480]}                          applied it, in InputScript syntax
 //   {"frame": 20, "release": [281.5, 480]}                       (any key name a window delivers)
@@ -34,8 +36,10 @@ namespace cf {
 
 struct ReplayHeader {
     static constexpr int kVersion = 1;
+    static constexpr const char* kDefaultBuild = "build.json";
 
     std::string scene;
+    std::string build = kDefaultBuild;  // asset path of the build list
     std::uint64_t seed = 0;
     float frameTime = 1 / 60.0f;
     Vec2 screen{540, 960};

@@ -24,6 +24,8 @@ Line HeaderJson(const ReplayHeader& header) {
                  {"seed", header.seed},
                  {"frameTime", header.frameTime},
                  {"screen", ScreenJson(header.screen)}};
+    if (header.build != ReplayHeader::kDefaultBuild)
+        json["build"] = header.build;
     json["prefs"] = Line::object();
     for (const auto& [key, value] : header.prefs) json["prefs"][key] = value;
     return json;

@@ -105,6 +105,21 @@ TEST(HeadlessRunTest, SceneIsFoundByNameByAssetPathOrByFile) {
     }
 }
 
+TEST(HeadlessRunTest, BuildListIsChosenByAssetPathOrByFile) {
+    for (const std::string& list :
+         std::vector<std::string>{"lists/Bodies.json", kFixtures + "/lists/Bodies.json"}) {
+        SCOPED_TRACE(list);
+        RunResult first = Chainfall({"--headless", "--frames", "2", "--build", list});
+        EXPECT_EQ(first.status, 0);
+        EXPECT_EQ(first.Line("scene: "), "scene: Bodies (scenes/Bodies.json)") << "that list's first scene";
+        RunResult named = Chainfall({"--headless", "--frames", "2", "--build", list, "--scene", "Walkers"});
+        EXPECT_EQ(named.Line("scene: "), "scene: Walkers (scenes/Walkers.json)");
+    }
+    RunResult missing = Chainfall({"--headless", "--build", "lists/Missing.json"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_THAT(missing.errLines.front(), HasSubstr("Missing.json"));
+}
+
 TEST(HeadlessRunTest, BadArgumentsAndFilesGiveOneErrorLineAndAFailingStatus) {
     struct Case {
         std::vector<std::string> args;
@@ -224,6 +239,20 @@ TEST(HeadlessRunTest, HelpDescribesTheOptions) {
     for (const char* option : {"--headless", "--scene", "--frames", "--seconds", "--input", "--seed",
                                "--prefs", "--dt", "--record", "--replay"})
         EXPECT_THAT(run.out, HasSubstr(option));
+}
+
+TEST(HeadlessRunTest, ReplayKeepsTheBuildListOfItsRun) {
+    test::TempFolder folder;
+    const std::string file = folder / "build.replay";
+    RunResult recorded =
+        Chainfall({"--headless", "--frames", "5", "--build", "lists/Bodies.json", "--record", file});
+    ASSERT_EQ(recorded.status, 0) << recorded.out;
+    EXPECT_THAT(test::ReadText(file), HasSubstr("\"build\":\"lists/Bodies.json\""));
+    RunResult replayed = Chainfall({"--replay", file});
+    EXPECT_EQ(replayed.status, 0) << replayed.out;
+    ExpectSameEnd(recorded, replayed);
+    RunResult mixed = Chainfall({"--replay", file, "--build", "lists/Bodies.json"});
+    EXPECT_EQ(mixed.status, 2) << "a replay plays its own build list";
 }
 
 }  // namespace
