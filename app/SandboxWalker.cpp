@@ -9,8 +9,9 @@
 namespace cf {
 
 void SandboxWalker::Describe(TypeBuilder<SandboxWalker>& t) {
-    t.Field("wander", &SandboxWalker::wander).Field("speed", &SandboxWalker::speed);
-    t.Field("turnRate", &SandboxWalker::turnRate).Field("halfWidth", &SandboxWalker::halfWidth);
+    t.Field("wander", &SandboxWalker::wander, {0, 100}).Field("speed", &SandboxWalker::speed, {0, 100});
+    t.Field("turnRate", &SandboxWalker::turnRate, {-3600, 3600})
+        .Field("halfWidth", &SandboxWalker::halfWidth, {0, 1e3});
 }
 
 void SandboxWalker::OnStart() {

@@ -31,19 +31,19 @@ void Show(const Ref<Object>& object, bool shown) {
 }  // namespace
 
 void PeopleControlManager::Describe(TypeBuilder<PeopleControlManager>& t) {
-    t.Field("force", &PeopleControlManager::force)
+    t.Field("force", &PeopleControlManager::force, {0, 5000})
         .Field("hit_effect", &PeopleControlManager::hit_effect)
         .Field("winEffect", &PeopleControlManager::winEffect)
         .Field("startJoints", &PeopleControlManager::startJoints)
         .Field("greenMat", &PeopleControlManager::greenMat)
         .Field("redMat", &PeopleControlManager::redMat)
-        .Field("hor", &PeopleControlManager::hor)
-        .Field("ver", &PeopleControlManager::ver)
+        .Field("hor", &PeopleControlManager::hor, {-1, 1})
+        .Field("ver", &PeopleControlManager::ver, {-1, 1})
         .Field("plusTemplate", &PeopleControlManager::plusTemplate)
         .Field("gameOptions", &PeopleControlManager::gameOptions)
-        .Field("drag", &PeopleControlManager::drag)
-        .Field("speed", &PeopleControlManager::speed)
-        .Field("rotSpeed", &PeopleControlManager::rotSpeed)
+        .Field("drag", &PeopleControlManager::drag, {0, 1e3})
+        .Field("speed", &PeopleControlManager::speed, {0, 100})
+        .Field("rotSpeed", &PeopleControlManager::rotSpeed, {0, 100})
         .Field("playerGuy", &PeopleControlManager::playerGuy);
 }
 

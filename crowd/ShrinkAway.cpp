@@ -5,7 +5,7 @@
 namespace cf {
 
 void ShrinkAway::Describe(TypeBuilder<ShrinkAway>& t) {
-    t.Field("seconds", &ShrinkAway::seconds).Field("rise", &ShrinkAway::rise);
+    t.Field("seconds", &ShrinkAway::seconds, {0, 1e4}).Field("rise", &ShrinkAway::rise, {-1e3, 1e3});
 }
 
 void ShrinkAway::OnStart() {

@@ -8,7 +8,7 @@
 namespace cf {
 
 void TouchInput::Describe(TypeBuilder<TouchInput>& t) {
-    t.Field("sensitivity", &TouchInput::sensitivity).Field("gameOptions", &TouchInput::gameOptions);
+    t.Field("sensitivity", &TouchInput::sensitivity, {0, 100}).Field("gameOptions", &TouchInput::gameOptions);
 }
 
 float TouchInput::Steering(float sensitivity, float distance) {

@@ -158,7 +158,7 @@ float AnimationClip::ClipTime(float stateTime) const {
 }
 
 void AnimationClip::Describe(TypeBuilder<AnimationClip>& t) {
-    t.Field("name", &AnimationClip::name).Field("length", &AnimationClip::length);
+    t.Field("name", &AnimationClip::name).Field("length", &AnimationClip::length, {0, 1e5});
     t.Field("loop", &AnimationClip::loop).Field("curves", &AnimationClip::curves);
 }
 

@@ -38,7 +38,7 @@ Vec3 Merged(Vec3 base, unsigned mask, const ChannelValues& values) {
 }  // namespace
 
 void Animator::Describe(TypeBuilder<Animator>& t) {
-    t.Field("controller", &Animator::controller).Field("speed", &Animator::speed);
+    t.Field("controller", &Animator::controller).Field("speed", &Animator::speed, {-100, 100});
 }
 
 void Animator::OnEnable() {

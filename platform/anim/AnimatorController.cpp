@@ -19,7 +19,7 @@ int FindByHash(const std::vector<Item>& items, int id) {
 void AnimatorState::Describe(TypeBuilder<AnimatorState>& t) {
     t.Field("name", &AnimatorState::name)
         .Field("clip", &AnimatorState::clip)
-        .Field("speed", &AnimatorState::speed);
+        .Field("speed", &AnimatorState::speed, {-100, 100});
 }
 
 void AnimatorParameter::Describe(TypeBuilder<AnimatorParameter>& t) {
@@ -29,7 +29,7 @@ void AnimatorParameter::Describe(TypeBuilder<AnimatorParameter>& t) {
 void AnimatorTransition::Describe(TypeBuilder<AnimatorTransition>& t) {
     t.Field("from", &AnimatorTransition::from).Field("to", &AnimatorTransition::to);
     t.Field("parameter", &AnimatorTransition::parameter).Field("value", &AnimatorTransition::value);
-    t.Field("duration", &AnimatorTransition::duration);
+    t.Field("duration", &AnimatorTransition::duration, {0, 1e4});
 }
 
 int AnimatorController::FindState(int id) const {

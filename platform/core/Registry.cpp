@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -27,6 +28,13 @@ const char* JsonTypeName(const Json& json) {
     return json.type_name();
 }
 
+// A bound of a range as it reads in a message: "1e+06", "0.5".
+std::string BoundText(double bound) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", bound);
+    return text;
+}
+
 bool ReadNumber(const Json& json, LoadContext& ctx, double* out) {
     if (!json.is_number()) {
         ctx.Fail(std::string("expected a number, got ") + JsonTypeName(json));
@@ -40,6 +48,20 @@ bool ReadNumber(const Json& json, LoadContext& ctx, double* out) {
     return true;
 }
 
+// A number that is stored as a float: it must stay finite once converted (1e39 does not).
+bool ReadFloat(const Json& json, LoadContext& ctx, float* out) {
+    double v = 0;
+    if (!ReadNumber(json, ctx, &v))
+        return false;
+    if (std::abs(v) > std::numeric_limits<float>::max()) {
+        ctx.Fail(json.dump() + " is beyond the range of a float (" +
+                 BoundText(std::numeric_limits<float>::max()) + ")");
+        return false;
+    }
+    *out = static_cast<float>(v);
+    return true;
+}
+
 // Reads a list of `count` numbers, or `minCount` to `count` when some may be left out.
 bool ReadNumbers(const Json& json, LoadContext& ctx, float* out, std::size_t minCount, std::size_t count) {
     if (!json.is_array() || json.size() < minCount || json.size() > count) {
@@ -48,13 +70,11 @@ bool ReadNumbers(const Json& json, LoadContext& ctx, float* out, std::size_t min
         return false;
     }
     for (std::size_t i = 0; i < json.size(); ++i) {
-        double v = 0;
         ctx.Push(std::to_string(i));
-        bool ok = ReadNumber(json[i], ctx, &v);
+        bool ok = ReadFloat(json[i], ctx, &out[i]);
         ctx.Pop();
         if (!ok)
             return false;
-        out[i] = static_cast<float>(v);
     }
     return true;
 }
@@ -127,9 +147,7 @@ void ReadEnumName(int& value, const Json& json, LoadContext& ctx, const char* co
 
 template <>
 void FieldCodec<float>::Read(float& value, const Json& json, LoadContext& ctx) {
-    double v = 0;
-    if (ReadNumber(json, ctx, &v))
-        value = static_cast<float>(v);
+    ReadFloat(json, ctx, &value);
 }
 
 template <>
@@ -206,6 +224,23 @@ void FieldCodec<Template>::Read(Template& value, const Json& json, LoadContext& 
     if (IsNull(json) || !ExpectString(json, ctx, &path))
         return;
     value = ctx.LoadTemplate(path);
+}
+
+void CheckRange(const Json& json, Range range, LoadContext& ctx) {
+    if (json.is_array()) {
+        for (std::size_t i = 0; i < json.size(); ++i) {
+            ctx.Push(std::to_string(i));
+            CheckRange(json[i], range, ctx);
+            ctx.Pop();
+        }
+        return;
+    }
+    if (!json.is_number())
+        return;  // a colour written "#RRGGBB", a null handle: not a number to check
+    double v = json.get<double>();
+    if (!(v >= range.min && v <= range.max))
+        ctx.Fail(json.dump() + " is out of range (" + BoundText(range.min) + " to " + BoundText(range.max) +
+                 ")");
 }
 
 const FieldInfo* TypeInfo::FindField(std::string_view field) const {

@@ -1,4 +1,7 @@
 #pragma once
+// Declare every authored number's range next to its field; a value outside it fails the load:
+//   t.Field("mass", &RigidBody::mass_, {0, 1e6});   // lists and vectors: each number in [min, max]
+//
 // The registry of component and asset types: a type name maps to a factory and a table of authored
 // fields. Each type declares its fields once, in a static Describe function:
 //
@@ -17,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -90,6 +94,21 @@ template <class T>
 struct IsRef : std::false_type {};
 template <class T>
 struct IsRef<Ref<T>> : std::true_type {};
+// Field types made of numbers, which declare a Range.
+template <class T>
+struct IsNumeric : std::bool_constant<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>> {};
+template <>
+struct IsNumeric<Vec2> : std::true_type {};
+template <>
+struct IsNumeric<Vec3> : std::true_type {};
+template <>
+struct IsNumeric<Quat> : std::true_type {};
+template <>
+struct IsNumeric<Color> : std::true_type {};
+template <class T>
+struct IsNumeric<std::vector<T>> : IsNumeric<T> {};
+template <class T, std::size_t N>
+struct IsNumeric<std::array<T, N>> : IsNumeric<T> {};
 template <class T, class = void>
 struct HasEnumNames : std::false_type {};
 template <class T>
@@ -229,11 +248,24 @@ struct FieldCodec<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, 
     static void Copy(const std::shared_ptr<A>& src, std::shared_ptr<A>& dst, const CloneMap&) { dst = src; }
 };
 
+// The values an authored number may take, both ends included. For a list, a vector, a colour or a
+// rotation, each of its numbers.
+struct Range {
+    double min;
+    double max;
+};
+
+// Fails the load unless every number in `json` (a number, or a list of numbers or of lists) lies in
+// `range`; the error names the value and the range. Defined in registry.cpp.
+void CheckRange(const Json& json, Range range, LoadContext& ctx);
+
 // One authored field of a registered type.
 struct FieldInfo {
     std::string name;
     std::function<void(void* instance, const Json&, LoadContext&)> read;
     std::function<void(const void* src, void* dst, const CloneMap&)> copy;
+    bool numeric = false;        // made of numbers: it should declare a range
+    std::optional<Range> range;  // the declared range
 };
 
 // A registered component or asset type.
@@ -269,14 +301,28 @@ public:
 
     template <class M>
     TypeBuilder& Field(std::string name, M T::*member) {
-        info_.fields.push_back(FieldInfo{
-            std::move(name),
-            [member](void* instance, const Json& json, LoadContext& ctx) {
-                FieldCodec<M>::Read(static_cast<T*>(instance)->*member, json, ctx);
-            },
-            [member](const void* src, void* dst, const CloneMap& map) {
-                FieldCodec<M>::Copy(static_cast<const T*>(src)->*member, static_cast<T*>(dst)->*member, map);
-            }});
+        FieldInfo& field = info_.fields.emplace_back();
+        field.name = std::move(name);
+        field.read = [member](void* instance, const Json& json, LoadContext& ctx) {
+            FieldCodec<M>::Read(static_cast<T*>(instance)->*member, json, ctx);
+        };
+        field.copy = [member](const void* src, void* dst, const CloneMap& map) {
+            FieldCodec<M>::Copy(static_cast<const T*>(src)->*member, static_cast<T*>(dst)->*member, map);
+        };
+        field.numeric = detail::IsNumeric<M>::value;
+        return *this;
+    }
+    // A numeric field whose values must lie in `range`, checked as the field is read.
+    template <class M>
+    TypeBuilder& Field(std::string name, M T::*member, Range range) {
+        static_assert(detail::IsNumeric<M>::value, "a range is for fields made of numbers");
+        Field(std::move(name), member);
+        FieldInfo& field = info_.fields.back();
+        field.range = range;
+        field.read = [member, range](void* instance, const Json& json, LoadContext& ctx) {
+            FieldCodec<M>::Read(static_cast<T*>(instance)->*member, json, ctx);
+            CheckRange(json, range, ctx);
+        };
         return *this;
     }
 

@@ -177,6 +177,11 @@ private:
         Pop();
     }
 
+    // Where an object may be placed: metres from its parent, Euler degrees, and a positive scale.
+    static constexpr Range kPosition{-1e5, 1e5};
+    static constexpr Range kRotation{-1e4, 1e4};
+    static constexpr Range kScale{1e-4, 1e4};
+
     void ReadCommon(const Json& json, Object& object) {
         std::string tag = object.Tag();
         bool active = object.ActiveSelf();
@@ -184,9 +189,9 @@ private:
         Quat rotation = object.LocalRotation();
         Read(json, "tag", tag);
         Read(json, "active", active);
-        Read(json, "position", position);
-        Read(json, "rotation", rotation);
-        Read(json, "scale", scale);
+        ReadInRange(json, "position", position, kPosition);
+        ReadInRange(json, "rotation", rotation, kRotation);
+        ReadInRange(json, "scale", scale, kScale);
         object.SetTag(std::move(tag));
         object.SetActive(active);
         object.SetLocalPosition(position);
@@ -414,14 +419,8 @@ Loaded<SceneFile> Assets::ReadScene(std::string_view assetPath) {
         loader.CheckKeys(json, {"objects", "fixedStep", "timeScale"}, "a scene");
         SceneFile scene;
         scene.path_ = path;
-        if (loader.Read(json, "fixedStep", scene.settings_.fixedStep) && !(scene.settings_.fixedStep > 0)) {
-            loader.Push("fixedStep");
-            loader.Fail("expected a positive number of seconds");
-        }
-        if (loader.Read(json, "timeScale", scene.settings_.timeScale) && scene.settings_.timeScale < 0) {
-            loader.Push("timeScale");
-            loader.Fail("expected a time scale of 0 or more");
-        }
+        loader.ReadInRange(json, "fixedStep", scene.settings_.fixedStep, SceneSettings::kFixedStep);
+        loader.ReadInRange(json, "timeScale", scene.settings_.timeScale, SceneSettings::kTimeScale);
         StoreHolder holder;
         Json objects = json.value("objects", Json::array());
         loader.Push("objects");

@@ -51,6 +51,8 @@ struct Loaded {
 
 // The settings a scene file may give, applied to the world that the scene is added to.
 struct SceneSettings {
+    static constexpr Range kFixedStep{0.001, 0.1};
+    static constexpr Range kTimeScale{0, 100};
     float fixedStep = 0.02f;  // seconds of game time per physics step
     float timeScale = 1;
 };

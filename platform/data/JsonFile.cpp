@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace cf {
 namespace {
@@ -36,6 +35,113 @@ std::string ParseErrorText(const char* what) {
     return text;
 }
 
+// Builds the tree of one JSON text from the parser's events, refusing what no data file should hold:
+// nesting deeper than kMaxDepth, more than kMaxValues values, a key twice in one object, a number
+// beyond the range of a double. The parser keeps its own stack, so deep input recurses nowhere.
+class TreeReader {
+public:
+    using Number = Json::number_float_t;
+
+    explicit TreeReader(JsonFile& file) : file_(file) {}
+
+    Json Take() { return std::move(root_); }
+    // The syntax error the parser reported, empty when it reported none.
+    const std::string& SyntaxError() const { return syntaxError_; }
+
+    bool null() { return Put(nullptr); }
+    bool boolean(bool value) { return Put(value); }
+    bool number_integer(Json::number_integer_t value) { return Put(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return Put(value); }
+    bool number_float(Number value, const std::string&) { return Put(value); }
+    bool string(std::string& value) { return Put(std::move(value)); }
+    bool binary(Json::binary_t& value) { return Put(Json::binary(std::move(value))); }
+    bool start_object(std::size_t) { return Open(Json::object()); }
+    bool start_array(std::size_t) { return Open(Json::array()); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+
+    bool key(std::string& name) {
+        Level& level = open_.back();
+        if (level.container->contains(name)) {
+            level.key = name;
+            Fail("the key '" + name + "' appears twice in this object");
+        }
+        level.key = std::move(name);
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string& token, const nlohmann::detail::exception& error) {
+        if (error.id == 406)  // out_of_range: a number overflow
+            Fail(token + " is beyond the range of a number");
+        syntaxError_ = ParseErrorText(error.what());
+        return false;
+    }
+
+private:
+    struct Level {
+        Json* container;
+        std::string key;  // in an object, the key of the value being read
+    };
+
+    static constexpr std::size_t kMaxDepth = 100;
+    static constexpr std::size_t kMaxValues = 1'000'000;
+
+    Json* Place(Json&& value) {
+        if (++values_ > kMaxValues)
+            Fail("more than " + std::to_string(kMaxValues) + " values in one file");
+        if (open_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        Level& level = open_.back();
+        if (level.container->is_array()) {
+            level.container->push_back(std::move(value));
+            return &level.container->back();
+        }
+        Json& slot = (*level.container)[level.key];
+        slot = std::move(value);
+        return &slot;
+    }
+
+    bool Put(Json&& value) {
+        Place(std::move(value));
+        return true;
+    }
+
+    bool Open(Json&& container) {
+        if (open_.size() >= kMaxDepth)
+            Fail("nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        open_.push_back({Place(std::move(container)), {}});
+        return true;
+    }
+
+    bool Close() {
+        open_.pop_back();
+        return true;
+    }
+
+    // Fails at the JSON path of the value being read.
+    [[noreturn]] void Fail(const std::string& message) {
+        for (std::size_t i = 0; i < open_.size(); ++i) {
+            const Level& level = open_[i];
+            if (level.container->is_object()) {
+                file_.Push(level.key);
+                continue;
+            }
+            // Inner containers are already in their list; the innermost list's next value is not.
+            std::size_t size = level.container->size();
+            file_.Push(std::to_string(i + 1 < open_.size() && size > 0 ? size - 1 : size));
+        }
+        file_.Fail(message);
+    }
+
+    JsonFile& file_;
+    Json root_;
+    std::vector<Level> open_;
+    std::size_t values_ = 0;
+    std::string syntaxError_;
+};
+
 }  // namespace
 
 JsonFile::JsonFile(std::string fullPath) : fullPath_(std::move(fullPath)), displayPath_(Display(fullPath_)) {}
@@ -54,31 +160,41 @@ std::string JsonFile::Display(const std::string& fullPath) {
 }
 
 std::string JsonFile::ReadText() const {
-    if (std::filesystem::is_directory(fullPath_))
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::file_status status = fs::status(fullPath_, error);
+    if (error && error != std::errc::no_such_file_or_directory)
+        throw LoadFailure{"cannot open " + displayPath_ + ": " + error.message(), false};
+    if (fs::is_directory(status))
         throw LoadFailure{"cannot open " + displayPath_ + ": it is a folder", false};
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        throw LoadFailure{"cannot open " + displayPath_ + ": not a regular file", false};
     std::ifstream in(fullPath_, std::ios::binary);
     if (!in)
         throw LoadFailure{"cannot open " + displayPath_ + ": " + std::strerror(errno), false};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    char chunk[1 << 16];
+    while (text.size() <= kMaxBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxBytes)
+        throw LoadFailure{displayPath_ + ": larger than " + std::to_string(kMaxBytes >> 20) + " MiB", false};
+    return text;
 }
 
-Json JsonFile::Parse() const {
+Json JsonFile::Parse() {
     std::string text = ReadText();
-    try {
-        return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
-        throw LoadFailure{displayPath_ + ": malformed JSON " + ParseErrorText(e.what())};
-    }
+    path_.clear();
+    TreeReader reader(*this);
+    if (!Json::sax_parse(text, &reader, Json::input_format_t::json, true, /*ignore_comments=*/true))
+        throw LoadFailure{displayPath_ + ": malformed JSON " + reader.SyntaxError()};
+    return reader.Take();
 }
 
 Json JsonFile::ParseText(const std::string& text) {
-    try {
-        return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
-        Fail("malformed JSON " + ParseErrorText(e.what()));
-    }
+    TreeReader reader(*this);
+    if (!Json::sax_parse(text, &reader, Json::input_format_t::json, true, /*ignore_comments=*/true))
+        Fail("malformed JSON " + reader.SyntaxError());
+    return reader.Take();
 }
 
 std::string JsonFile::Where() const {

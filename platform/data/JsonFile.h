@@ -8,6 +8,7 @@
 // The first Fail ends the read by throwing LoadFailure, so a file reports exactly one error.
 // Engine code only: this header brings in the JSON library.
 
+#include <cstddef>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -36,12 +37,18 @@ public:
     const std::string& DisplayPath() const { return displayPath_; }
     static std::string Display(const std::string& fullPath);
 
+    // The largest file that ReadText reads.
+    static constexpr std::size_t kMaxBytes = std::size_t{16} << 20;
+
     // Reads and parses the whole file; // and /* */ comments are allowed. A missing file throws an
-    // unlocated failure, malformed JSON a located one (with line and column).
-    Json Parse() const;
-    // The whole file as text; a missing file throws an unlocated failure.
+    // unlocated failure, malformed JSON a located one (with line and column). Nesting deeper than
+    // 100 levels, more than a million values, a key given twice in one object and a number beyond
+    // the range of a double fail at their JSON path.
+    Json Parse();
+    // The whole file as text. A missing file, a folder, a file that is not a regular one (a device,
+    // a pipe) and one over kMaxBytes throw an unlocated failure.
     std::string ReadText() const;
-    // Parses `text`, a part of the file; malformed JSON fails at the current JSON path.
+    // Parses `text`, a part of the file, as Parse does; failures name the current JSON path.
     Json ParseText(const std::string& text);
 
     // "file: /json/path", the location of the value being read.
@@ -67,6 +74,16 @@ public:
             return false;
         Push(key);
         FieldCodec<T>::Read(out, *it, *this);
+        Pop();
+        return true;
+    }
+    // Read, then fails unless every number of the value lies in `range`.
+    template <class T>
+    bool ReadInRange(const Json& object, const char* key, T& out, Range range) {
+        if (!Read(object, key, out))
+            return false;
+        Push(key);
+        CheckRange(object[key], range, *this);
         Pop();
         return true;
     }

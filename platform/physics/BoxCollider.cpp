@@ -4,7 +4,7 @@ namespace cf {
 
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
     DescribeBase(t);
-    t.Field("size", &BoxCollider::size);
+    t.Field("size", &BoxCollider::size, kColliderSize);
 }
 
 CF_REGISTER_COMPONENT(BoxCollider)

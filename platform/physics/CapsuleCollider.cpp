@@ -4,8 +4,8 @@ namespace cf {
 
 void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
     DescribeBase(t);
-    t.Field("radius", &CapsuleCollider::radius)
-        .Field("height", &CapsuleCollider::height)
+    t.Field("radius", &CapsuleCollider::radius, kColliderSize)
+        .Field("height", &CapsuleCollider::height, {0, kColliderSize.max})
         .Field("direction", &CapsuleCollider::direction);
 }
 

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <vector>
+
 #include "platform/core/Math.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
@@ -16,6 +17,10 @@ class PhysicsWorld;
 }  // namespace bullet
 
 class RigidBody;
+
+// What the shapes' authored sizes (radius, size) and centres may be, in local units.
+inline constexpr Range kColliderSize{1e-3, 1e4};
+inline constexpr Range kColliderOffset{-1e4, 1e4};
 
 // Base of the collider shapes. A collider belongs to the RigidBody on its object or its nearest
 // ancestor; with none it is static. Solid colliders collide; triggers only report overlaps. Sizes
@@ -48,7 +53,7 @@ public:
     template <class T>
     static void DescribeBase(TypeBuilder<T>& t) {
         t.Field("isTrigger", static_cast<bool T::*>(&Collider::isTrigger));
-        t.Field("center", static_cast<Vec3 T::*>(&Collider::center));
+        t.Field("center", static_cast<Vec3 T::*>(&Collider::center), kColliderOffset);
         t.Field("material", static_cast<std::shared_ptr<PhysicMaterial> T::*>(&Collider::material_));
     }
 

@@ -21,10 +21,10 @@ void ConstantForce::OnPhysicsStep() {
 }
 
 void ConstantForce::Describe(TypeBuilder<ConstantForce>& t) {
-    t.Field("force", &ConstantForce::force)
-        .Field("relativeForce", &ConstantForce::relativeForce)
-        .Field("torque", &ConstantForce::torque)
-        .Field("relativeTorque", &ConstantForce::relativeTorque);
+    t.Field("force", &ConstantForce::force, {-1e5, 1e5})
+        .Field("relativeForce", &ConstantForce::relativeForce, {-1e5, 1e5})
+        .Field("torque", &ConstantForce::torque, {-1e5, 1e5})
+        .Field("relativeTorque", &ConstantForce::relativeTorque, {-1e5, 1e5});
 }
 
 CF_REGISTER_COMPONENT(ConstantForce)

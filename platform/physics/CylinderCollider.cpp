@@ -4,8 +4,8 @@ namespace cf {
 
 void CylinderCollider::Describe(TypeBuilder<CylinderCollider>& t) {
     DescribeBase(t);
-    t.Field("radius", &CylinderCollider::radius)
-        .Field("height", &CylinderCollider::height)
+    t.Field("radius", &CylinderCollider::radius, kColliderSize)
+        .Field("height", &CylinderCollider::height, {0, kColliderSize.max})
         .Field("direction", &CylinderCollider::direction);
 }
 

@@ -2,6 +2,7 @@
 // The base of the joints, and the limit and spring records that character joints take.
 
 #include <memory>
+
 #include "platform/core/Math.h"
 #include "platform/core/RecordCodec.h"
 #include "platform/core/Ref.h"
@@ -67,12 +68,12 @@ public:
     template <class T>
     static void DescribeBase(TypeBuilder<T>& t) {
         t.Field("connectedBody", static_cast<Ref<RigidBody> T::*>(&Joint::connectedBody));
-        t.Field("anchor", static_cast<Vec3 T::*>(&Joint::anchor));
-        t.Field("connectedAnchor", static_cast<Vec3 T::*>(&Joint::connectedAnchor));
+        t.Field("anchor", static_cast<Vec3 T::*>(&Joint::anchor), {-1e4, 1e4});
+        t.Field("connectedAnchor", static_cast<Vec3 T::*>(&Joint::connectedAnchor), {-1e4, 1e4});
         t.Field("autoConfigureConnectedAnchor", static_cast<bool T::*>(&Joint::autoConfigureConnectedAnchor));
-        t.Field("axis", static_cast<Vec3 T::*>(&Joint::axis));
-        t.Field("breakForce", static_cast<float T::*>(&Joint::breakForce));
-        t.Field("breakTorque", static_cast<float T::*>(&Joint::breakTorque));
+        t.Field("axis", static_cast<Vec3 T::*>(&Joint::axis), {-1e3, 1e3});
+        t.Field("breakForce", static_cast<float T::*>(&Joint::breakForce), {0, Joint::kInfinity});
+        t.Field("breakTorque", static_cast<float T::*>(&Joint::breakTorque), {0, Joint::kInfinity});
         t.Field("enableCollision", static_cast<bool T::*>(&Joint::enableCollision));
     }
 

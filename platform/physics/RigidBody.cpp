@@ -203,9 +203,9 @@ void RigidBody::AddExplosionForce(float power, Vec3 center, float radius, float 
 }
 
 void RigidBody::Describe(TypeBuilder<RigidBody>& t) {
-    t.Field("mass", &RigidBody::mass_)
-        .Field("drag", &RigidBody::drag_)
-        .Field("angularDrag", &RigidBody::angularDrag_)
+    t.Field("mass", &RigidBody::mass_, {1e-3, 1e6})
+        .Field("drag", &RigidBody::drag_, {0, 1e3})
+        .Field("angularDrag", &RigidBody::angularDrag_, {0, 1e3})
         .Field("isKinematic", &RigidBody::kinematic_)
         .Field("useGravity", &RigidBody::useGravity_)
         .Field("constraints", &RigidBody::freeze_);

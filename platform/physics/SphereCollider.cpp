@@ -4,7 +4,7 @@ namespace cf {
 
 void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) {
     DescribeBase(t);
-    t.Field("radius", &SphereCollider::radius);
+    t.Field("radius", &SphereCollider::radius, kColliderSize);
 }
 
 CF_REGISTER_COMPONENT(SphereCollider)

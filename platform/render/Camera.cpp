@@ -30,10 +30,10 @@ void Camera::OnDisable() {
 }
 
 void Camera::Describe(TypeBuilder<Camera>& t) {
-    t.Field("fieldOfView", &Camera::fieldOfView)
-        .Field("nearClip", &Camera::nearClip)
-        .Field("farClip", &Camera::farClip)
-        .Field("backgroundColor", &Camera::backgroundColor);
+    t.Field("fieldOfView", &Camera::fieldOfView, {1, 179})
+        .Field("nearClip", &Camera::nearClip, {1e-3, 1e5})
+        .Field("farClip", &Camera::farClip, {1e-3, 1e6})
+        .Field("backgroundColor", &Camera::backgroundColor, {0, 1});
 }
 
 CF_REGISTER_COMPONENT(Camera)

@@ -13,7 +13,9 @@ void Light::OnDisable() {
 }
 
 void Light::Describe(TypeBuilder<Light>& t) {
-    t.Field("color", &Light::color).Field("intensity", &Light::intensity).Field("ambient", &Light::ambient);
+    t.Field("color", &Light::color, {0, 1})
+        .Field("intensity", &Light::intensity, {0, 100})
+        .Field("ambient", &Light::ambient, {0, 1});
 }
 
 CF_REGISTER_COMPONENT(Light)

@@ -3,9 +3,9 @@
 namespace cf {
 
 void Material::Describe(TypeBuilder<Material>& t) {
-    t.Field("color", &Material::color)
-        .Field("topColor", &Material::topColor)
-        .Field("bottomColor", &Material::bottomColor);
+    t.Field("color", &Material::color, {0, 1})
+        .Field("topColor", &Material::topColor, {0, 1})
+        .Field("bottomColor", &Material::bottomColor, {0, 1});
 }
 
 CF_REGISTER_ASSET(Material)

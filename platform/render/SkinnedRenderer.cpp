@@ -7,11 +7,11 @@ namespace cf {
 void BonePart::Describe(TypeBuilder<BonePart>& t) {
     t.Field("bone", &BonePart::bone)
         .Field("shape", &BonePart::shape)
-        .Field("center", &BonePart::center)
+        .Field("center", &BonePart::center, {-1e3, 1e3})
         .Field("direction", &BonePart::direction)
-        .Field("radius", &BonePart::radius)
-        .Field("height", &BonePart::height)
-        .Field("size", &BonePart::size);
+        .Field("radius", &BonePart::radius, {0, 1e3})
+        .Field("height", &BonePart::height, {0, 1e3})
+        .Field("size", &BonePart::size, {0, 1e3});
 }
 
 void SkinnedRenderer::OnEnable() {

@@ -14,8 +14,8 @@ void TextMesh::OnDisable() {
 
 void TextMesh::Describe(TypeBuilder<TextMesh>& t) {
     t.Field("text", &TextMesh::text)
-        .Field("color", &TextMesh::color)
-        .Field("characterSize", &TextMesh::characterSize)
+        .Field("color", &TextMesh::color, {0, 1})
+        .Field("characterSize", &TextMesh::characterSize, {0, 1e3})
         .Field("anchor", &TextMesh::anchor)
         .Field("alignment", &TextMesh::alignment);
 }

@@ -7,7 +7,8 @@
 namespace cf {
 
 void Canvas::Describe(TypeBuilder<Canvas>& t) {
-    t.Field("referenceResolution", &Canvas::referenceResolution).Field("sortingOrder", &Canvas::sortingOrder);
+    t.Field("referenceResolution", &Canvas::referenceResolution, {1, 1e5})
+        .Field("sortingOrder", &Canvas::sortingOrder, {-1e5, 1e5});
 }
 
 CanvasMapping Canvas::Mapping() const {

@@ -25,7 +25,7 @@ protected:
     // Declares the fields of Graphic for a derived type's Describe.
     template <class T>
     static void DescribeGraphic(TypeBuilder<T>& t) {
-        t.Field("color", static_cast<Color T::*>(&Graphic::color));
+        t.Field("color", static_cast<Color T::*>(&Graphic::color), {0, 1});
         t.Field("raycastTarget", static_cast<bool T::*>(&Graphic::raycastTarget));
     }
 };

@@ -20,10 +20,15 @@ std::optional<RectTransform::Placed> PlaceObject(const Object& object) {
 
 }  // namespace
 
+namespace {
+constexpr Range kPixels{-1e5, 1e5};  // canvas units of sizes and offsets
+}  // namespace
+
 void RectTransform::Describe(TypeBuilder<RectTransform>& t) {
-    t.Field("anchorMin", &RectTransform::anchorMin).Field("anchorMax", &RectTransform::anchorMax);
-    t.Field("pivot", &RectTransform::pivot).Field("sizeDelta", &RectTransform::sizeDelta);
-    t.Field("anchoredPosition", &RectTransform::anchoredPosition);
+    t.Field("anchorMin", &RectTransform::anchorMin, {0, 1})
+        .Field("anchorMax", &RectTransform::anchorMax, {0, 1});
+    t.Field("pivot", &RectTransform::pivot, {-10, 10}).Field("sizeDelta", &RectTransform::sizeDelta, kPixels);
+    t.Field("anchoredPosition", &RectTransform::anchoredPosition, kPixels);
 }
 
 std::optional<RectTransform::Placed> RectTransform::Place() const {

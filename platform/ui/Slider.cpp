@@ -6,9 +6,9 @@ namespace cf {
 
 void Slider::Describe(TypeBuilder<Slider>& t) {
     t.Field("fillRect", &Slider::fillRect).Field("interactable", &Slider::interactable);
-    t.Field("minValue", &Slider::minValue_)
-        .Field("maxValue", &Slider::maxValue_)
-        .Field("value", &Slider::value_);
+    t.Field("minValue", &Slider::minValue_, {-1e6, 1e6})
+        .Field("maxValue", &Slider::maxValue_, {-1e6, 1e6})
+        .Field("value", &Slider::value_, {-1e6, 1e6});
 }
 
 float Slider::Clamp(float value) const {

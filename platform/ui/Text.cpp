@@ -6,7 +6,9 @@ namespace cf {
 
 void Text::Describe(TypeBuilder<Text>& t) {
     DescribeGraphic(t);
-    t.Field("text", &Text::text).Field("fontSize", &Text::fontSize).Field("alignment", &Text::alignment);
+    t.Field("text", &Text::text)
+        .Field("fontSize", &Text::fontSize, {0, 1e4})
+        .Field("alignment", &Text::alignment);
 }
 
 void Text::Draw(Renderer& renderer, const ScreenPlacement& placement) const {

@@ -5,7 +5,7 @@ namespace cf {
 void UIImage::Describe(TypeBuilder<UIImage>& t) {
     DescribeGraphic(t);
     t.Field("sprite", &UIImage::sprite).Field("imageType", &UIImage::imageType);
-    t.Field("fillOrigin", &UIImage::fillOrigin).Field("fillAmount", &UIImage::fillAmount_);
+    t.Field("fillOrigin", &UIImage::fillOrigin).Field("fillAmount", &UIImage::fillAmount_, {0, 1});
     t.Field("preserveAspect", &UIImage::preserveAspect);
 }
 

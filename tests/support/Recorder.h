@@ -21,7 +21,7 @@ public:
 
     static void Describe(TypeBuilder<Recorder>& t) {
         t.Field("label", &Recorder::label).Field("link", &Recorder::link).Field("peer", &Recorder::peer);
-        t.Field("number", &Recorder::number);
+        t.Field("number", &Recorder::number, {-1e6, 1e6});
     }
 
     void Note(const char* hook) { journal.push_back(label + ":" + hook); }

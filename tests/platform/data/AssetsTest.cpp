@@ -13,7 +13,7 @@ public:
     Color color;
     float strength = 1;
     static void Describe(TypeBuilder<ProbeTint>& t) {
-        t.Field("color", &ProbeTint::color).Field("strength", &ProbeTint::strength);
+        t.Field("color", &ProbeTint::color, {0, 1}).Field("strength", &ProbeTint::strength, {0, 10});
     }
 };
 CF_REGISTER_ASSET(ProbeTint)
@@ -21,7 +21,7 @@ CF_REGISTER_ASSET(ProbeTint)
 class ProbeShape : public Asset {
 public:
     float radius = 1;
-    static void Describe(TypeBuilder<ProbeShape>& t) { t.Field("radius", &ProbeShape::radius); }
+    static void Describe(TypeBuilder<ProbeShape>& t) { t.Field("radius", &ProbeShape::radius, {0, 10}); }
 };
 CF_REGISTER_ASSET(ProbeShape)
 
@@ -116,7 +116,7 @@ const BadFile kBadFiles[] = {
      {"bad/MissingComponentOnTarget.json: /objects/0/components/0/peer: object 'B' has no component"}},
     {"bad/UnknownObjectKey.json", {"bad/UnknownObjectKey.json: /objects/0/colour: unknown field 'colour'"}},
     {"bad/BadPosition.json", {"bad/BadPosition.json: /objects/0/position: expected a list of 3 numbers"}},
-    {"bad/BadSetting.json", {"bad/BadSetting.json: /fixedStep: expected a positive number"}},
+    {"bad/BadSetting.json", {"bad/BadSetting.json: /fixedStep: 0 is out of range (0.001 to 0.1)"}},
     {"bad/WrongAssetType.json",
      {"shapes/Round.json: /type: expected a ProbeTint asset, got ProbeShape (used by ",
       "bad/WrongAssetType.json: /objects/0/components/1/tint)"}},
