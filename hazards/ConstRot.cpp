@@ -3,7 +3,7 @@
 namespace cf {
 
 void ConstRot::Describe(TypeBuilder<ConstRot>& t) {
-    t.Field("rotSpeed", &ConstRot::rotSpeed).Field("yRot", &ConstRot::yRot);
+    t.Field("rotSpeed", &ConstRot::rotSpeed, {-3600, 3600}).Field("yRot", &ConstRot::yRot);
 }
 
 void ConstRot::OnFrame() {

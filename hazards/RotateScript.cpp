@@ -3,7 +3,7 @@
 namespace cf {
 
 void RotateScript::Describe(TypeBuilder<RotateScript>& t) {
-    t.Field("rotationFactor", &RotateScript::rotationFactor);
+    t.Field("rotationFactor", &RotateScript::rotationFactor, {-360, 360});
 }
 
 void RotateScript::OnPhysicsStep() {

@@ -7,7 +7,7 @@
 namespace cf {
 
 void SInMove::Describe(TypeBuilder<SInMove>& type) {
-    type.Field("period", &SInMove::period).Field("magnitude", &SInMove::magnitude);
+    type.Field("period", &SInMove::period, {0, 1e4}).Field("magnitude", &SInMove::magnitude, {-1e3, 1e3});
 }
 
 void SInMove::OnStart() {
