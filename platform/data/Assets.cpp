@@ -283,6 +283,7 @@ public:
             field->read(instance, value, *this);
             Pop();
         }
+        asset->OnLoaded(*this);
         return asset;
     }
 };

@@ -197,24 +197,37 @@ void Renderer::BuildMeshes(const Camera& camera, float height) {
     const Vec3 eye = camera.GetObject().Position(), forward = camera.GetObject().Forward();
     // Pixels per world unit at a depth of one unit.
     const float focal = height / (2 * std::tan(camera.fieldOfView * kDegToRad / 2));
-    auto add = [&](Primitive mesh, const Mat4& m, Color color, float shapeScale, float shapeLength) {
+    // The depth of an instance within `radius` of the matrix's origin, or nothing when it is culled.
+    auto visible = [&](const Mat4& m, float radius, float* depth) {
         Vec3 centre{m.m[12], m.m[13], m.m[14]};
-        const float scale = LargestScale(m);
-        float radius = (gl::PrimitiveBoundingRadius(mesh) * shapeScale + shapeLength) * scale;
         if (frustum.Outside(centre, radius)) {
             ++stats_.culled;
-            return;
+            return false;
         }
         ++stats_.meshInstances;
-        float depth = Dot(centre - eye, forward);
+        *depth = Dot(centre - eye, forward);
+        return true;
+    };
+    auto add = [&](Primitive mesh, const Mat4& m, Color color, float shapeScale, float shapeLength) {
+        const float scale = LargestScale(m);
+        float depth;
+        if (!visible(m, (gl::PrimitiveBoundingRadius(mesh) * shapeScale + shapeLength) * scale, &depth))
+            return;
         float thickness = RoundRadius(mesh, shapeScale) * scale * focal / std::max(depth, camera.nearClip);
         batches_->Add(mesh, DetailOnScreen(thickness), MakeInstance(m, color, shapeScale, shapeLength),
                       color.a < 1, depth);
     };
     for (MeshRenderer* renderer : meshes_) {
+        const Mat4 m = renderer->GetObject().LocalToWorld();
+        const Color color = MaterialColor(renderer->SharedMaterial());
+        if (const std::shared_ptr<Mesh>& custom = renderer->SharedMesh()) {
+            float depth;
+            if (visible(m, custom->BoundingRadius() * LargestScale(m), &depth))
+                batches_->Add(custom, MakeInstance(m, color, 1, 0), color.a < 1, depth);
+            continue;
+        }
         bool capsule = renderer->mesh == Primitive::Capsule;
-        add(renderer->mesh, renderer->GetObject().LocalToWorld(), MaterialColor(renderer->SharedMaterial()),
-            capsule ? 0.5f : 1.0f, capsule ? 0.5f : 0.0f);
+        add(renderer->mesh, m, color, capsule ? 0.5f : 1.0f, capsule ? 0.5f : 0.0f);
     }
     for (SkinnedRenderer* renderer : skinned_) {
         Color color = MaterialColor(renderer->SharedMaterial());

@@ -407,18 +407,31 @@ void PhysicsWorld::RebuildShape(ColliderState& state, const ShapeKey& key) {
     delete state.shape;
     state.shape = nullptr;
     if (!IsValid(key)) {
-        Log::Error("Physics: collider on \"", state.owner->GetObject().Name(),
-                   "\" has a size, centre, scale or material that is not a finite, non-negative value; it is "
-                   "left out until that changes");
+        Log::Error(
+            "Physics: collider on \"", state.owner->GetObject().Name(),
+            key.kind == ShapeKind::Hull
+                ? "\" has no mesh, or a mesh whose indices or positions are bad; it is left out until "
+                  "that changes"
+                : "\" has a size, centre, scale or material that is not a finite, non-negative value; it "
+                  "is left out until that changes");
         return;
     }
     state.shape = MakeShape(key).release();
+    if (!state.shape)
+        Log::Error("Physics: collider on \"", state.owner->GetObject().Name(),
+                   "\" is a hull that holds no volume (fewer than four points off one plane); it is left out "
+                   "until that changes");
 }
 
 void PhysicsWorld::Attach(ColliderState& state, BodyState* body) {
     state.body = body;
-    if (!state.shape)
+    // A collider without a shape (bad values) is listed with the body's solids, which add only the
+    // colliders that have one, so that it is handed on like them when the body goes.
+    if (!state.shape) {
+        if (body)
+            body->solids.push_back(&state);
         return;
+    }
     if (body && !state.key.trigger) {
         body->solids.push_back(&state);
         state.relative = RelativeFrame(state);
@@ -471,7 +484,7 @@ void PhysicsWorld::Reattach(ColliderState& state, BodyState* body) {
 // The collider's frame in its body object's frame, or in the world for a static collider.
 Pose PhysicsWorld::RelativeFrame(const ColliderState& state) const {
     const Object& object = state.owner->GetObject();
-    const Pose local = LocalFrame(state.key);
+    const Pose local = LocalFrame(state);
     if (!state.body)
         return Compose(WorldPose(object), local);
     const Object& bodyObject = state.body->owner->GetObject();
@@ -530,10 +543,10 @@ void PhysicsWorld::RebuildBody(BodyState& state) {
         btCompoundShape placed(false, static_cast<int>(state.parts.size()));
         std::vector<btScalar> masses;
         float total = 0;
-        for (ColliderState* c : state.parts) total += Volume(c->key);
+        for (ColliderState* c : state.parts) total += Volume(*c);
         for (ColliderState* c : state.parts) {
             placed.addChildShape(Bt(c->relative), c->shape);
-            masses.push_back(total > 0 ? Volume(c->key) / total : 1.0f / state.parts.size());
+            masses.push_back(total > 0 ? Volume(*c) / total : 1.0f / static_cast<float>(state.parts.size()));
         }
         btTransform principal;
         btVector3 inertia;

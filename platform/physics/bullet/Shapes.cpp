@@ -9,10 +9,13 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/ConvexHullCollider.h"
 #include "platform/physics/CylinderCollider.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/bullet/Convert.h"
+#include "platform/physics/bullet/HullShape.h"
+#include "platform/physics/bullet/Pose.h"
 
 namespace cf::bullet {
 namespace {
@@ -68,6 +71,13 @@ std::unique_ptr<btCollisionShape> MakeCapsule(const ShapeKey& key) {
     }
 }
 
+std::unique_ptr<btCollisionShape> MakeHull(const ShapeKey& key) {
+    std::vector<Vec3> points;
+    points.reserve(key.hull->positions.size());
+    for (Vec3 p : key.hull->positions) points.push_back(Scale(p, key.scale));
+    return HullShape::Make(points);
+}
+
 std::unique_ptr<btCollisionShape> MakeCylinder(const ShapeKey& key) {
     float radius, length;
     RoundSize(key, &radius, &length);
@@ -90,9 +100,9 @@ bool SamePose(const Pose& a, const Pose& b) {
 }
 
 bool ShapeKey::Same(const ShapeKey& o) const {
-    return kind == o.kind && direction == o.direction && SameBits(dims, o.dims) &&
-           SameBits(center, o.center) && SameBits(scale, o.scale) && trigger == o.trigger &&
-           SameBits(friction, o.friction) && SameBits(bounciness, o.bounciness);
+    return kind == o.kind && direction == o.direction && SameBits(dims, o.dims) && hull == o.hull &&
+           hullRevision == o.hullRevision && SameBits(center, o.center) && SameBits(scale, o.scale) &&
+           trigger == o.trigger && SameBits(friction, o.friction) && SameBits(bounciness, o.bounciness);
 }
 
 ShapeKind KindOf(const Collider& collider) {
@@ -102,6 +112,8 @@ ShapeKind KindOf(const Collider& collider) {
         return ShapeKind::Capsule;
     if (dynamic_cast<const CylinderCollider*>(&collider))
         return ShapeKind::Cylinder;
+    if (dynamic_cast<const ConvexHullCollider*>(&collider))
+        return ShapeKind::Hull;
     return ShapeKind::Box;
 }
 
@@ -127,6 +139,12 @@ ShapeKey KeyOf(const Collider& collider, ShapeKind kind) {
             key.direction = c.direction;
             break;
         }
+        case ShapeKind::Hull: {
+            const Mesh* mesh = static_cast<const ConvexHullCollider&>(collider).mesh.get();
+            key.hull = mesh;
+            key.hullRevision = mesh ? mesh->Revision() : 0;
+            break;
+        }
     }
     key.center = collider.center;
     key.scale = collider.GetObject().LossyScale();
@@ -145,6 +163,8 @@ ShapeKey KeyOf(const Collider& collider, ShapeKind kind) {
 bool IsValid(const ShapeKey& key) {
     bool finite = IsFinite(key.dims) && IsFinite(key.center) && IsFinite(key.scale) &&
                   std::isfinite(key.friction) && std::isfinite(key.bounciness);
+    if (key.kind == ShapeKind::Hull)
+        finite = finite && key.hull && key.hull->Check().empty();
     return finite && key.dims.x >= 0 && key.dims.y >= 0 && key.dims.z >= 0;
 }
 
@@ -160,11 +180,21 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeKey& key) {
             return MakeCapsule(key);
         case ShapeKind::Cylinder:
             return MakeCylinder(key);
+        case ShapeKind::Hull:
+            return MakeHull(key);
     }
     return nullptr;
 }
 
-float Volume(const ShapeKey& key) {
+Pose LocalFrame(const ColliderState& state) {
+    const Pose centre{Scale(state.key.center, state.key.scale), Quat::Identity()};
+    if (state.key.kind == ShapeKind::Hull && state.shape)
+        return Compose(centre, static_cast<const HullShape*>(state.shape)->Frame());
+    return centre;
+}
+
+float Volume(const ColliderState& state) {
+    const ShapeKey& key = state.key;
     constexpr float kBall = 4.0f / 3.0f * kPi;
     float radius, length;
     switch (key.kind) {
@@ -184,6 +214,8 @@ float Volume(const ShapeKey& key) {
         case ShapeKind::Cylinder:
             RoundSize(key, &radius, &length);
             return kPi * radius * radius * length;
+        case ShapeKind::Hull:
+            return state.shape ? static_cast<const HullShape*>(state.shape)->Volume() : 0;
     }
     return 0;
 }

@@ -16,6 +16,7 @@ class btTypedConstraint;
 
 namespace cf {
 class Collider;
+class Mesh;
 class Joint;
 class RigidBody;
 }  // namespace cf
@@ -31,7 +32,7 @@ struct Pose {
     Quat rotation;
 };
 
-enum class ShapeKind : std::uint8_t { Box, Sphere, Capsule, Cylinder };
+enum class ShapeKind : std::uint8_t { Box, Sphere, Capsule, Cylinder, Hull };
 
 // Everything a collider's shape and collision object are made from; when it changes, they are
 // made again.
@@ -39,6 +40,9 @@ struct ShapeKey {
     ShapeKind kind = ShapeKind::Box;
     Axis direction = Axis::Y;
     Vec3 dims;  // box: size; sphere: (radius, 0, 0); capsule and cylinder: (radius, height, 0)
+    // Hull: the mesh (held by the collider) and its revision, which stands for its positions.
+    const Mesh* hull = nullptr;
+    std::uint64_t hullRevision = 0;
     Vec3 center;
     Vec3 scale;  // the object's lossy scale
     bool trigger = false;
@@ -54,7 +58,7 @@ struct BodyState {
     btRigidBody* body = nullptr;           // while in the world
     btCollisionShape* compound = nullptr;  // made for several solid colliders, owned by the world
     std::uint64_t order = 0;               // when it joined the world
-    std::vector<ColliderState*> solids;    // in the body's shape, in the order they joined it
+    std::vector<ColliderState*> solids;    // in the body's shape (and those with no shape), in order
     std::vector<ColliderState*> triggers;  // own collision objects that follow the body
     std::vector<ColliderState*> parts;     // the colliders behind the shape's children, in order
     std::vector<JointState*> joints;       // constraints of which this body is one side

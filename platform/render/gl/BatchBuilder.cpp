@@ -7,9 +7,21 @@ namespace cf::gl {
 void BatchBuilder::Add(Primitive mesh, MeshDetail detail, const MeshInstance& instance, bool blended,
                        float depth) {
     if (blended)
-        blended_.push_back({depth, mesh, detail, instance});
+        blended_.push_back({depth, mesh, detail, nullptr, instance});
     else
         opaque_[static_cast<int>(mesh) * kMeshDetailCount + static_cast<int>(detail)].push_back(instance);
+}
+
+void BatchBuilder::Add(const std::shared_ptr<const Mesh>& mesh, const MeshInstance& instance, bool blended,
+                       float depth) {
+    if (blended) {
+        blended_.push_back({depth, Primitive::Box, MeshDetail::High, mesh, instance});
+        return;
+    }
+    auto [slot, added] = customSlot_.try_emplace(mesh.get(), custom_.size());
+    if (added)
+        custom_.push_back({mesh, {}});
+    custom_[slot->second].instances.push_back(instance);
 }
 
 void BatchBuilder::Finish(FrameData& frame) {
@@ -21,16 +33,26 @@ void BatchBuilder::Finish(FrameData& frame) {
             continue;
         frame.batches.push_back(
             {static_cast<Primitive>(i / kMeshDetailCount), static_cast<MeshDetail>(i % kMeshDetailCount),
-             static_cast<int>(frame.instances.size()), static_cast<int>(list.size()), false});
+             nullptr, static_cast<int>(frame.instances.size()), static_cast<int>(list.size()), false});
         frame.instances.insert(frame.instances.end(), list.begin(), list.end());
         list.clear();
     }
+    for (Custom& c : custom_) {
+        frame.batches.push_back({Primitive::Box, MeshDetail::High, c.mesh,
+                                 static_cast<int>(frame.instances.size()),
+                                 static_cast<int>(c.instances.size()), false});
+        frame.instances.insert(frame.instances.end(), c.instances.begin(), c.instances.end());
+    }
+    custom_.clear();
+    customSlot_.clear();
     std::stable_sort(blended_.begin(), blended_.end(),
                      [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
     for (const Blended& b : blended_) {
         MeshBatch* last = frame.batches.empty() ? nullptr : &frame.batches.back();
-        if (!last || !last->blended || last->mesh != b.mesh || last->detail != b.detail)
-            frame.batches.push_back({b.mesh, b.detail, static_cast<int>(frame.instances.size()), 0, true});
+        if (!last || !last->blended || last->mesh != b.mesh || last->detail != b.detail ||
+            last->custom != b.custom)
+            frame.batches.push_back(
+                {b.mesh, b.detail, b.custom, static_cast<int>(frame.instances.size()), 0, true});
         frame.batches.back().count += 1;
         frame.instances.push_back(b.instance);
     }

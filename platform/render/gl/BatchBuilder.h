@@ -1,8 +1,11 @@
 #pragma once
-// Sorts one frame's mesh instances into draw batches: opaque instances grouped by mesh, then blended
-// instances farthest first, split into runs of one mesh. Keeps its buffers from frame to frame.
+// Sorts one frame's mesh instances into draw batches: opaque instances grouped by mesh (built-in
+// meshes, then Mesh assets in the order first seen), then blended instances farthest first, split
+// into runs of one mesh. Keeps its buffers from frame to frame.
 
 #include <array>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/render/gl/FrameData.h"
@@ -13,6 +16,8 @@ class BatchBuilder {
 public:
     // `depth` is the distance along the camera's view direction; used for blended instances.
     void Add(Primitive mesh, MeshDetail detail, const MeshInstance& instance, bool blended, float depth);
+    void Add(const std::shared_ptr<const Mesh>& mesh, const MeshInstance& instance, bool blended,
+             float depth);
     // Writes the batches into frame.instances and frame.batches (replacing them) and starts over.
     void Finish(FrameData& frame);
 
@@ -21,11 +26,18 @@ private:
         float depth;
         Primitive mesh;
         MeshDetail detail;
+        std::shared_ptr<const Mesh> custom;
         MeshInstance instance;
+    };
+    struct Custom {
+        std::shared_ptr<const Mesh> mesh;
+        std::vector<MeshInstance> instances;
     };
 
     std::array<std::vector<MeshInstance>, kPrimitiveCount * kMeshDetailCount>
-        opaque_;  // by mesh, then detail
+        opaque_;                                               // by mesh, then detail
+    std::vector<Custom> custom_;                               // opaque Mesh assets, first seen first
+    std::unordered_map<const Mesh*, std::size_t> customSlot_;  // index in custom_ by mesh
     std::vector<Blended> blended_;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/Primitive.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/gl/PrimitiveMesh.h"
@@ -21,10 +22,12 @@ struct MeshInstance {
     float shape[2];
 };
 
-// Consecutive instances of one mesh, drawn with one call.
+// Consecutive instances of one mesh, drawn with one call: a built-in mesh at a detail, or a Mesh
+// asset (`custom`), which is drawn with shape (1, 0).
 struct MeshBatch {
     Primitive mesh;
     MeshDetail detail = MeshDetail::High;
+    std::shared_ptr<const Mesh> custom;
     int first = 0;
     int count = 0;
     bool blended = false;

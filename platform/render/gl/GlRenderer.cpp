@@ -178,7 +178,9 @@ GlRenderer::GlRenderer()
 }
 
 GlRenderer::~GlRenderer() {
-    for (Mesh& mesh : meshes_) {
+    for (auto& [key, entry] : custom_) entry.owner.reset();
+    ForgetDeadMeshes();
+    for (GpuMesh& mesh : meshes_) {
         glDeleteVertexArrays(1, &mesh.vao);
         glDeleteBuffers(1, &mesh.vertexBuffer);
         glDeleteBuffers(1, &mesh.indexBuffer);
@@ -196,41 +198,80 @@ void GlRenderer::CreateMeshes() {
     for (std::size_t i = 0; i < meshes_.size(); ++i) {
         MeshData data = BuildPrimitiveMesh(static_cast<Primitive>(i / kMeshDetailCount),
                                            static_cast<MeshDetail>(i % kMeshDetailCount));
-        Mesh& mesh = meshes_[i];
-        mesh.indexCount = static_cast<int>(data.indices.size());
-        glGenVertexArrays(1, &mesh.vao);
-        glBindVertexArray(mesh.vao);
-        glGenBuffers(1, &mesh.vertexBuffer);
-        glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &mesh.indexBuffer);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, segment)));
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        for (int attribute = 3; attribute <= 7; ++attribute) {
-            glEnableVertexAttribArray(attribute);
-            glVertexAttribDivisor(attribute, 1);
-        }
-        InstanceAttributes(0);
+        Upload(meshes_[i], data.vertices, data.indices.data(), static_cast<int>(data.indices.size()));
     }
+}
+
+void GlRenderer::Upload(GpuMesh& mesh, const std::vector<MeshVertex>& vertices, const void* indices,
+                        int indexCount) {
+    mesh.indexCount = indexCount;
+    if (!mesh.vao) {
+        glGenVertexArrays(1, &mesh.vao);
+        glGenBuffers(1, &mesh.vertexBuffer);
+        glGenBuffers(1, &mesh.indexBuffer);
+    }
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
+    const std::size_t indexSize = mesh.wideIndices ? sizeof(std::uint32_t) : sizeof(std::uint16_t);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(static_cast<std::size_t>(indexCount) * indexSize), indices,
+                 GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, segment)));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    for (int attribute = 3; attribute <= 7; ++attribute) {
+        glEnableVertexAttribArray(attribute);
+        glVertexAttribDivisor(attribute, 1);
+    }
+    InstanceAttributes(0);
     glBindVertexArray(0);
+}
+
+const GlRenderer::GpuMesh& GlRenderer::CustomFor(const std::shared_ptr<const Mesh>& mesh) {
+    CustomMesh& entry = custom_[mesh.get()];
+    if (entry.owner.lock() == mesh && entry.revision == mesh->Revision())
+        return entry.gpu;
+    entry.owner = mesh;
+    entry.revision = mesh->Revision();
+    std::vector<MeshVertex> vertices(mesh->positions.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        vertices[i] = {mesh->positions[i], i < mesh->normals.size() ? mesh->normals[i] : Vec3{0, 1, 0}, 0};
+    entry.gpu.wideIndices = true;
+    // Indices are checked when the mesh is loaded; a mesh changed in code may still be wrong, and
+    // would then read outside the vertex buffer: it is drawn empty instead.
+    const bool valid = mesh->Check().empty();
+    Upload(entry.gpu, vertices, mesh->indices.data(), valid ? static_cast<int>(mesh->indices.size()) : 0);
+    return entry.gpu;
+}
+
+void GlRenderer::ForgetDeadMeshes() {
+    for (auto it = custom_.begin(); it != custom_.end();) {
+        if (it->second.owner.expired()) {
+            GpuMesh& gpu = it->second.gpu;
+            glDeleteVertexArrays(1, &gpu.vao);
+            glDeleteBuffers(1, &gpu.vertexBuffer);
+            glDeleteBuffers(1, &gpu.indexBuffer);
+            it = custom_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 int GlRenderer::Draw(const FrameData& frame, int width, int height, Viewport view) {
     ForgetDeadSprites();
+    ForgetDeadMeshes();
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
@@ -304,9 +345,11 @@ int GlRenderer::DrawMeshes(const FrameData& frame, bool blended) {
     for (const MeshBatch& batch : frame.batches) {
         if (!wanted(batch))
             continue;
-        const Mesh& mesh =
-            meshes_[static_cast<int>(batch.mesh) * kMeshDetailCount + static_cast<int>(batch.detail)];
-        if (batch.mesh == Primitive::Quad)
+        const GpuMesh& mesh =
+            batch.custom
+                ? CustomFor(batch.custom)
+                : meshes_[static_cast<int>(batch.mesh) * kMeshDetailCount + static_cast<int>(batch.detail)];
+        if (!batch.custom && batch.mesh == Primitive::Quad)
             glDisable(GL_CULL_FACE);
         else
             glEnable(GL_CULL_FACE);
@@ -319,7 +362,8 @@ int GlRenderer::DrawMeshes(const FrameData& frame, bool blended) {
         }
         glBindVertexArray(mesh.vao);
         InstanceAttributes(batch.first);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, batch.count);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount,
+                                mesh.wideIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr, batch.count);
         ++calls;
     }
     return calls;

@@ -1,6 +1,8 @@
 #pragma once
-// Draws FrameData with OpenGL 3.3 core: instanced primitive meshes, a gradient sky, distance-field
-// text and 2D quads. Made, used and destroyed with one GL context current.
+// Draws FrameData with OpenGL 3.3 core: instanced primitive meshes and Mesh assets, a gradient sky,
+// distance-field text and 2D quads. Made, used and destroyed with one GL context current. A Mesh
+// asset is uploaded when first drawn and again when its revision changes; its GL buffers go when the
+// asset is gone.
 
 #include <array>
 #include <memory>
@@ -32,9 +34,15 @@ public:
     Image DrawToImage(const FrameData& frame, int width, int height, int* drawCalls);
 
 private:
-    struct Mesh {
+    struct GpuMesh {
         unsigned vao = 0, vertexBuffer = 0, indexBuffer = 0;
         int indexCount = 0;
+        bool wideIndices = false;  // 32-bit indices (Mesh assets), else 16-bit
+    };
+    struct CustomMesh {
+        std::weak_ptr<const Mesh> owner;
+        std::uint64_t revision = 0;
+        GpuMesh gpu;
     };
     struct SpriteTexture {
         std::weak_ptr<Sprite> owner;
@@ -42,6 +50,10 @@ private:
     };
 
     void CreateMeshes();
+    // Fills `mesh` with the vertices and indices (16- or 32-bit, as `mesh.wideIndices` says).
+    void Upload(GpuMesh& mesh, const std::vector<MeshVertex>& vertices, const void* indices, int indexCount);
+    const GpuMesh& CustomFor(const std::shared_ptr<const Mesh>& mesh);
+    void ForgetDeadMeshes();
     void DrawSky(const FrameData& frame);
     void UploadInstances(const FrameData& frame);
     // Draws the batches that are blended, or those that are not; returns the number of calls.
@@ -52,7 +64,8 @@ private:
     void ForgetDeadSprites();
 
     ShaderProgram meshProgram_, skyProgram_, quadProgram_;
-    std::array<Mesh, kPrimitiveCount * kMeshDetailCount> meshes_;  // by primitive, then detail
+    std::array<GpuMesh, kPrimitiveCount * kMeshDetailCount> meshes_;  // by primitive, then detail
+    std::unordered_map<const Mesh*, CustomMesh> custom_;
     unsigned instanceBuffer_ = 0;
     unsigned quadVao_ = 0, quadBuffer_ = 0;
     unsigned emptyVao_ = 0;

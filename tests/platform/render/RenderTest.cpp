@@ -246,5 +246,30 @@ TEST_F(RenderTest, TargetOutsideTheViewStaysBlack) {
     EXPECT_TRUE(ColorNear(frame.At(270, 2), kSkyTop, 0.1f));
 }
 
+TEST_F(RenderTest, MeshAssetsAreDrawnAndCopiesShareOneCall) {
+    std::shared_ptr<Mesh> box = Mesh::FromPrimitive(Primitive::Box);
+    MeshRenderer& first = AddMesh(Primitive::Sphere, {0, 0, 5}, MakeMaterial(kRed));
+    first.SetMesh(box);
+    Image image = Render();
+    // Drawn as the box, not as the sphere it would otherwise be: a corner of the box is red.
+    EXPECT_TRUE(ColorNear(image.At(kCentreX, kCentreY), kRed, 0.15f));
+    EXPECT_TRUE(ColorNear(image.At(kCentreX + 12, kCentreY + 12), kRed, 0.15f));
+    const int oneCopy = renderer().LastStats().drawCalls;
+
+    for (float x : {-1.5f, 1.5f}) AddMesh(Primitive::Box, {x, 0, 5}, MakeMaterial(kRed)).SetMesh(box);
+    Render();
+    EXPECT_EQ(renderer().LastStats().meshInstances, 3);
+    EXPECT_EQ(renderer().LastStats().drawCalls, oneCopy);
+
+    AddMesh(Primitive::Box, {0, 1.5f, 5}, MakeMaterial(kRed)).SetMesh(Mesh::FromPrimitive(Primitive::Box));
+    Render();
+    EXPECT_EQ(renderer().LastStats().drawCalls, oneCopy + 1);
+
+    // A changed mesh is drawn changed: the box shrunk to a tenth leaves the centre's corner to the sky.
+    for (Vec3& p : box->positions) p = p * 0.1f;
+    box->MarkChanged();
+    EXPECT_FALSE(ColorNear(Render().At(kCentreX + 12, kCentreY + 12), kRed, 0.15f));
+}
+
 }  // namespace
 }  // namespace cf::test

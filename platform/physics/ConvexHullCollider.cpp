@@ -1,0 +1,12 @@
+#include "platform/physics/ConvexHullCollider.h"
+
+namespace cf {
+
+void ConvexHullCollider::Describe(TypeBuilder<ConvexHullCollider>& t) {
+    DescribeBase(t);
+    t.Field("mesh", &ConvexHullCollider::mesh);
+}
+
+CF_REGISTER_COMPONENT(ConvexHullCollider)
+
+}  // namespace cf
