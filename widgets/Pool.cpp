@@ -1,0 +1,13 @@
+#include "widgets/Pool.h"
+
+namespace cf {
+
+void Pool::Describe(TypeBuilder<Pool>& t) {
+    t.Field("objectTemplate", &Pool::objectTemplate).Field("nameAsTag", &Pool::nameAsTag);
+    t.Field("poolTag", &Pool::poolTag).Field("autoReturn", &Pool::autoReturn);
+    t.Field("autoReturnDelay", &Pool::autoReturnDelay);
+}
+
+CF_REGISTER_ASSET(Pool)
+
+}  // namespace cf
