@@ -34,6 +34,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "flow/Singleton.h"
 #include "platform/core/Routine.h"
 #include "platform/core/World.h"
 #include "widgets/Pool.h"
@@ -41,7 +42,7 @@
 
 namespace cf {
 
-class ObjectPooler : public Component {
+class ObjectPooler : public Singleton<ObjectPooler> {
 public:
     std::vector<std::shared_ptr<Pool>> pools;
     std::vector<std::shared_ptr<PoolGroup>> poolGroups;

@@ -88,6 +88,13 @@ TEST_F(ObjectPoolerTest, TheFirstSpawnMakesTheHolderOnceAndReturnedCopiesComeBac
     EXPECT_EQ(ObjectsNamed("redPool"), 1) << "later spawns make no further holder";
 }
 
+TEST_F(ObjectPoolerTest, TheSceneFindsItsPoolerThroughTheSingleton) {
+    ObjectPooler& pooler = Pooler({MakePool("Red", "red")});
+    world.Frame(kDt);
+    EXPECT_EQ(ObjectPooler::Instance(), &pooler);
+    ASSERT_TRUE(ObjectPooler::Instance()->SpawnObject("red"));
+}
+
 TEST_F(ObjectPoolerTest, PositionAndRotationVariantsPlaceTheCopy) {
     auto red = MakePool("Red", "red");
     ObjectPooler& pooler = Pooler({red}, {MakeGroup("g", {{1, red}})});
