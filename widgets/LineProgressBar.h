@@ -72,7 +72,7 @@ protected:
         t.Field("visualBehaviour", static_cast<cf::VisualBehaviour T::*>(&LineProgressBar::visualBehaviour));
         t.Field("fillDirection", static_cast<cf::FillDirection T::*>(&LineProgressBar::fillDirection));
         t.Field("smoothType", static_cast<cf::SmoothType T::*>(&LineProgressBar::smoothType));
-        t.Field("smoothDuration", static_cast<float T::*>(&LineProgressBar::smoothDuration));
+        t.Field("smoothDuration", static_cast<float T::*>(&LineProgressBar::smoothDuration), {0, 3600});
     }
 
     // The shared steps of Initialize: range and value, direction, image, the log line (the variant's

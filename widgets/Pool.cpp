@@ -5,7 +5,7 @@ namespace cf {
 void Pool::Describe(TypeBuilder<Pool>& t) {
     t.Field("objectTemplate", &Pool::objectTemplate).Field("nameAsTag", &Pool::nameAsTag);
     t.Field("poolTag", &Pool::poolTag).Field("autoReturn", &Pool::autoReturn);
-    t.Field("autoReturnDelay", &Pool::autoReturnDelay);
+    t.Field("autoReturnDelay", &Pool::autoReturnDelay, {0, 3600});
 }
 
 CF_REGISTER_ASSET(Pool)

@@ -3,7 +3,7 @@
 namespace cf {
 
 void WeightedPool::Describe(TypeBuilder<WeightedPool>& t) {
-    t.Field("weight", &WeightedPool::weight).Field("pool", &WeightedPool::pool);
+    t.Field("weight", &WeightedPool::weight, {0, 1000000}).Field("pool", &WeightedPool::pool);
 }
 
 void PoolGroup::Describe(TypeBuilder<PoolGroup>& t) {

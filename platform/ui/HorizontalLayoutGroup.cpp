@@ -26,7 +26,8 @@ std::vector<RectTransform*> RowOf(const Object& object, bool reverse) {
 }  // namespace
 
 void HorizontalLayoutGroup::Describe(TypeBuilder<HorizontalLayoutGroup>& t) {
-    t.Field("padding", &HorizontalLayoutGroup::padding).Field("spacing", &HorizontalLayoutGroup::spacing);
+    t.Field("padding", &HorizontalLayoutGroup::padding, {-1e4, 1e4});
+    t.Field("spacing", &HorizontalLayoutGroup::spacing, {-1e4, 1e4});
     t.Field("childAlignment", &HorizontalLayoutGroup::childAlignment);
     t.Field("childControlWidth", &HorizontalLayoutGroup::childControlWidth);
     t.Field("childControlHeight", &HorizontalLayoutGroup::childControlHeight);
