@@ -11,8 +11,8 @@ namespace cf {
 
 void BreakableScr::Describe(TypeBuilder<BreakableScr>& type) {
     type.Field("platform", &BreakableScr::platform)
-        .Field("speed", &BreakableScr::speed)
-        .Field("distance", &BreakableScr::distance)
+        .Field("speed", &BreakableScr::speed, {0.001, 1000})
+        .Field("distance", &BreakableScr::distance, {0.001, 1e4})
         .Field("sinus", &BreakableScr::sinus)
         .Field("push", &BreakableScr::push);
 }
@@ -33,8 +33,8 @@ void BreakableScr::OnStart() {
     T = distance / speed;
     usable = speed > 0 && distance > 0 && std::isfinite(T);
     if (!usable)
-        Log::Warning("BreakableScr on \"", GetObject().Name(), "\" has speed ", speed, " and distance ", distance,
-                     "; both must be positive, so the platform stays where it is");
+        Log::Warning("BreakableScr on \"", GetObject().Name(), "\" has speed ", speed, " and distance ",
+                     distance, "; both must be positive, so the platform stays where it is");
 }
 
 void BreakableScr::RemoveTrigger() {

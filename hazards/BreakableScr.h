@@ -8,8 +8,9 @@
 // seconds, backwards against its forward direction (forwards with `push`), as kinematic moves of the
 // rigid body the component adds to it. People outside the chain, and the dead, start nothing.
 //
-// The platform must not carry a rigid body of its own. `speed` and `distance` must be positive: with
-// either at 0 or below the component warns once at start and the platform stays where it is.
+// The platform must not carry a rigid body of its own (when it does, the component warns and drives
+// that one). `speed` and `distance` must be positive: a data file with either at 0 or below fails to
+// load, and a platform left at 0 (the default) warns once at start and stays where it is.
 
 #include "platform/core/Routine.h"
 #include "platform/core/World.h"
@@ -24,9 +25,9 @@ public:
     float distance = 0;  // units
     bool sinus = false;
     bool push = false;
-    float t = 0;   // time within the current swing
-    float T = 0;   // swing period and slide time, distance / speed
-    Vec3 startLoc;  // the swing's centre
+    float t = 0;        // time within the current swing
+    float T = 0;        // swing period and slide time, distance / speed
+    Vec3 startLoc;      // the swing's centre
     bool move = false;  // a one-off slide is running
     Vec3 dir;           // the platform moves along -dir
     Ref<RigidBody> rb;

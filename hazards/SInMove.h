@@ -1,8 +1,8 @@
 #pragma once
 // Swings its object sideways along world x, once per frame: x = startX + magnitude * sin(2 pi t /
 // period), starting at the centre towards +x; y is left to whatever else moves the object, and z is
-// set to 0 every frame, which keeps the object in the plane of play. A period that is not a positive
-// number has no swing: the component warns once at start and keeps the object at its centre.
+// set to 0 every frame, which keeps the object in the plane of play. The period is authored only, and
+// a data file whose period is not positive (a swing with no finite shape) fails to load.
 
 #include "platform/core/World.h"
 
@@ -22,7 +22,6 @@ protected:
 private:
     float period = 2;
     float magnitude = 10;
-    bool swings = true;  // false when the period cannot make a swing
 };
 
 }  // namespace cf

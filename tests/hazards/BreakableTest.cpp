@@ -108,7 +108,8 @@ TEST_F(BreakableTest, ACrumblingObjectFallsApartAfterAThirdOfASecondWithSmallRan
     Random::Seed(11);
     for (Object* piece : c.pieces) {
         SCOPED_TRACE(piece->Name());
-        const float a = Random::Range(0.0f, 0.5f), b = Random::Range(0.0f, 0.5f), cz = Random::Range(0.0f, 0.5f);
+        const float a = Random::Range(0.0f, 0.5f), b = Random::Range(0.0f, 0.5f),
+                    cz = Random::Range(0.0f, 0.5f);
         auto* body = piece->GetComponent<RigidBody>();
         EXPECT_FALSE(body->IsKinematic());
         EXPECT_EQ(body->Velocity(), (Vec3{a, -b, cz})) << "drawn a, b, c in order, piece by piece";
@@ -227,10 +228,12 @@ TEST_F(BreakableTest, APlatformWithoutAPositiveSpeedOrDistanceWarnsAndStays) {
         float distance;
         const char* line;
     };
-    for (Case c : {Case{0, 4, "BreakableScr on \"Mover\" has speed 0 and distance 4; both must be positive, so "
-                              "the platform stays where it is"},
-                   Case{2, 0, "BreakableScr on \"Mover\" has speed 2 and distance 0; both must be positive, so "
-                              "the platform stays where it is"}}) {
+    for (Case c : {Case{0, 4,
+                        "BreakableScr on \"Mover\" has speed 0 and distance 4; both must be positive, so "
+                        "the platform stays where it is"},
+                   Case{2, 0,
+                        "BreakableScr on \"Mover\" has speed 2 and distance 0; both must be positive, so "
+                        "the platform stays where it is"}}) {
         SCOPED_TRACE(c.line);
         BreakableScr& swing = MakePlatform(scene.world, true, false, c.speed, c.distance);
         scene.Frames(60);
@@ -376,7 +379,8 @@ TEST_F(BreakableTest, AGlassPieceWaitsFiveSecondsThenFadesItsOwnMaterialInAHundr
     EXPECT_GE(fadeStart, 5 - 1e-6);
     EXPECT_LT(fadeStart, 5 + 2 * CrowdScene::kDt);
     ASSERT_EQ(alphas.size(), 100u) << "one step a frame at this frame rate";
-    for (int i = 0; i < 100; ++i) EXPECT_FLOAT_EQ(alphas[static_cast<std::size_t>(i)], (1 - i / 100.0f) * 0.5f);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_FLOAT_EQ(alphas[static_cast<std::size_t>(i)], (1 - i / 100.0f) * 0.5f);
     EXPECT_EQ(glass->color.a, 0.5f) << "the shared material is untouched";
     EXPECT_EQ(neighbour.GetComponent<MeshRenderer>()->SharedMaterial(), glass);
 }

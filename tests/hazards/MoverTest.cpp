@@ -119,12 +119,21 @@ TEST_F(MoverTest, SInMoveSwingsAlongXAboutItsStartInThePlaneZZero) {
     EXPECT_NEAR(swing.Position().x, -9, 0.02f);
 }
 
-TEST_F(MoverTest, SInMoveWithAPeriodOfZeroWarnsOnceAndHoldsItsCentre) {
-    Seconds(1);
-    ExpectNear(Mover("SwingFlat").Position(), {1, 3, 0}, 0);
-    EXPECT_EQ(log->Count("SInMove on \"SwingFlat\" has period 0, which is not a positive number of seconds; "
-                         "the object stays at its centre"),
-              1);
+TEST_F(MoverTest, MotionsWithoutAFiniteShapeAreRefusedAtLoad) {
+    struct Case {
+        const char* file;
+        const char* error;
+    };
+    for (Case c :
+         {Case{"templates/StillSwing.json", "StillSwing.json: /components/0/period: 0 is out of range"},
+          Case{"templates/StillPlatform.json", "StillPlatform.json: /components/0/speed: 0 is out of range"},
+          Case{"templates/FlatPlatform.json",
+               "FlatPlatform.json: /components/0/distance: -1 is out of range"}}) {
+        SCOPED_TRACE(c.file);
+        Loaded<Template> loaded = Assets::LoadTemplate(c.file);
+        EXPECT_FALSE(loaded);
+        EXPECT_NE(loaded.error.find(c.error), std::string::npos) << loaded.error;
+    }
 }
 
 TEST_F(MoverTest, RotateScriptTurnsAFixedAnglePerPhysicsStep) {
