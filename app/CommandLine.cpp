@@ -47,7 +47,12 @@ const char* CommandLine::Usage() {
            "  --replay FILE     play a recording back headless (its scene, seed, frame times and\n"
            "                    input), print the summary and check it against the recorded end\n"
            "  --log-frames      put the frame number before every log line\n"
-           "  --help            show this text\n";
+           "  --help            show this text\n"
+           "\n"
+           "Exit status: 0 when the run played (and a replay ended as recorded), 1 for a file that\n"
+           "cannot be read or used (the error names it), 2 for bad options, 3 when a replay ends\n"
+           "in another state than recorded, 4 when a replay has no end line to check against (the\n"
+           "recording was cut short).\n";
 }
 
 CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {

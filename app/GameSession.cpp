@@ -20,10 +20,20 @@ namespace fs = std::filesystem;
 
 constexpr double kDefaultSeconds = 10;
 
+// Whether a file is there; a name the system refuses (one over 255 bytes) is not, and the load
+// that follows names the fault.
+bool Exists(const std::string& path) {
+    std::error_code error;
+    return fs::exists(path, error);
+}
+
 // The asset path of a file inside the asset root, or its absolute path when it lies outside.
 std::string AssetPathOfFile(const fs::path& file) {
-    fs::path absolute = fs::weakly_canonical(fs::absolute(file));
-    fs::path root = fs::weakly_canonical(fs::absolute(Assets::Root()));
+    std::error_code error;
+    fs::path absolute = fs::weakly_canonical(fs::absolute(file), error);
+    fs::path root = fs::weakly_canonical(fs::absolute(Assets::Root()), error);
+    if (error)
+        return file.generic_string();
     fs::path relative = absolute.lexically_relative(root);
     if (relative.empty() || *relative.begin() == "..")
         return absolute.generic_string();
@@ -39,6 +49,10 @@ bool EndsWith(const std::string& text, std::string_view end) {
 std::string GameSession::Start() {
     if (!options_.assets.empty())
         Assets::SetRoot(fs::absolute(options_.assets).lexically_normal().string());
+    std::error_code rootError;
+    if (!fs::is_directory(Assets::Root(), rootError))
+        return "no asset folder at " + JsonFile::Display(Assets::Root()) +
+               (rootError ? " (" + rootError.message() + ")" : "");
     SceneManager& scenes = world_.Get<SceneManager>();
     frameTime_ = options_.frameTime;
     if (!options_.input.empty()) {
@@ -72,10 +86,12 @@ std::string GameSession::Start() {
             options_.headless
                 ? Random::kDefaultSeed
                 : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-        if (!options_.prefs.empty())
-            Prefs::Open(options_.prefs);
-        else if (options_.headless)
+        if (!options_.prefs.empty()) {
+            if (std::string refused = Prefs::Open(options_.prefs); !refused.empty())
+                return refused;
+        } else if (options_.headless) {
             Prefs::Open("");  // a headless run neither reads nor changes the player's preferences
+        }
     }
     Random::Seed(seed_);
     if (!options_.record.empty()) {
@@ -88,12 +104,12 @@ std::string GameSession::Start() {
 
 // The build list: the replay's, the one given, or build.json of the asset root when there is one.
 std::string GameSession::ReadBuildList() {
-    buildList_ = replay_                      ? replay_->Header().build
-                 : options_.build.empty()     ? std::string(ReplayHeader::kDefaultBuild)
-                 : fs::exists(options_.build) ? AssetPathOfFile(options_.build)
-                                              : options_.build;
+    buildList_ = replay_                  ? replay_->Header().build
+                 : options_.build.empty() ? std::string(ReplayHeader::kDefaultBuild)
+                 : Exists(options_.build) ? AssetPathOfFile(options_.build)
+                                          : options_.build;
     bool given = replay_ || !options_.build.empty();
-    if (!given && !fs::exists(Assets::FullPath(buildList_)))
+    if (!given && !Exists(Assets::FullPath(buildList_)))
         return {};
     return world_.Get<SceneManager>().ReadBuildList(buildList_);
 }
@@ -113,7 +129,7 @@ std::string GameSession::ResolveScene(std::string& path) {
             return "no scene named '" + scene + "' in the build list";
         path = scenes.BuildList()[index];
     } else {
-        path = fs::exists(scene) ? AssetPathOfFile(scene) : scene;
+        path = Exists(scene) ? AssetPathOfFile(scene) : scene;
     }
     return {};
 }
@@ -175,6 +191,7 @@ int GameSession::RunHeadless() {
         if (!end) {
             std::printf("replay check: none, the recording stopped early (at frame %llu)\n",
                         static_cast<unsigned long long>(replay_->Frames()));
+            status = kExitReplayCut;
         } else if (end->stateHash == HeadlessReport::StateHash(world_) &&
                    end->bodyHash == HeadlessReport::BodyHash(world_)) {
             std::printf("replay check: same end state as recorded\n");
@@ -182,7 +199,7 @@ int GameSession::RunHeadless() {
             std::printf("replay check: DIFFERENT from the recorded end (state hash %s, body hash %s)\n",
                         HeadlessReport::Hex(end->stateHash).c_str(),
                         HeadlessReport::Hex(end->bodyHash).c_str());
-            status = 3;
+            status = kExitReplayDiffers;
         }
         std::fflush(stdout);
     }

@@ -24,9 +24,14 @@ public:
     // scene. Returns a one-line error, empty on success; on failure no hook has run.
     std::string Start();
 
+    // Exit statuses of a replay whose check fails (CommandLine::Usage lists them).
+    static constexpr int kExitReplayDiffers = 3;
+    static constexpr int kExitReplayCut = 4;
+
     // Plays the fixed number of frames with the fixed frame time (a replay: its frames with their
     // recorded frame times), then prints the summary. Returns the process exit status: for a replay,
-    // 3 when the end state differs from the recorded one.
+    // kExitReplayDiffers when the end state differs from the recorded one, kExitReplayCut when the
+    // recording has no end line to check against (it was cut short).
     int RunHeadless();
     // The headless run drawn into a hidden window (SDL_VIDEODRIVER=offscreen works with no display),
     // then the last frame saved as the screenshot PNG and the summary printed.

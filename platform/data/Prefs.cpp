@@ -39,7 +39,9 @@ Store& Opened() {
             Log::Warning(
                 "No home folder for the preferences file: preferences are kept in memory only in this run");
         }
-        Prefs::Open(path);
+        if (std::string error = Prefs::Open(path); !error.empty()) {
+            Log::Error(error, "; preferences are kept in memory only in this run");
+        }
     }
     return store;
 }
@@ -53,6 +55,27 @@ std::string HomeFolder() {
     return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
 }
 
+constexpr off_t kMaxFileBytes = 1 << 20;
+
+// Why `path` cannot be the store's file, empty when it can: a folder, a device, a pipe, a file over
+// kMaxFileBytes, or one that cannot be examined. A missing file can be.
+std::string Unusable(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        return errno == ENOENT || errno == ENOTDIR ? "" : std::strerror(errno);  // missing: made on a change
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return "it is a folder";
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return "it is not a regular file";
+    }
+    if (info.st_size > kMaxFileBytes) {
+        return "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+    }
+    return {};
+}
+
 struct FileText {
     bool exists = false;
     std::string text;
@@ -61,27 +84,45 @@ struct FileText {
 
 FileText ReadWhole(const std::string& path) {
     FileText file;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         file.exists = errno != ENOENT && errno != ENOTDIR;
-        file.fault = std::string("cannot be read: ") + std::strerror(errno);
+        file.fault = file.exists ? std::strerror(errno) : "";
         return file;
     }
     file.exists = true;
     char buffer[4096];
-    for (;;) {
+    while (file.text.size() <= static_cast<size_t>(kMaxFileBytes)) {
         ssize_t n = read(fd, buffer, sizeof buffer);
         if (n > 0) {
             file.text.append(buffer, static_cast<size_t>(n));
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
-            file.fault = std::string("cannot be read: ") + std::strerror(errno);
+            file.fault = std::strerror(errno);
             break;
         }
     }
+    if (file.fault.empty() && file.text.size() > static_cast<size_t>(kMaxFileBytes)) {
+        file.fault = "it grew past " + std::to_string(kMaxFileBytes >> 20) + " MiB while being read";
+    }
     close(fd);
     return file;
+}
+
+// Removes the temporary files "<file>.tmp-XXXXXX" that saves interrupted by a kill left beside it.
+void RemoveLeftovers(const std::string& path) {
+    std::filesystem::path file(path);
+    std::string prefix = file.filename().string() + ".tmp-";
+    std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::string name = entry.path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+            entry.is_regular_file(error)) {
+            unlink(entry.path().c_str());
+        }
+    }
 }
 
 bool FitsInt32(const nlohmann::json& value) {
@@ -240,22 +281,33 @@ std::string Prefs::DefaultPath() {
     return folder + "/chainfall/prefs.json";
 }
 
-void Prefs::Open(const std::string& path) {
+std::string Prefs::Open(const std::string& path) {
     store = Store{};
     store.open = true;
     store.path = path;
     if (path.empty()) {
-        return;  // chosen by the caller: a headless run, a replay, a test
+        return {};  // chosen by the caller: a headless run, a replay, a test
     }
-    FileText file = ReadWhole(path);
+    FileText file;
+    std::string unusable = Unusable(path);
+    if (unusable.empty()) {
+        file = ReadWhole(path);
+        unusable = file.fault;
+    }
+    if (!unusable.empty()) {
+        store.path.clear();
+        return "cannot use " + path + " as the preferences file: " + unusable;
+    }
+    RemoveLeftovers(path);
     if (!file.exists) {
-        return;
+        return {};
     }
-    std::string fault = file.fault.empty() ? Parse(file.text, store.values) : file.fault;
+    std::string fault = Parse(file.text, store.values);
     if (!fault.empty()) {
         store.values.clear();
         ReportDamaged(store, fault);
     }
+    return {};
 }
 
 void Prefs::Close() {

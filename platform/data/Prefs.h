@@ -11,10 +11,13 @@
 // A crash at any moment leaves either the old or the new content whole (at worst a stray
 // "prefs.json.tmp-XXXXXX" beside it, which is never read).
 //
-// A damaged file (not JSON, not an object at the top level, a value that is not a 32-bit integer, or
-// a file that cannot be read) is reported as an error line naming the file and the fault, renamed
-// aside to "<file>.damaged-<date>-<time>" (never deleted), and the store starts empty. If it cannot be
-// moved aside, the store keeps changes in memory only for this run, so the damaged file survives.
+// A damaged file (a regular file whose content is not JSON, not an object at the top level, or holds
+// a value that is not a 32-bit integer) is reported as an error line naming the file and the fault,
+// renamed aside to "<file>.damaged-<date>-<time>" (never deleted), and the store starts empty. If it
+// cannot be moved aside, the store keeps changes in memory only for this run, so the damaged file
+// survives. A path that cannot be the file (a folder, a device, a pipe, a file over 1 MiB, a file
+// that cannot be opened) is refused and never moved. Opening a file removes the temporary files of
+// saves that a kill interrupted.
 //
 // A failed write is reported as an error line; the in-memory value is kept, and the next change or
 // Save writes the whole store again.
@@ -33,8 +36,10 @@ public:
     static std::string DefaultPath();
 
     // Makes `path` the store's file and loads it, dropping the values of the previous file (which
-    // were already written). An empty path keeps values in memory only.
-    static void Open(const std::string& path);
+    // were already written). An empty path keeps values in memory only. Returns why a path was
+    // refused ("cannot use PATH as the preferences file: it is a folder"), empty otherwise; a
+    // refused path is left untouched and the store keeps values in memory only.
+    static std::string Open(const std::string& path);
     // Forgets the open file and its values; the next use opens DefaultPath() again.
     static void Close();
     // The open file; opens the default one first if none is open.

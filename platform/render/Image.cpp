@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/core/Log.h"
@@ -49,8 +51,30 @@ Image Image::Load(const std::string& path) {
 }
 
 bool Image::SavePng(const std::string& path) const {
-    if (Empty() || !stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4)) {
-        Log::Error("cannot write image '", path, "'");
+    if (Empty()) {
+        Log::Error("cannot write image '", path, "': the image is empty");
+        return false;
+    }
+    // Written through our own file so that a failed write or close (a full disk) is seen.
+    struct Output {
+        std::FILE* file;
+        bool written;
+    } out{std::fopen(path.c_str(), "wb"), true};
+    if (!out.file) {
+        Log::Error("cannot write image '", path, "': ", std::strerror(errno));
+        return false;
+    }
+    auto write = [](void* context, void* data, int size) {
+        auto* o = static_cast<Output*>(context);
+        o->written = o->written && std::fwrite(data, 1, static_cast<std::size_t>(size), o->file) ==
+                                       static_cast<std::size_t>(size);
+    };
+    bool encoded = stbi_write_png_to_func(write, &out, width, height, 4, pixels.data(), width * 4) != 0;
+    bool written = out.written && std::fflush(out.file) == 0;
+    int error = errno;
+    written = std::fclose(out.file) == 0 && written;
+    if (!encoded || !written) {
+        Log::Error("cannot write image '", path, "': ", encoded ? std::strerror(error) : "encoding failed");
         return false;
     }
     return true;

@@ -75,6 +75,8 @@ private:
     void ReadLine(const Json& json) {
         if (replay_.end_)
             file_.Fail("a line after the end line");
+        if (json.contains("replay"))
+            file_.Fail("a second replay header: a replay holds one, on its first line");
         if (json.contains("end")) {
             ReadEnd(json);
             return;

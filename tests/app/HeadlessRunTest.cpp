@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,7 @@ std::string Quoted(const std::string& arg) {
 RunResult Chainfall(const std::vector<std::string>& args, const std::string& environment = "") {
     test::TempFolder folder;
     std::string command = environment + " " + Quoted(CHAINFALL_BINARY) + " --assets " + Quoted(kFixtures);
-    for (const std::string& arg : args) command += " " + Quoted(arg);
+    for (const std::string& arg : args) command.append(" ").append(Quoted(arg));
     command += " 2>" + Quoted(folder / "stderr");
     RunResult run;
     FILE* pipe = popen(command.c_str(), "r");
@@ -120,6 +122,13 @@ TEST(HeadlessRunTest, BuildListIsChosenByAssetPathOrByFile) {
     EXPECT_THAT(missing.errLines.front(), HasSubstr("Missing.json"));
 }
 
+// A file name of 305 bytes: more than a path component may have.
+std::string LongName() {
+    std::string name(300, 'x');
+    name.append(".json");
+    return name;
+}
+
 TEST(HeadlessRunTest, BadArgumentsAndFilesGiveOneErrorLineAndAFailingStatus) {
     struct Case {
         std::vector<std::string> args;
@@ -151,6 +160,9 @@ TEST(HeadlessRunTest, BadArgumentsAndFilesGiveOneErrorLineAndAFailingStatus) {
         {{"--headless", "--frames", "2", "--record", "/nonexistent-folder/a.replay"},
          1,
          "cannot write the replay /nonexistent-folder/a.replay"},
+        {{"--headless", "--scene", LongName()}, 1, "File name too long"},
+        {{"--headless", "--assets", "/nonexistent-assets"}, 1, "no asset folder at /nonexistent-assets"},
+        {{"--headless", "--prefs", "/dev/zero"}, 1, "cannot use /dev/zero as the preferences file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
@@ -232,6 +244,46 @@ TEST(HeadlessRunTest, ReplayThatEndsElsewhereFailsItsCheck) {
     EXPECT_THAT(replayed.Line("replay check: "), HasSubstr("DIFFERENT from the recorded end"));
 }
 
+TEST(HeadlessRunTest, AFolderGivenAsThePreferencesFileIsRefusedAndKept) {
+    test::TempFolder folder;
+    std::filesystem::create_directories(folder / "victim/keep");
+    RunResult run = Chainfall({"--headless", "--frames", "5", "--prefs", folder / "victim"});
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.errLines.size(), 1u);
+    EXPECT_THAT(run.errLines[0], HasSubstr("victim as the preferences file: it is a folder"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "victim/keep"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
+TEST(HeadlessRunTest, ACutReplayAndADoubledHeaderFailWithTheirOwnStatus) {
+    test::TempFolder folder;
+    const std::string file = folder / "run.replay";
+    ASSERT_EQ(Chainfall({"--headless", "--scene", "scenes/Bodies.json", "--frames", "30", "--input", kPush,
+                         "--record", file})
+                  .status,
+              0);
+    std::string text = test::ReadText(file);
+    std::string header = text.substr(0, text.find('\n') + 1);
+    test::WriteText(file, text.substr(0, text.rfind("{\"end\"")));
+    RunResult cut = Chainfall({"--replay", file});
+    EXPECT_EQ(cut.status, 4);
+    EXPECT_THAT(cut.Line("replay check: "), HasSubstr("none, the recording stopped early"));
+
+    test::WriteText(file, header + text);
+    RunResult doubled = Chainfall({"--replay", file});
+    EXPECT_EQ(doubled.status, 1);
+    ASSERT_EQ(doubled.errLines.size(), 1u);
+    EXPECT_THAT(doubled.errLines[0], HasSubstr("run.replay: /line 2: a second replay header"));
+}
+
+TEST(HeadlessRunTest, AScreenshotThatCannotBeWrittenFails) {
+    RunResult run = Chainfall({"--scene", "scenes/Bodies.json", "--screenshot", "/dev/full"},
+                              "SDL_VIDEODRIVER=offscreen");
+    EXPECT_EQ(run.status, 1);
+    ASSERT_FALSE(run.errLines.empty());
+    EXPECT_THAT(run.errLines[0], HasSubstr("cannot write image '/dev/full': No space left on device"));
+}
+
 TEST(HeadlessRunTest, HelpDescribesTheOptions) {
     RunResult run = Chainfall({"--help"});
     EXPECT_EQ(run.status, 0);
@@ -239,6 +291,7 @@ TEST(HeadlessRunTest, HelpDescribesTheOptions) {
     for (const char* option : {"--headless", "--scene", "--frames", "--seconds", "--input", "--seed",
                                "--prefs", "--dt", "--record", "--replay"})
         EXPECT_THAT(run.out, HasSubstr(option));
+    EXPECT_THAT(run.out, HasSubstr("4 when a replay has no end line"));
 }
 
 TEST(HeadlessRunTest, ReplayKeepsTheBuildListOfItsRun) {

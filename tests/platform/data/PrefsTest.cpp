@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -191,13 +192,57 @@ TEST_F(PrefsTest, ADamagedFileIsReportedKeptAsideAndPlayStartsEmpty) {
     }
 }
 
-TEST_F(PrefsTest, AFolderInPlaceOfTheFileIsMovedAside) {
-    fs::create_directory(path);
-    Prefs::Open(path);
-    EXPECT_TRUE(capture->ContainsPart(path + " is damaged: cannot be read"));
-    Prefs::SetInt("a", 1);
-    EXPECT_TRUE(fs::is_regular_file(path));
-    EXPECT_EQ(FolderEntries().size(), 2u);
+TEST_F(PrefsTest, APathThatCannotBeTheFileIsRefusedAndNothingIsMoved) {
+    std::string big(1100000, ' ');
+    big[0] = '{';
+    big.back() = '}';
+    struct Case {
+        const char* name;
+        std::function<std::string()> make;  // makes the path, returns it
+        const char* fault;
+    } cases[] = {
+        {"folder",
+         [&] {
+             fs::create_directories(folder / "victim/keep");
+             return folder / "victim";
+         },
+         "it is a folder"},
+        {"device", [] { return std::string("/dev/zero"); }, "it is not a regular file"},
+        {"pipe",
+         [&] {
+             mkfifo((folder / "pipe").c_str(), 0600);
+             return folder / "pipe";
+         },
+         "it is not a regular file"},
+        {"large",
+         [&] {
+             test::WriteText(folder / "big.json", big);
+             return folder / "big.json";
+         },
+         "larger than 1 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string target = c.make();
+        std::vector<std::string> before = FolderEntries();
+        EXPECT_EQ(Prefs::Open(target), "cannot use " + target + " as the preferences file: " + c.fault);
+        Prefs::SetInt("a", 1);  // kept in memory only
+        EXPECT_EQ(Prefs::GetInt("a"), 1);
+        EXPECT_EQ(FolderEntries(), before);
+    }
+    EXPECT_TRUE(fs::is_directory(folder / "victim/keep"));
+    EXPECT_EQ(test::ReadText(folder / "big.json"), big);
+}
+
+TEST_F(PrefsTest, OpeningRemovesTheTemporaryFilesOfInterruptedSaves) {
+    test::WriteText(path, R"({"a": 1})");
+    for (const char* name : {"prefs.json.tmp-a1B2c3", "prefs.json.tmp-XXXXXX", "other.json.tmp-a1B2c3"})
+        test::WriteText(folder / name, "{");
+    fs::create_directory(folder / "prefs.json.tmp-folder");
+    EXPECT_EQ(Prefs::Open(path), "");
+    EXPECT_EQ(Prefs::GetInt("a"), 1);
+    EXPECT_EQ(FolderEntries(),
+              (std::vector<std::string>{"other.json.tmp-a1B2c3", "prefs.json", "prefs.json.tmp-folder"}));
 }
 
 TEST_F(PrefsTest, AFailedWriteIsLoggedAndTheValueIsKept) {
