@@ -8,7 +8,9 @@
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
 #include "platform/data/Assets.h"
+#include "platform/data/Prefs.h"
 #include "platform/run/InputScript.h"
+#include "platform/ui/Button.h"
 
 namespace cf::test {
 namespace {
@@ -17,10 +19,12 @@ class GameRunTest : public ::testing::Test {
 protected:
     GameRunTest() {
         Assets::SetRoot(CHAINFALL_SOURCE_DIR "/assets");
+        Prefs::Open("");  // the level loader reads and writes its position here
         Random::Seed(0);
         PeopleControlManager::camChase = true;
         std::string error = Assets::LoadScene(world, "scenes/Game.json");
         EXPECT_EQ(error, "");
+        world.Frame(kDt);  // the level loader shows its level as it starts
         crowd = world.FindComponent<PeopleControlManager>();
     }
     ~GameRunTest() override { world.Clear(); }
@@ -53,6 +57,28 @@ TEST_F(GameRunTest, TheScriptedDragGathersPeopleCoinsAndWins) {
     EXPECT_FALSE(Shown("LoosePanel"));
     EXPECT_EQ(world.Find("Canvas")->Find("WinPanel/BigScore")->GetComponent<Text>()->text,
               std::to_string(crowd->score));
+}
+
+TEST_F(GameRunTest, ThePanelButtonsGoOnToTheNextLevelOrPlayTheSameOneAgain) {
+    Loaded<InputScript> script =
+        InputScript::Load(CHAINFALL_SOURCE_DIR "/assets/inputs/SandboxWin.json", kDt);
+    ASSERT_TRUE(script) << script.error;
+    Play(script.value, 15 * 60);
+    ASSERT_TRUE(Shown("WinPanel"));
+
+    world.Find("Canvas")->Find("WinPanel/Button")->GetComponent<Button>()->Click();
+    EXPECT_EQ(Prefs::GetInt("CurrentLevelCount"), 1) << "the won level counts as completed";
+    EXPECT_FALSE(Shown("WinPanel"));
+    EXPECT_TRUE(Shown("StartPanel"));
+    ASSERT_EQ(world.Find("Levels")->ChildCount(), 1u);
+    crowd = world.FindComponent<PeopleControlManager>();
+    ASSERT_NE(crowd, nullptr);
+    EXPECT_FALSE(PeopleControlManager::win);
+    EXPECT_EQ(crowd->guys.size(), 1u) << "a fresh level: only the player's first person";
+
+    world.Find("Canvas")->Find("LoosePanel/Button")->GetComponent<Button>()->Click();
+    EXPECT_EQ(Prefs::GetInt("CurrentLevelCount"), 1) << "a restart completes nothing";
+    EXPECT_EQ(world.Find("Levels")->ChildCount(), 1u);
 }
 
 TEST_F(GameRunTest, LosingEveryMemberShowsTheLosePanelTwoSecondsLater) {

@@ -1,0 +1,103 @@
+#pragma once
+// The level loader of the crowd game, on the level holder object of the game scene. It owns the
+// catalogue of levels (a level template and an optional sky each), shows one of them as a copy under
+// its own object, resets the panels of the "Canvas" object's CanvasScr on every selection, and keeps
+// in the preference store how many levels the player has completed ("CurrentLevelCount") and which
+// catalogue position is shown ("LastLevelIndex"). Once the catalogue has been run through, further
+// levels are drawn at random, never the same one twice in a row.
+//
+// The position is stored each time a selection changes it, and again when the loader is destroyed,
+// so that a crash loses no progress.
+//
+// Panel controls call NextLevel, RestartLevel and PrevLevel through the button actions
+// "LevelManagement.NextLevel", "LevelManagement.RestartLevel" and "LevelManagement.PrevLevel":
+//
+//   {"name": "Levels", "components": [{"type": "LevelManagement", "Levels": [
+//       {"LevelTemplate": "levels/Sandbox.json", "SkyboxMaterial": "materials/Sky.json"}]}]}
+//   {"type": "Button", "onClick": [{"target": "Levels", "action": "LevelManagement.NextLevel"}]}
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "platform/core/RecordCodec.h"
+#include "platform/core/World.h"
+#include "platform/render/Material.h"
+
+namespace cf {
+
+// One catalogue entry. An entry without a template cannot be selected.
+struct Level {
+    Template LevelTemplate;
+    std::shared_ptr<Material> SkyboxMaterial;  // empty: the sky stays as it is
+
+    static void Describe(TypeBuilder<Level>& t);
+};
+
+template <>
+struct FieldCodec<Level> : RecordCodec<Level> {};
+
+class LevelManagement : public Component {
+public:
+    static constexpr const char* PREFS_KEY_LEVEL_ID = "CurrentLevelCount";
+    static constexpr const char* PREFS_KEY_LAST_INDEX = "LastLevelIndex";
+
+    // True: nothing is selected at start, completing a level does not count, and index correction
+    // wraps within the catalogue instead of following the completed count.
+    bool editorMode = false;
+    int CurrentLevelIndex = 0;  // changes only when a selection succeeds
+    std::vector<Level> Levels;
+
+    // Listeners that other components may join and leave; nothing here raises it.
+    using RestartDelegate = void (*)();
+    static void JoinRestart(RestartDelegate listener);
+    static void LeaveRestart(RestartDelegate listener);
+    static std::shared_ptr<const std::vector<RestartDelegate>> RestartListeners() { return onRestart.load(); }
+
+    // The loader set up last (empty once it is destroyed).
+    static LevelManagement* Default() { return _default.Get(); }
+    // The 1-based number of the level being played: the stored completed count plus one.
+    static int CurrentLevelCount();
+
+    // Resets the panels, then shows entry `levelIndex` (corrected first when `indexCheck` is set). An
+    // entry without a template, or an index outside the catalogue, is logged and changes nothing else.
+    void SelectLevel(int levelIndex, bool indexCheck);
+    // Counts the level as completed (outside editor mode) and shows the next one.
+    void NextLevel();
+    void PrevLevel();
+    void RestartLevel();
+    // The index a corrected selection shows: in play mode the completed count while the catalogue
+    // has not been run through, then a random entry other than the current one.
+    int GetCorrectedIndex(int levelIndex) const;
+    // Replaces the holder's content by a copy of the level's template and sets its sky.
+    void SelLevelParams(const Level& level);
+    // Destroys the shown level at once and the loose debris under "RayFireMan" at the end of the frame.
+    void ClearChilds();
+    // Empties the template of an entry (an editing aid).
+    void clearListAtIndex(int levelIndex);
+
+    // Publisher hooks; they do nothing in this build.
+    void StartGame() {}
+    void SendStart() {}
+    void SendRestart() {}
+    void SendComplete() {}
+
+    static void Describe(TypeBuilder<LevelManagement>& t);
+
+protected:
+    // Sets the publisher SDK up and becomes Default.
+    void OnCreate() override;
+    // Shows the stored position (not in editor mode).
+    void OnStart() override;
+    // Stores the shown position.
+    void OnDestroy() override;
+
+private:
+    void StorePosition() const;
+
+    inline static Ref<LevelManagement> _default;
+    inline static std::atomic<std::shared_ptr<const std::vector<RestartDelegate>>> onRestart{
+        std::make_shared<const std::vector<RestartDelegate>>()};
+};
+
+}  // namespace cf
