@@ -23,6 +23,8 @@ const char* CommandLine::Usage() {
            "                 [--input FILE] [--seed N] [--prefs FILE] [--dt SECONDS] [--assets DIR]\n"
            "                 [--screenshot OUT.png] [--record FILE]\n"
            "       chainfall --headless --replay FILE [--record FILE] [--assets DIR]\n"
+           "       chainfall --check FILE... [--assets DIR]\n"
+           "       chainfall --bot --scene LEVEL [--seed N] [--budget SECONDS] --record OUT\n"
            "\n"
            "Plays a scene in a window, or with --headless without one: a fixed frame time, scripted\n"
            "input, then a summary of the run (frames, game time, objects, a hash of every object's\n"
@@ -47,6 +49,13 @@ const char* CommandLine::Usage() {
            "  --replay FILE     play a recording back headless (its scene, seed, frame times and\n"
            "                    input), print the summary and check it against the recorded end\n"
            "  --log-frames      put the frame number before every log line\n"
+           "  --check FILE...   read levels, scenes, templates, assets, inputs and replays without\n"
+           "                    playing them; print every problem (file, JSON path, reason) and\n"
+           "                    exit 1 if there is any\n"
+           "  --bot             search headless for a drag that wins the level of --scene (a level\n"
+           "                    file or a scene), print the progress and write the best win to the\n"
+           "                    --record file\n"
+           "  --budget SECONDS  the bot's search time in real seconds (default 120)\n"
            "  --help            show this text\n"
            "\n"
            "Exit status: 0 when the run played (and a replay ended as recorded), 1 for a file that\n"
@@ -79,6 +88,19 @@ CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {
             options.headless = true;
         } else if (arg == "--log-frames") {
             options.logFrames = true;
+        } else if (arg == "--check") {
+            while (i + 1 < argc && std::string_view(argv[i + 1]).rfind("--", 0) != 0)
+                options.check.push_back(argv[++i]);
+            if (options.check.empty())
+                error = "--check needs at least one file";
+        } else if (arg == "--bot") {
+            options.bot = true;
+            options.headless = true;
+        } else if (arg == "--budget") {
+            std::string_view text = value();
+            if (error.empty() &&
+                (!ParseNumber(text, options.budget) || !(options.budget > 0) || options.budget > 1e6))
+                fail(text, "a positive number of seconds");
         } else if (arg == "--scene") {
             options.scene = value();
         } else if (arg == "--build") {
@@ -131,6 +153,10 @@ CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {
         error = std::string(setByReplay) +
                 " cannot go with --replay: a replay plays its recorded scene, seed, " +
                 "frame times, preferences and input";
+    if (error.empty() && options.bot && (options.record.empty() || options.scene.empty()))
+        error = "--bot needs --scene (the level to win) and --record (the replay to write)";
+    if (error.empty() && options.bot && !options.replay.empty())
+        error = "--bot cannot go with --replay";
     if (error.empty() && !options.record.empty() && options.record == options.replay)
         error = "--record and --replay name the same file";
     return options;

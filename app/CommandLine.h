@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cf {
 
@@ -18,11 +19,14 @@ struct CommandLine {
     std::optional<std::uint64_t> seed;
     std::string prefs;  // the preference file
     float frameTime = 1 / 60.0f;
-    std::string assets;      // the asset root
-    std::string screenshot;  // a PNG to write after the run, rendered off screen
-    std::string record;      // a replay file to write (platform/Replay.h)
-    std::string replay;      // a replay file to play back, headless
-    bool logFrames = false;  // stamp each log line with its frame number
+    std::string assets;              // the asset root
+    std::string screenshot;          // a PNG to write after the run, rendered off screen
+    std::string record;              // a replay file to write (platform/Replay.h)
+    std::string replay;              // a replay file to play back, headless
+    bool logFrames = false;          // stamp each log line with its frame number
+    std::vector<std::string> check;  // files to check (--check), nothing played
+    bool bot = false;                // search for a winning drag script (--bot)
+    double budget = 120;             // seconds of real time the bot may search
 
     // Reads the arguments; on a bad one returns a one-line error in `error`.
     static CommandLine Parse(int argc, char** argv, std::string& error);

@@ -27,19 +27,6 @@ bool Exists(const std::string& path) {
     return fs::exists(path, error);
 }
 
-// The asset path of a file inside the asset root, or its absolute path when it lies outside.
-std::string AssetPathOfFile(const fs::path& file) {
-    std::error_code error;
-    fs::path absolute = fs::weakly_canonical(fs::absolute(file), error);
-    fs::path root = fs::weakly_canonical(fs::absolute(Assets::Root()), error);
-    if (error)
-        return file.generic_string();
-    fs::path relative = absolute.lexically_relative(root);
-    if (relative.empty() || *relative.begin() == "..")
-        return absolute.generic_string();
-    return relative.generic_string();
-}
-
 bool EndsWith(const std::string& text, std::string_view end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -47,8 +34,6 @@ bool EndsWith(const std::string& text, std::string_view end) {
 }  // namespace
 
 std::string GameSession::Start() {
-    if (!options_.assets.empty())
-        Assets::SetRoot(fs::absolute(options_.assets).lexically_normal().string());
     std::error_code rootError;
     if (!fs::is_directory(Assets::Root(), rootError))
         return "no asset folder at " + JsonFile::Display(Assets::Root()) +
@@ -106,7 +91,7 @@ std::string GameSession::Start() {
 std::string GameSession::ReadBuildList() {
     buildList_ = replay_                  ? replay_->Header().build
                  : options_.build.empty() ? std::string(ReplayHeader::kDefaultBuild)
-                 : Exists(options_.build) ? AssetPathOfFile(options_.build)
+                 : Exists(options_.build) ? Assets::AssetPathOfFile(options_.build)
                                           : options_.build;
     bool given = replay_ || !options_.build.empty();
     if (!given && !Exists(Assets::FullPath(buildList_)))
@@ -129,7 +114,7 @@ std::string GameSession::ResolveScene(std::string& path) {
             return "no scene named '" + scene + "' in the build list";
         path = scenes.BuildList()[index];
     } else {
-        path = Exists(scene) ? AssetPathOfFile(scene) : scene;
+        path = Exists(scene) ? Assets::AssetPathOfFile(scene) : scene;
     }
     return {};
 }

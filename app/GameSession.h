@@ -19,9 +19,9 @@ class GameSession {
 public:
     explicit GameSession(const CommandLine& options) : options_(options) {}
 
-    // Sets up the asset root, the random seed and the preferences, reads the input script or the
-    // replay, the build list and the scene, starts the recording when one is asked for, then opens the
-    // scene. Returns a one-line error, empty on success; on failure no hook has run.
+    // With the asset root chosen already (main), sets up the random seed and the preferences, reads the input
+    // script or the replay, the build list and the scene, starts the recording when one is asked for, then
+    // opens the scene. Returns a one-line error, empty on success; on failure no hook has run.
     std::string Start();
 
     // Exit statuses of a replay whose check fails (CommandLine::Usage lists them).

@@ -2,11 +2,14 @@
 // scripted input (see CommandLine::Usage).
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
+#include "app/LevelChecker.h"
 #include "platform/core/Log.h"
+#include "platform/data/Assets.h"
 #include "platform/run/FrameStampSink.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +23,10 @@ int main(int argc, char** argv) {
         std::fputs(cf::CommandLine::Usage(), stdout);
         return 0;
     }
+    if (!options.assets.empty())
+        cf::Assets::SetRoot(std::filesystem::absolute(options.assets).lexically_normal().string());
+    if (!options.check.empty())
+        return cf::LevelChecker::Run(options.check);
     cf::GameSession session(options);
     std::shared_ptr<cf::LogSink> console = std::make_shared<cf::ConsoleSink>();
     if (options.logFrames)

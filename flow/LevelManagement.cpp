@@ -1,7 +1,5 @@
 #include "flow/LevelManagement.h"
 
-#include <algorithm>
-
 #include "crowd/CanvasScr.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -22,20 +20,6 @@ bool IsKeptDebris(const Object& object) {
     return object.Name() == "Pool_Fragments" || object.Name() == "Pool_Particles";
 }
 
-// Replaces the listener list by `change` applied to a copy, retrying while another change got in.
-template <class Change>
-void ChangeListeners(std::atomic<std::shared_ptr<const std::vector<LevelManagement::RestartDelegate>>>& list,
-                     Change&& change) {
-    auto old = list.load();
-    for (;;) {
-        auto next = std::make_shared<std::vector<LevelManagement::RestartDelegate>>(*old);
-        change(*next);
-        if (list.compare_exchange_weak(
-                old, std::shared_ptr<const std::vector<LevelManagement::RestartDelegate>>(std::move(next))))
-            return;
-    }
-}
-
 }  // namespace
 
 void Level::Describe(TypeBuilder<Level>& t) {
@@ -46,16 +30,6 @@ void LevelManagement::Describe(TypeBuilder<LevelManagement>& t) {
     t.Field("editorMode", &LevelManagement::editorMode)
         .Field("CurrentLevelIndex", &LevelManagement::CurrentLevelIndex)
         .Field("Levels", &LevelManagement::Levels);
-}
-
-void LevelManagement::JoinRestart(RestartDelegate listener) {
-    ChangeListeners(onRestart, [&](std::vector<RestartDelegate>& list) { list.push_back(listener); });
-}
-
-void LevelManagement::LeaveRestart(RestartDelegate listener) {
-    ChangeListeners(onRestart, [&](std::vector<RestartDelegate>& list) {
-        list.erase(std::remove(list.begin(), list.end(), listener), list.end());
-    });
 }
 
 int LevelManagement::CurrentLevelCount() {

@@ -16,10 +16,10 @@
 //       {"LevelTemplate": "levels/Sandbox.json", "SkyboxMaterial": "materials/Sky.json"}]}]}
 //   {"type": "Button", "onClick": [{"target": "Levels", "action": "LevelManagement.NextLevel"}]}
 
-#include <atomic>
 #include <memory>
 #include <vector>
 
+#include "platform/core/Notification.h"
 #include "platform/core/RecordCodec.h"
 #include "platform/core/World.h"
 #include "platform/render/Material.h"
@@ -49,10 +49,7 @@ public:
     std::vector<Level> Levels;
 
     // Listeners that other components may join and leave; nothing here raises it.
-    using RestartDelegate = void (*)();
-    static void JoinRestart(RestartDelegate listener);
-    static void LeaveRestart(RestartDelegate listener);
-    static std::shared_ptr<const std::vector<RestartDelegate>> RestartListeners() { return onRestart.load(); }
+    inline static Notification<> onRestart;
 
     // The loader set up last (empty once it is destroyed).
     static LevelManagement* Default() { return _default.Get(); }
@@ -96,8 +93,6 @@ private:
     void StorePosition() const;
 
     inline static Ref<LevelManagement> _default;
-    inline static std::atomic<std::shared_ptr<const std::vector<RestartDelegate>>> onRestart{
-        std::make_shared<const std::vector<RestartDelegate>>()};
 };
 
 }  // namespace cf

@@ -28,6 +28,13 @@ bool EndsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
+// A check reads files afresh into its own holder and goes on past faults, listing each one.
+struct CheckRun {
+    std::vector<std::string> problems;
+    std::unordered_map<std::string, Ref<Object>> templates;  // read by this check, under `holder`
+    Ref<Object> holder;
+};
+
 // Everything loaded so far, for the whole process.
 struct AssetState {
     std::string root = DefaultRoot();
@@ -35,6 +42,7 @@ struct AssetState {
     std::unordered_map<std::string, Ref<Object>> templates;
     std::unordered_map<std::string, std::shared_ptr<Asset>> assets;
     std::vector<std::string> loading;  // files being loaded, outermost first, to find cycles
+    CheckRun* check = nullptr;         // the check under way, if any (Assets::Check)
 };
 
 AssetState& State() {
@@ -114,25 +122,66 @@ private:
     }
 };
 
-// Reads one file of objects (a template or a scene) into the asset store.
+// Reads one file of objects (a template or a scene) into the asset store. During a check a fault
+// ends only the part it lies in (a field, a component, an object, a reference) and is listed.
 class TreeLoader final : public DataFile {
 public:
     using DataFile::DataFile;
+
+    // Runs one part of the read; during a check its fault is listed and the read goes on.
+    template <class Part>
+    void Guard(Part&& part) {
+        CheckRun* check = State().check;
+        if (!check) {
+            part();
+            return;
+        }
+        const std::size_t depth = path_.size();
+        try {
+            part();
+        } catch (const LoadFailure& failure) {
+            check->problems.push_back(failure.located ? failure.message : Where() + ": " + failure.message);
+            path_.resize(depth);
+        }
+    }
 
     // Builds the object written as `json` under `parent`.
     Object& BuildObject(const Json& json, Object& parent, const std::string& defaultName) {
         ExpectObject(json);
         if (json.contains("template"))
             return BuildInstance(json, parent);
-        CheckKeys(json, {"name", "tag", "active", "position", "rotation", "scale", "components", "children"},
-                  "an object");
+        Guard([&] {
+            CheckKeys(json,
+                      {"name", "tag", "active", "position", "rotation", "scale", "components", "children"},
+                      "an object");
+        });
         std::string name = defaultName;
-        Read(json, "name", name);
+        Guard([&] { Read(json, "name", name); });
         Object& object = State().store.CreateObject(std::move(name), &parent);
         ReadCommon(json, object);
-        ForEachItem(json, "components", [&](const Json& item) { AddComponent(item, object); });
-        ForEachItem(json, "children", [&](const Json& item) { BuildObject(item, object, "Object"); });
+        ForEachItem(json, "components",
+                    [&](const Json& item) { Guard([&] { AddComponent(item, object); }); });
+        ForEachItem(json, "children",
+                    [&](const Json& item) { Guard([&] { BuildObject(item, object, "Object"); }); });
         return object;
+    }
+
+    // Reads a scene file's settings, builds its roots under `holder`, then resolves its references.
+    void BuildScene(const Json& json, Object& holder, SceneSettings& settings) {
+        Guard([&] { CheckKeys(json, {"objects", "fixedStep", "timeScale"}, "a scene"); });
+        Guard([&] { ReadInRange(json, "fixedStep", settings.fixedStep, SceneSettings::kFixedStep); });
+        Guard([&] { ReadInRange(json, "timeScale", settings.timeScale, SceneSettings::kTimeScale); });
+        Json objects = json.value("objects", Json::array());
+        Push("objects");
+        if (!objects.is_array())
+            Fail(std::string("expected a list, got ") + objects.type_name());
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            Push(std::to_string(i));
+            Guard([&] { BuildObject(objects[i], holder, "Object"); });
+            Pop();
+        }
+        Pop();
+        ResolveReferences(holder, true);
     }
 
     // Resolves the handle paths gathered while building, from `base`: the template's root, or the
@@ -140,13 +189,16 @@ public:
     void ResolveReferences(Object& base, bool scene) {
         for (Deferred& d : deferred_) {
             path_ = d.jsonPath;
-            Object* target = base.Find(d.path);
-            if (scene && target == &base)
-                Fail("an empty path names no object in a scene");
-            if (!target)
-                Fail("no object at '" + d.path + "' from the file's root");
-            d.assign(*target);
+            Guard([&] {
+                Object* target = base.Find(d.path);
+                if (scene && target == &base)
+                    Fail("an empty path names no object in a scene");
+                if (!target)
+                    Fail("no object at '" + d.path + "' from the file's root");
+                d.assign(*target);
+            });
         }
+        path_.clear();
         deferred_.clear();
     }
 
@@ -187,11 +239,11 @@ private:
         bool active = object.ActiveSelf();
         Vec3 position = object.LocalPosition(), scale = object.LocalScale();
         Quat rotation = object.LocalRotation();
-        Read(json, "tag", tag);
-        Read(json, "active", active);
-        ReadInRange(json, "position", position, kPosition);
-        ReadInRange(json, "rotation", rotation, kRotation);
-        ReadInRange(json, "scale", scale, kScale);
+        Guard([&] { Read(json, "tag", tag); });
+        Guard([&] { Read(json, "active", active); });
+        Guard([&] { ReadInRange(json, "position", position, kPosition); });
+        Guard([&] { ReadInRange(json, "rotation", rotation, kRotation); });
+        Guard([&] { ReadInRange(json, "scale", scale, kScale); });
         object.SetTag(std::move(tag));
         object.SetActive(active);
         object.SetLocalPosition(position);
@@ -233,17 +285,19 @@ private:
         for (const auto& [key, value] : json.items()) {
             if (key == "type")
                 continue;
-            Push(key);
-            if (key == "enabled") {
-                bool enabled = true;
-                FieldCodec<bool>::Read(enabled, value, *this);
-                component.SetEnabled(enabled);
-            } else if (const FieldInfo* field = info->FindField(key)) {
-                field->read(instance, value, *this);
-            } else {
-                Fail("unknown field '" + key + "' of " + typeName);
-            }
-            Pop();
+            Guard([&] {
+                Push(key);
+                if (key == "enabled") {
+                    bool enabled = true;
+                    FieldCodec<bool>::Read(enabled, value, *this);
+                    component.SetEnabled(enabled);
+                } else if (const FieldInfo* field = info->FindField(key)) {
+                    field->read(instance, value, *this);
+                } else {
+                    Fail("unknown field '" + key + "' of " + typeName);
+                }
+                Pop();
+            });
         }
     }
 
@@ -290,7 +344,8 @@ public:
 
 Template TemplateAt(const std::string& path) {
     AssetState& state = State();
-    if (auto it = state.templates.find(path); it != state.templates.end() && it->second)
+    auto& templates = state.check ? state.check->templates : state.templates;
+    if (auto it = templates.find(path); it != templates.end() && it->second)
         return {it->second, path};
     LoadingGuard guard(path);
     TreeLoader loader(path);
@@ -303,8 +358,8 @@ Template TemplateAt(const std::string& path) {
     StoreHolder holder;
     Object& root = loader.BuildObject(json, holder.Get(), fs::path(path).stem().string());
     loader.ResolveReferences(root, false);
-    root.SetParent(nullptr, false);
-    state.templates[path] = &root;
+    root.SetParent(state.check ? state.check->holder.Get() : nullptr, false);
+    templates[path] = &root;
     return {&root, path};
 }
 
@@ -396,6 +451,18 @@ std::string Assets::FullPath(std::string_view assetPath) {
     return (fs::path(State().root) / path).lexically_normal().string();
 }
 
+std::string Assets::AssetPathOfFile(const std::string& file) {
+    std::error_code error;
+    fs::path absolute = fs::weakly_canonical(fs::absolute(file), error);
+    fs::path root = fs::weakly_canonical(fs::absolute(State().root), error);
+    if (error)
+        return fs::path(file).generic_string();
+    fs::path relative = absolute.lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..")
+        return absolute.generic_string();
+    return relative.generic_string();
+}
+
 std::string Assets::PathOfName(std::string_view nameOrPath) {
     if (EndsWith(nameOrPath, ".json"))
         return Normalized(nameOrPath);
@@ -417,23 +484,10 @@ Loaded<SceneFile> Assets::ReadScene(std::string_view assetPath) {
         TreeLoader loader(path);
         Json json = loader.Parse();
         loader.ExpectObject(json);
-        loader.CheckKeys(json, {"objects", "fixedStep", "timeScale"}, "a scene");
         SceneFile scene;
         scene.path_ = path;
-        loader.ReadInRange(json, "fixedStep", scene.settings_.fixedStep, SceneSettings::kFixedStep);
-        loader.ReadInRange(json, "timeScale", scene.settings_.timeScale, SceneSettings::kTimeScale);
         StoreHolder holder;
-        Json objects = json.value("objects", Json::array());
-        loader.Push("objects");
-        if (!objects.is_array())
-            loader.Fail(std::string("expected a list, got ") + objects.type_name());
-        for (std::size_t i = 0; i < objects.size(); ++i) {
-            loader.Push(std::to_string(i));
-            loader.BuildObject(objects[i], holder.Get(), "Object");
-            loader.Pop();
-        }
-        loader.Pop();
-        loader.ResolveReferences(holder.Get(), true);
+        loader.BuildScene(json, holder.Get(), scene.settings_);
         scene.holder_ = holder.Release();
         return scene;
     });
@@ -444,6 +498,41 @@ std::string Assets::LoadScene(World& world, std::string_view assetPath) {
     if (scene)
         scene.value.AddTo(world);
     return scene.error;
+}
+
+std::vector<std::string> Assets::Check(std::string_view assetPath, const Inspect& inspect) {
+    AssetState& state = State();
+    CheckRun check;
+    StoreHolder holder;
+    check.holder = &holder.Get();
+    struct Active {
+        AssetState& state;
+        ~Active() { state.check = nullptr; }
+    } active{state};
+    state.check = &check;
+    std::string path = Normalized(assetPath);
+    try {
+        TreeLoader loader(path);
+        Json json = loader.Parse();
+        loader.ExpectObject(json);
+        if (json.contains("type")) {
+            AssetLoader(path).Build(json, typeid(Asset));
+        } else if (json.contains("objects")) {
+            LoadingGuard guard(path);
+            Object& roots = State().store.CreateObject("scene", &holder.Get());
+            SceneSettings settings;
+            loader.BuildScene(json, roots, settings);
+            if (inspect)
+                inspect(roots, true);
+        } else {
+            Template root = TemplateAt(path);
+            if (inspect)
+                inspect(*root.Get(), false);
+        }
+    } catch (const LoadFailure& failure) {
+        check.problems.push_back(failure.message);
+    }
+    return std::move(check.problems);
 }
 
 World& Assets::Store() {

@@ -30,10 +30,12 @@
 // hook. Templates and data assets are loaded once per path and shared until UnloadAll.
 // Main thread only.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
@@ -89,6 +91,9 @@ public:
     static void SetRoot(std::string root);
     // The file an asset path stands for (an absolute path stays as it is).
     static std::string FullPath(std::string_view assetPath);
+    // The asset path of a file of the file system inside the asset root, or its absolute path when it
+    // lies outside.
+    static std::string AssetPathOfFile(const std::string& file);
     // The asset path of a resource name, or the asset path itself (see above).
     static std::string PathOfName(std::string_view nameOrPath);
 
@@ -106,6 +111,14 @@ public:
     // ReadScene, then SceneFile::AddTo. Returns the error, empty on success; on failure the world is
     // untouched.
     static std::string LoadScene(World& world, std::string_view assetPath);
+
+    // Reads a template, scene or data asset file afresh, as a load would, but goes on past faults:
+    // returns every problem found in it and in the templates it uses, each as "file: /json/path:
+    // reason", empty when there is none. `inspect` sees the built template root (or, for a scene, an
+    // object whose children are the scene's roots) before it is dropped, to look for what the game
+    // needs. Nothing is cached and nothing reaches a game world.
+    using Inspect = std::function<void(const Object& built, bool scene)>;
+    static std::vector<std::string> Check(std::string_view assetPath, const Inspect& inspect = {});
 
     // The world that holds loaded templates; it runs no hooks.
     static World& Store();

@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ChainfallRun.h"
 #include "support/TempFolder.h"
 
 namespace cf {
@@ -20,52 +20,10 @@ using ::testing::StartsWith;
 
 const std::string kFixtures = CHAINFALL_TEST_DIR "/app/fixtures";
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::vector<std::string> errLines;
+using test::RunResult;
 
-    // The line of the summary that starts with `key`, or "" when there is none.
-    std::string Line(const std::string& key) const {
-        std::size_t at = out.find("\n" + key);
-        if (out.rfind(key, 0) == 0)
-            at = 0;
-        else if (at == std::string::npos)
-            return "";
-        else
-            ++at;
-        return out.substr(at, out.find('\n', at) - at);
-    }
-};
-
-std::string Quoted(const std::string& arg) {
-    std::string out = "'";
-    for (char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-// Runs the binary with the fixtures as its asset root; `environment` goes before the command.
 RunResult Chainfall(const std::vector<std::string>& args, const std::string& environment = "") {
-    test::TempFolder folder;
-    std::string command = environment + " " + Quoted(CHAINFALL_BINARY) + " --assets " + Quoted(kFixtures);
-    for (const std::string& arg : args) command.append(" ").append(Quoted(arg));
-    command += " 2>" + Quoted(folder / "stderr");
-    RunResult run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::string err = test::ReadText(folder.Path() / "stderr");
-    for (std::size_t start = 0, end; start < err.size(); start = end + 1) {
-        end = err.find('\n', start);
-        if (end == std::string::npos)
-            end = err.size();
-        run.errLines.push_back(err.substr(start, end - start));
-    }
-    return run;
+    return test::RunChainfall(args, kFixtures, environment);
 }
 
 const std::string kInput = kFixtures + "/inputs/Drag.json";

@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "platform/core/Log.h"
 #include "platform/data/Assets.h"
 #include "support/Recorder.h"
+#include "support/TempFolder.h"
 
 namespace cf {
 
@@ -152,6 +156,50 @@ TEST_P(BadFileTest, IsRejectedWithOneErrorAndLeavesNothingBehind) {
     EXPECT_EQ(&world.RootAt(0), &before);
     EXPECT_EQ(Recorder::journal, Journal{}) << "no hook runs on a failed load";
     EXPECT_EQ(LeftoverHolders(), 0);
+}
+
+TEST_P(BadFileTest, IsReportedByACheckThatLeavesNothingBehind) {
+    const BadFile& bad = GetParam();
+    std::vector<std::string> problems = Assets::Check(bad.scene);
+    ASSERT_FALSE(problems.empty());
+    // A check lists a fault inside a used template under that template's file alone.
+    const std::string reason = bad.expected.front().substr(0, bad.expected.front().find(" (used by "));
+    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [&](const std::string& p) {
+        return p.find(reason) != std::string::npos;
+    })) << ::testing::PrintToString(problems);
+    EXPECT_EQ(Recorder::journal, Journal{});
+    EXPECT_EQ(Assets::Store().RootCount(), 0u) << "a check caches nothing";
+}
+
+TEST_F(AssetsTest, ACheckListsEveryFaultAndReadsTheFilesAfresh) {
+    test::TempFolder folder;
+    Assets::SetRoot(folder.Path().string());
+    std::filesystem::create_directories(folder / "templates");
+    test::WriteText(folder / "templates/Part.json",
+                    R"({"components": [{"type": "Recorder", "label": "part"}]})");
+    test::WriteText(folder / "Level.json", R"({"children": [
+        {"template": "templates/Part.json", "position": [0, "up", 0]},
+        {"components": [{"type": "Recorder", "wings": 2, "number": "two", "link": "Nope"}]},
+        {"components": [{"type": "Nope"}]}]})");
+    ASSERT_TRUE(Assets::LoadTemplate("templates/Part.json"));
+    test::WriteText(folder / "templates/Part.json", R"({"components": [{"type": "Recorder", "label": 3}]})");
+
+    int inspected = 0;
+    std::vector<std::string> problems = Assets::Check("Level.json", [&](const Object& built, bool scene) {
+        ++inspected;
+        EXPECT_FALSE(scene);
+        EXPECT_EQ(built.ChildCount(), 3u) << "objects with faults are still built";
+    });
+    EXPECT_EQ(inspected, 1);
+    EXPECT_THAT(problems,
+                ::testing::UnorderedElementsAre(
+                    HasSubstr("templates/Part.json: /components/0/label: expected a string"),
+                    HasSubstr("Level.json: /children/0/position/1: expected a number"),
+                    HasSubstr("Level.json: /children/1/components/0/wings: unknown field"),
+                    HasSubstr("Level.json: /children/1/components/0/number: expected a number"),
+                    HasSubstr("Level.json: /children/1/components/0/link: no object at 'Nope'"),
+                    HasSubstr("Level.json: /children/2/components/0/type: unknown component type")));
+    EXPECT_TRUE(Assets::LoadTemplate("templates/Part.json")) << "the loaded copy stays as it was";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadFileTest, ::testing::ValuesIn(kBadFiles), [](const auto& info) {
