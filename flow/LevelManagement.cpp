@@ -28,7 +28,7 @@ void Level::Describe(TypeBuilder<Level>& t) {
 
 void LevelManagement::Describe(TypeBuilder<LevelManagement>& t) {
     t.Field("editorMode", &LevelManagement::editorMode)
-        .Field("CurrentLevelIndex", &LevelManagement::CurrentLevelIndex)
+        .Field("CurrentLevelIndex", &LevelManagement::CurrentLevelIndex, {0, 10000})
         .Field("Levels", &LevelManagement::Levels);
 }
 
