@@ -1,0 +1,7 @@
+#include "flow/GameConstants.h"
+
+namespace cf {
+
+CF_REGISTER_COMPONENT(GameConstants)
+
+}  // namespace cf

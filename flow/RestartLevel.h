@@ -1,0 +1,16 @@
+#pragma once
+// A control target that plays the open scene again, found by its name.
+
+#include "platform/core/World.h"
+
+namespace cf {
+
+class RestartLevel : public Component {
+public:
+    // Asks for the scene named as the open one to replace it at the end of the frame.
+    void Restart();
+
+    static void Describe(TypeBuilder<RestartLevel>&) {}
+};
+
+}  // namespace cf

@@ -1,0 +1,7 @@
+#include "ui/PlayerManager.h"
+
+namespace cf {
+
+CF_REGISTER_COMPONENT(PlayerManager)
+
+}  // namespace cf

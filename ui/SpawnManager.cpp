@@ -1,0 +1,7 @@
+#include "ui/SpawnManager.h"
+
+namespace cf {
+
+CF_REGISTER_COMPONENT(SpawnManager)
+
+}  // namespace cf

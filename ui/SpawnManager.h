@@ -1,0 +1,13 @@
+#pragma once
+// A place for the template layer's spawning; it has no members yet.
+
+#include "platform/core/World.h"
+
+namespace cf {
+
+class SpawnManager : public Component {
+public:
+    static void Describe(TypeBuilder<SpawnManager>&) {}
+};
+
+}  // namespace cf
