@@ -8,7 +8,7 @@
 namespace cf {
 
 void DebugTools::Describe(TypeBuilder<DebugTools>& t) {
-    t.Field("levelNumberToSet", &DebugTools::levelNumberToSet);
+    t.Field("levelNumberToSet", &DebugTools::levelNumberToSet, {0, 1e6});
 }
 
 void DebugTools::ResetAll() {

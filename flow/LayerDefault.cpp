@@ -18,7 +18,7 @@ LayerDefault::LayerDefault() {
 
 void LayerDefault::Describe(TypeBuilder<LayerDefault>& t) {
     t.Field("_EditorChooseLevel", &LayerDefault::_EditorChooseLevel)
-        .Field("_EditorCurLevelIndex", &LayerDefault::_EditorCurLevelIndex)
+        .Field("_EditorCurLevelIndex", &LayerDefault::_EditorCurLevelIndex, {0, 1e6})
         .Field("levels", &LayerDefault::levels)
         .Field("levelHolder", &LayerDefault::levelHolder);
 }

@@ -9,7 +9,7 @@
 namespace cf {
 
 void LevelManager::Describe(TypeBuilder<LevelManager>& t) {
-    t.Field("currentLevel", &LevelManager::currentLevel);
+    t.Field("currentLevel", &LevelManager::currentLevel, {0, 1e6});
 }
 
 void LevelManager::OnEnable() {

@@ -7,8 +7,8 @@ namespace cf {
 void DirectionalIndicator_Arc::Describe(TypeBuilder<DirectionalIndicator_Arc>& t) {
     t.Field("rollBar", &DirectionalIndicator_Arc::rollBar)
         .Field("pinContainer", &DirectionalIndicator_Arc::pinContainer)
-        .Field("step", &DirectionalIndicator_Arc::step)
-        .Field("smoothStep", &DirectionalIndicator_Arc::smoothStep);
+        .Field("step", &DirectionalIndicator_Arc::step, {-3600, 3600})
+        .Field("smoothStep", &DirectionalIndicator_Arc::smoothStep, {0, 1e4});
 }
 
 void DirectionalIndicator_Arc::OnFrame() {
