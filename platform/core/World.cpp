@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <ostream>
 #include <unordered_map>
 
 #include "platform/core/Routine.h"
@@ -22,6 +23,10 @@ Vec3 SafeDivide(Vec3 a, Vec3 b) {
 }
 
 }  // namespace
+
+std::ostream& operator<<(std::ostream& out, const Object& object) {
+    return out << object.Name();
+}
 
 // ---- Component ----
 

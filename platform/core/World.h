@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -377,6 +378,9 @@ private:
     bool inPhysicsStep_ = false;
     bool destroyingAll_ = false;
 };
+
+// The text form of a scene object for log lines: its name.
+std::ostream& operator<<(std::ostream& out, const Object& object);
 
 // Convenience forms that find the world through the target.
 inline void Destroy(Object& o) {

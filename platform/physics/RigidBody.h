@@ -52,7 +52,9 @@ struct FieldCodec<Freeze> {
 // A simulated body. Its pose is the pose of its object: the physics world writes the body's pose
 // back to the object after each step (parents before children), and an object moved by the game
 // moves its body at the start of the next step (a dynamic body keeps its velocity). A kinematic body
-// follows its object, or MovePosition / MoveRotation. Bodies never sleep.
+// follows its object, or MovePosition / MoveRotation: either way it moves during the step at the
+// speed that takes it from its last pose to the new one, so that a blade that a component spins or
+// slides hits the limbs in its way instead of appearing inside them. Bodies never sleep.
 //
 // Mass, inertia and centre of mass come from the solid colliders (mass shared by volume); a body
 // with none is a ball of half a metre. Drag takes 1 / (1 + drag * h) of the velocity over a step of

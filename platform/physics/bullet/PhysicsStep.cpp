@@ -47,6 +47,14 @@ btVector3 TurnRate(Quat from, Quat to, float time) {
     return delta.getAxis() * (angle / time);
 }
 
+// At `to` for the whole step, moving at the speed that gets it there from `from`, as Bullet treats
+// kinematic bodies: dynamic bodies in its way are pushed at that speed.
+void MoveKinematic(btRigidBody& body, const Pose& from, const Pose& to, float step) {
+    Place(body, to);
+    body.setLinearVelocity(Bt((to.position - from.position) / step));
+    body.setAngularVelocity(TurnRate(from.rotation, to.rotation, step));
+}
+
 // The torque that gives `body` the angular acceleration `acceleration` (world space).
 btVector3 TorqueFor(const btRigidBody& body, const btVector3& acceleration) {
     const btMatrix3x3& basis = body.getWorldTransform().getBasis();
@@ -96,7 +104,9 @@ void PhysicsWorld::SyncIn(float step) {
 }
 
 // Follows the game's changes to the body's object: a moved object moves its body there (a dynamic
-// body keeps its velocity); a kinematic body with a pending move goes there during the step.
+// body keeps its velocity). A kinematic body goes to a pending move's target during the step; one
+// whose object was moved since the last step (a component spinning or sliding it, or its parent)
+// moves there as a kinematic move from where it was, so that it pushes what lies in its way.
 void PhysicsWorld::SyncBody(BodyState& state, float step) {
     btRigidBody& body = *state.body;
     Object& object = state.owner->GetObject();
@@ -107,7 +117,9 @@ void PhysicsWorld::SyncBody(BodyState& state, float step) {
         SetWorldPose(object, state.seen);
         pose = WorldPose(object);
     }
-    if (!SamePose(pose, state.seen))
+    const Pose previous = state.seen;
+    const bool moved = !SamePose(pose, previous);
+    if (moved)
         Place(body, Compose(pose, state.com));
     state.seen = pose;
     if (state.owner->kinematic_) {
@@ -120,14 +132,10 @@ void PhysicsWorld::SyncBody(BodyState& state, float step) {
             if (state.moveRotation)
                 target.rotation = state.targetRotation;
             state.movePosition = state.moveRotation = false;
-            // At the target for the whole step, moving at the speed that gets it there, as Bullet
-            // treats kinematic bodies: dynamic bodies in its way are pushed at that speed.
-            const Pose from = Compose(pose, state.com);
-            const Pose to = Compose(target, state.com);
             state.moving = true;
-            Place(body, to);
-            body.setLinearVelocity(Bt((to.position - from.position) / step));
-            body.setAngularVelocity(TurnRate(from.rotation, to.rotation, step));
+            MoveKinematic(body, Compose(pose, state.com), Compose(target, state.com), step);
+        } else if (moved) {
+            MoveKinematic(body, Compose(previous, state.com), Compose(pose, state.com), step);
         }
     }
     state.stepVelocity = ToVec3(body.getLinearVelocity());

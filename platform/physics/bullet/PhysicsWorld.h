@@ -4,9 +4,10 @@
 //
 // One step (Step) runs, in order:
 //   1. sync in: colliders whose values, scale, owner or place changed are made again; a body whose
-//      object was moved by the game is moved there (a kinematic body with a pending MovePosition or
-//      MoveRotation moves there during the step instead); static colliders and triggers follow
-//      their objects; joints that were waiting for their bodies are made
+//      object was moved by the game is moved there (a kinematic body moves there during the step,
+//      at the speed of the change, and so does one with a pending MovePosition or MoveRotation);
+//      static colliders and triggers follow their objects; joints that were waiting for their
+//      bodies are made
 //   2. the Bullet world advances in solver substeps (SubstepWorld), with this step's continuous
 //      forces applied in every substep
 //   3. sync out: every dynamic body writes its pose to its object, parents before children;

@@ -192,6 +192,56 @@ TEST(BodyKinematic, FollowsItsObjectAndIgnoresForces) {
     EXPECT_LT(body.Velocity().y, 0) << "falls once dynamic";
 }
 
+// A kinematic body whose object a component moves each step (a slid or spun blade) moves as a
+// kinematic move: it has the velocity of the change, and the bodies it meets are pushed at that
+// speed instead of being overlapped by a body at rest.
+TEST(BodyKinematic, ObjectMovedByTheGameMovesAtTheSpeedOfTheChange) {
+    struct Case {
+        const char* what;
+        Vec3 ball;                               // beside the pusher's far end
+        std::function<void(Object&, int)> move;  // writes the pusher's pose at step i
+        Vec3 velocity, angularVelocity;          // of the pusher while it moves
+        Vec3 atBall;                             // the pusher's speed where it meets the ball
+    };
+    const float spin = 1.2f * kPi / 180 / kH;  // 1.2 degrees a step
+    const Case cases[] = {
+        {"slid",
+         {1.75f, 0, 0},
+         [](Object& o, int i) {
+             o.SetPosition({0.02f * float(i), 0, 0});
+         },
+         {1, 0, 0},
+         {},
+         {1, 0, 0}},
+        {"spun",
+         {1.2f, 0, -0.45f},
+         [](Object& o, int i) {
+             o.SetRotation(Quat::Euler({0, 1.2f * float(i), 0}));
+         },
+         {},
+         {0, spin, 0},
+         {0, 0, -1.2f * spin}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsScene scene;
+        RigidBody& pusher = scene.Crate("Pusher", {0, 0, 0}, {3, 0.4f, 0.4f});
+        pusher.SetKinematic(true);
+        RigidBody& ball = FreeBall(scene, c.ball, 1);
+        ball.GetObject().GetComponent<SphereCollider>()->radius = 0.2f;
+        scene.Steps(1);
+        float pushed = 0;
+        for (int i = 1; i <= 20; ++i) {
+            c.move(pusher.GetObject(), i);
+            scene.Steps(1);
+            ExpectNear(pusher.Velocity(), c.velocity, 1e-3f, "velocity");
+            ExpectNear(pusher.AngularVelocity(), c.angularVelocity, 1e-3f, "angular velocity");
+            pushed = std::max(pushed, Dot(ball.Velocity(), Normalized(c.atBall)));
+        }
+        EXPECT_GT(pushed, 0.9f * Length(c.atBall));
+    }
+}
+
 TEST(BodyValues, NonFiniteValuesAreRefusedAndLogged) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
