@@ -4,6 +4,7 @@
 
 #include "hazards/Cutter.h"
 #include "platform/core/Debris.h"
+#include "platform/data/Assets.h"
 #include "platform/physics/BoxCollider.h"
 #include "tests/hazards/Ragdoll.h"
 
@@ -163,6 +164,36 @@ TEST_F(BladeTest, ADeadPersonLosesMoreLimbsAndTheChainIsLeftAlone) {
     EXPECT_EQ(r.upper[3]->Parent(), nullptr);
     EXPECT_EQ(controller.guys.size(), members);
     EXPECT_TRUE(PeopleControlManager::IsInGroup(player));
+}
+
+// The person template's skeleton: a hit on each upper arm or leg bone tears that limb off whole,
+// with no joint left holding it to the body, and a spine hit cuts the body at the waist.
+TEST_F(BladeTest, EveryLimbOfThePersonTemplateComesOff) {
+    const Template person = Assets::LoadTemplate("templates/Person.json").value;
+    ASSERT_TRUE(person);
+    const char* const S = "Hips/mixamorig:Spine";
+    const std::string limbs[] = {std::string(S) + "/UpperArm0",
+                                 std::string(S) + "/UpperArm1",
+                                 std::string(S) + "/UpperArm2",
+                                 std::string(S) + "/UpperArm3",
+                                 "Hips/ThighL/ShinL",
+                                 "Hips/ThighR",
+                                 S};
+    for (const std::string& path : limbs) {
+        SCOPED_TRACE(path);
+        Object& guy = scene.world.Instantiate(*person.Get(), {0, 30, 0}, Quat::Identity());
+        Object& limb = *guy.Find(path);
+        Object& parent = *limb.Parent();
+        Blade().OnCollisionEnter(Touch(limb));
+        EXPECT_EQ(limb.Parent(), nullptr);
+        for (auto* joint : limb.GetComponentsInChildren<CharacterJoint>())
+            if (!joint->DestroyRequested())
+                EXPECT_FALSE(joint->connectedBody->GetObject().IsDescendantOf(parent) ||
+                             &joint->connectedBody->GetObject() == &parent)
+                    << joint->GetObject().Name() << " still holds it to the body";
+        EXPECT_TRUE(guy.GetComponent<GuyScript>()->isDead);
+        guy.SetActive(false);
+    }
 }
 
 TEST_F(BladeTest, AnObjectOfNoPersonIsOnlyDetachedAndKeptAsDebris) {

@@ -100,14 +100,21 @@ TEST_F(DataTest, PersonTemplateHoldsTogether) {
     Object& person = Copy(scene, CHAINFALL_SOURCE_DIR "/assets", "templates/Person.json");
     person.SetPosition({0, 2, 0});
     person.SetEulerAngles({80, 0, 0});  // falls onto its front
-    const std::vector<CharacterJoint*> joints = person.GetComponentsInChildren<CharacterJoint>();
+    std::vector<Joint*> joints;
+    for (CharacterJoint* j : person.GetComponentsInChildren<CharacterJoint>()) {
+        EXPECT_EQ(&j->connectedBody->GetObject(), j->GetObject().Parent())
+            << j->GetObject().Name() << " is held to its parent bone";
+        joints.push_back(j);
+    }
     ASSERT_EQ(joints.size(), 10u);
+    for (FixedJoint* j : person.GetComponentsInChildren<FixedJoint>()) joints.push_back(j);
+    ASSERT_EQ(joints.size(), 14u) << "and four arms fixed to their upper parts";
     const std::vector<RigidBody*> bodies = person.GetComponentsInChildren<RigidBody>();
-    ASSERT_EQ(bodies.size(), 11u);
+    ASSERT_EQ(bodies.size(), 15u);
     float worst = 0;
     for (int i = 0; i < 150; ++i) {
         scene.Steps(1);
-        for (CharacterJoint* j : joints)
+        for (Joint* j : joints)
             worst =
                 std::max(worst, Distance(j->GetObject().TransformPoint(j->anchor),
                                          j->connectedBody->GetObject().TransformPoint(j->connectedAnchor)));
