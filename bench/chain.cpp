@@ -220,6 +220,7 @@ public:
             });
         }
         for (std::size_t i = 0; i < scene.bodies.size(); ++i) AddBone(scene.bodies[i], i);
+        for (const JointDef& def : scene.joints) Nest(def);
         for (const JointDef& def : scene.joints) AddJoint(def);
     }
 
@@ -260,7 +261,8 @@ private:
         return worst;
     }
 
-    // Bones are children of their ragdoll's root, as in the person template.
+    // Bones are made as children of their ragdoll's root, then nested under the bone that their
+    // joint holds them to, as in the person template.
     void AddBone(const BodyDef& def, std::size_t index) {
         if (index % BoneCount == 0)
             root_ = &world_.CreateObject("Ragdoll");
@@ -276,6 +278,11 @@ private:
             c.height = def.height;
             c.SetMaterial(material_);
         });
+    }
+
+    void Nest(const JointDef& def) {
+        if (!def.link)
+            bones_[def.body]->GetObject().SetParent(&bones_[def.connected]->GetObject());
     }
 
     void AddJoint(const JointDef& def) {
