@@ -10,11 +10,11 @@
 namespace cf {
 
 void TNTScr::Describe(TypeBuilder<TNTScr>& t) {
-    t.Field("time", &TNTScr::time)
+    t.Field("time", &TNTScr::time, {0, 600})
         .Field("explTemplate", &TNTScr::explTemplate)
-        .Field("radius", &TNTScr::radius)
-        .Field("power", &TNTScr::power)
-        .Field("dieDist", &TNTScr::dieDist)
+        .Field("radius", &TNTScr::radius, {0, 1000})
+        .Field("power", &TNTScr::power, {0, 1e6f})
+        .Field("dieDist", &TNTScr::dieDist, {0, 1000})
         .Field("explMat", &TNTScr::explMat);
 }
 

@@ -186,11 +186,11 @@ TEST_F(BladeTest, EveryLimbOfThePersonTemplateComesOff) {
         Object& parent = *limb.Parent();
         Blade().OnCollisionEnter(Touch(limb));
         EXPECT_EQ(limb.Parent(), nullptr);
-        for (auto* joint : limb.GetComponentsInChildren<CharacterJoint>())
-            if (!joint->DestroyRequested())
-                EXPECT_FALSE(joint->connectedBody->GetObject().IsDescendantOf(parent) ||
-                             &joint->connectedBody->GetObject() == &parent)
-                    << joint->GetObject().Name() << " still holds it to the body";
+        for (auto* joint : limb.GetComponentsInChildren<CharacterJoint>()) {
+            const Object& held = joint->connectedBody->GetObject();
+            EXPECT_TRUE(joint->DestroyRequested() || !(&held == &parent || held.IsDescendantOf(parent)))
+                << joint->GetObject().Name() << " still holds it to the body";
+        }
         EXPECT_TRUE(guy.GetComponent<GuyScript>()->isDead);
         guy.SetActive(false);
     }
