@@ -18,6 +18,7 @@
 #include "platform/physics/bullet/Pose.h"
 #include "platform/physics/bullet/Shapes.h"
 #include "platform/physics/bullet/SubstepWorld.h"
+#include "platform/physics/bullet/GridBroadphase.h"
 #include "platform/physics/bullet/WorldHooks.h"
 
 namespace cf::bullet {
@@ -90,7 +91,7 @@ PhysicsWorld::PhysicsWorld(World& scene)
     : scene_(scene),
       configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      broadphase_(std::make_unique<GridBroadphase>()),
       solver_(std::make_unique<WarmJointSolver>()),
       dynamics_(std::make_unique<SubstepWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                configuration_.get())),

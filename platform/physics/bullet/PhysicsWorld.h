@@ -26,7 +26,6 @@
 
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
-class btDbvtBroadphase;
 class btEmptyShape;
 
 namespace cf {
@@ -37,6 +36,7 @@ enum class ForceMode;
 namespace cf::bullet {
 
 class SubstepWorld;
+class GridBroadphase;
 class WarmJointSolver;
 class ContactReporter;
 class PairFilter;
@@ -133,7 +133,7 @@ private:
     World& scene_;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<GridBroadphase> broadphase_;
     std::unique_ptr<WarmJointSolver> solver_;
     std::unique_ptr<SubstepWorld> dynamics_;
     std::unique_ptr<PairFilter> filter_;

@@ -1,0 +1,272 @@
+#include "platform/physics/bullet/GridBroadphase.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cf::bullet {
+namespace {
+
+using PairKey = std::uint64_t;
+
+PairKey MakeKey(std::uint32_t a, std::uint32_t b) {
+    if (a > b)
+        std::swap(a, b);
+    return (PairKey(a) << 32) | b;
+}
+std::uint32_t Low(PairKey key) {
+    return std::uint32_t(key >> 32);
+}
+std::uint32_t High(PairKey key) {
+    return std::uint32_t(key);
+}
+
+bool MasksMeet(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
+    return (a.m_collisionFilterGroup & b.m_collisionFilterMask) &&
+           (b.m_collisionFilterGroup & a.m_collisionFilterMask);
+}
+
+// A stable sort of the keys by one of their ids, each below `count`: one counting pass.
+template <class Id>
+void CountingSort(std::vector<PairKey>& keys, std::vector<PairKey>& scratch, std::size_t count, Id id) {
+    std::vector<std::uint32_t> start(count + 1, 0);
+    for (PairKey key : keys) ++start[id(key) + 1];
+    for (std::size_t i = 1; i <= count; ++i) start[i] += start[i - 1];
+    scratch.resize(keys.size());
+    for (PairKey key : keys) scratch[start[id(key)]++] = key;
+    keys.swap(scratch);
+}
+
+// Cell coordinates stay within +-2^20 cells, so that three of them pack into one number.
+constexpr int kCoordBits = 21;
+constexpr btScalar kCoordLimit = btScalar((1 << (kCoordBits - 1)) - 1);
+
+std::uint64_t CellKey(int x, int y, int z) {
+    constexpr std::uint64_t mask = (std::uint64_t(1) << kCoordBits) - 1;
+    return ((std::uint64_t(x) & mask) << (2 * kCoordBits)) | ((std::uint64_t(y) & mask) << kCoordBits) |
+           (std::uint64_t(z) & mask);
+}
+
+// The bucket of a cell among `count`, from a mix of the key's bits so that neighbouring cells spread.
+std::size_t Bucket(std::uint64_t key, std::size_t count) {
+    key ^= key >> 31;
+    key *= 0x9E3779B97F4A7C15ull;
+    key ^= key >> 29;
+    return static_cast<std::size_t>(key % count);
+}
+
+CellRange CellsOf(const btVector3& min, const btVector3& max, btScalar grow) {
+    CellRange range;
+    long cells = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+        const btScalar low = (min[axis] - grow) / GridBroadphase::kCellSize;
+        const btScalar high = (max[axis] + grow) / GridBroadphase::kCellSize;
+        if (!(std::abs(low) < kCoordLimit) || !(std::abs(high) < kCoordLimit)) {
+            range.large = true;
+            return range;
+        }
+        range.low[axis] = static_cast<int>(std::floor(low));
+        range.high[axis] = static_cast<int>(std::floor(high));
+        cells *= range.high[axis] - range.low[axis] + 1;
+    }
+    range.large = cells > GridBroadphase::kMaxCells;
+    return range;
+}
+
+// The cell in which a pair of proxies is tested: the lowest cell both cover.
+std::uint64_t FirstSharedCell(const CellRange& a, const CellRange& b) {
+    return CellKey(std::max(a.low[0], b.low[0]), std::max(a.low[1], b.low[1]), std::max(a.low[2], b.low[2]));
+}
+
+}  // namespace
+
+GridBroadphase::GridBroadphase() : cache_(std::make_unique<btHashedOverlappingPairCache>()) {}
+
+GridBroadphase::~GridBroadphase() {
+    for (btBroadphaseProxy* proxy : proxies_) delete proxy;
+}
+
+btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int,
+                                               void* userPtr, int collisionFilterGroup,
+                                               int collisionFilterMask, btDispatcher*) {
+    auto* proxy = new btBroadphaseProxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
+    if (free_.empty()) {
+        proxy->m_uniqueId = static_cast<int>(proxies_.size());
+        proxies_.push_back(proxy);
+    } else {
+        proxy->m_uniqueId = static_cast<int>(free_.back());
+        free_.pop_back();
+        proxies_[std::size_t(proxy->m_uniqueId)] = proxy;
+    }
+    return proxy;
+}
+
+// The proxy's pairs leave the cache at once; its id stays in the last pass's pairs until the next
+// pass, so it is not handed out again before then.
+void GridBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    cache_->removeOverlappingPairsContainingProxy(proxy, dispatcher);
+    const auto id = static_cast<std::uint32_t>(proxy->m_uniqueId);
+    proxies_[id] = nullptr;
+    freed_.push_back(id);
+    delete proxy;
+}
+
+void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                             btDispatcher*) {
+    proxy->m_aabbMin = aabbMin;
+    proxy->m_aabbMax = aabbMax;
+}
+
+void GridBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
+    aabbMin = proxy->m_aabbMin;
+    aabbMax = proxy->m_aabbMax;
+}
+
+void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
+                             btBroadphaseRayCallback& rayCallback, const btVector3& aabbMin,
+                             const btVector3& aabbMax) {
+    btVector3 low = rayFrom, high = rayFrom;
+    low.setMin(rayTo);
+    high.setMax(rayTo);
+    low += aabbMin;
+    high += aabbMax;
+    for (btBroadphaseProxy* proxy : proxies_) {
+        if (proxy && TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax))
+            rayCallback.process(proxy);
+    }
+}
+
+void GridBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                              btBroadphaseAabbCallback& callback) {
+    for (btBroadphaseProxy* proxy : proxies_) {
+        if (proxy && TestAabbAgainstAabb2(aabbMin, aabbMax, proxy->m_aabbMin, proxy->m_aabbMax))
+            callback.process(proxy);
+    }
+}
+
+void GridBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
+    aabbMin.setValue(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    aabbMax = -aabbMin;
+    for (const btBroadphaseProxy* proxy : proxies_) {
+        if (!proxy)
+            continue;
+        aabbMin.setMin(proxy->m_aabbMin);
+        aabbMax.setMax(proxy->m_aabbMax);
+    }
+}
+
+void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    FileProxies();
+    found_.clear();
+    PairWithinCells(found_);
+    PairLarge(found_);
+    SortPairs(found_);
+    Merge(found_, dispatcher);
+    free_.insert(free_.end(), freed_.begin(), freed_.end());
+    freed_.clear();
+}
+
+// Lists every proxy under each cell that its bounds, grown by half the leave margin, cover, grouped
+// by the cells' buckets; large proxies are listed apart.
+void GridBroadphase::FileProxies() {
+    const btScalar grow = 0.5f * kLeaveMargin;
+    ranges_.resize(proxies_.size());
+    large_.clear();
+    entryScratch_.clear();
+    for (std::size_t id = 0; id < proxies_.size(); ++id) {
+        const btBroadphaseProxy* proxy = proxies_[id];
+        if (!proxy)
+            continue;
+        const CellRange& range = ranges_[id] = CellsOf(proxy->m_aabbMin, proxy->m_aabbMax, grow);
+        const auto proxyId = static_cast<std::uint32_t>(id);
+        if (range.large) {
+            large_.push_back(proxyId);
+            continue;
+        }
+        for (int x = range.low[0]; x <= range.high[0]; ++x)
+            for (int y = range.low[1]; y <= range.high[1]; ++y)
+                for (int z = range.low[2]; z <= range.high[2]; ++z)
+                    entryScratch_.push_back({CellKey(x, y, z), proxyId});
+    }
+    // A counting sort by bucket, with twice as many buckets as entries.
+    const std::size_t buckets = std::max<std::size_t>(2 * entryScratch_.size(), 1);
+    bucketStart_.assign(buckets + 1, 0);
+    for (const Entry& e : entryScratch_) ++bucketStart_[Bucket(e.cell, buckets) + 1];
+    for (std::size_t i = 1; i <= buckets; ++i) bucketStart_[i] += bucketStart_[i - 1];
+    entries_.resize(entryScratch_.size());
+    std::vector<std::uint32_t> next(bucketStart_.begin(), bucketStart_.end() - 1);
+    for (const Entry& e : entryScratch_) entries_[next[Bucket(e.cell, buckets)]++] = e;
+}
+
+// Pairs of proxies that share a cell, each pair tested once: in the lowest cell both cover.
+void GridBroadphase::PairWithinCells(std::vector<PairKey>& found) const {
+    for (std::size_t b = 0; b + 1 < bucketStart_.size(); ++b) {
+        const std::size_t begin = bucketStart_[b], end = bucketStart_[b + 1];
+        for (std::size_t i = begin; i < end; ++i) {
+            for (std::size_t j = i + 1; j < end; ++j) {
+                if (entries_[i].cell != entries_[j].cell)
+                    continue;
+                const std::uint32_t p = entries_[i].id, q = entries_[j].id;
+                if (FirstSharedCell(ranges_[p], ranges_[q]) == entries_[i].cell)
+                    Consider(p, q, found);
+            }
+        }
+    }
+}
+
+// Large proxies against every other proxy, and against each other once.
+void GridBroadphase::PairLarge(std::vector<PairKey>& found) const {
+    for (std::uint32_t a : large_) {
+        for (std::size_t b = 0; b < proxies_.size(); ++b) {
+            if (!proxies_[b] || b == a || (ranges_[b].large && b < a))
+                continue;
+            Consider(a, static_cast<std::uint32_t>(b), found);
+        }
+    }
+}
+
+void GridBroadphase::Consider(std::uint32_t a, std::uint32_t b, std::vector<PairKey>& found) const {
+    if (MasksMeet(*proxies_[a], *proxies_[b]) && Overlap(a, b, kLeaveMargin))
+        found.push_back(MakeKey(a, b));
+}
+
+void GridBroadphase::SortPairs(std::vector<PairKey>& keys) {
+    CountingSort(keys, sortScratch_, proxies_.size(), High);
+    CountingSort(keys, sortScratch_, proxies_.size(), Low);
+}
+
+// Pairs found now and before stay as they are; new ones join the cache if they lie close enough;
+// pairs no longer found leave it.
+void GridBroadphase::Merge(const std::vector<PairKey>& found, btDispatcher* dispatcher) {
+    merged_.clear();
+    std::size_t i = 0, j = 0;
+    while (i < found.size() || j < pairs_.size()) {
+        if (j == pairs_.size() || (i < found.size() && found[i] < pairs_[j])) {
+            const PairKey key = found[i++];
+            if (Overlap(Low(key), High(key), kJoinMargin)) {
+                cache_->addOverlappingPair(proxies_[Low(key)], proxies_[High(key)]);
+                merged_.push_back(key);
+            }
+        } else if (i == found.size() || pairs_[j] < found[i]) {
+            const PairKey key = pairs_[j++];
+            btBroadphaseProxy* a = proxies_[Low(key)];
+            btBroadphaseProxy* b = proxies_[High(key)];
+            if (a && b)
+                cache_->removeOverlappingPair(a, b, dispatcher);
+        } else {
+            merged_.push_back(found[i]);
+            ++i;
+            ++j;
+        }
+    }
+    pairs_.swap(merged_);
+}
+
+// Whether the gap between the two bounds is below `margin` on every axis.
+bool GridBroadphase::Overlap(std::uint32_t a, std::uint32_t b, btScalar margin) const {
+    const btVector3 grow(margin, margin, margin);
+    const btBroadphaseProxy& pa = *proxies_[a];
+    const btBroadphaseProxy& pb = *proxies_[b];
+    return TestAabbAgainstAabb2(pa.m_aabbMin - grow, pa.m_aabbMax + grow, pb.m_aabbMin, pb.m_aabbMax);
+}
+
+}  // namespace cf::bullet

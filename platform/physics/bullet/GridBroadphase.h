@@ -1,0 +1,100 @@
+#pragma once
+// A broadphase that finds the overlapping pairs of bounds anew every step from a uniform grid, and
+// hands the pair cache only what changed.
+//
+// Bullet's tree broadphase re-collides the leaf of every body that moved further than its fat
+// margin and looks every pair it meets up in the pair cache again; in a falling crowd every body
+// moves every step, so that was the costliest part of the step. Here a pass files each proxy under
+// the grid cells its bounds cover, tests the proxies that share a cell, and merges the pairs found
+// with the last pass's: only pairs that start or stop overlapping reach the pair cache. A pass
+// costs about the number of proxies plus the number of close pairs, whether the crowd falls in a
+// column or lies in a heap. Proxies that cover more than kMaxCells cells (floors, walls) are tested
+// against every other proxy instead.
+//
+// A pair joins when its bounds lie less than kJoinMargin apart, and leaves when they lie
+// kLeaveMargin apart or more: bounds that hover at the edge do not make and drop the pair's contact
+// manifold every step. Pairs that the masks rule out are never listed; the pair cache's filter
+// decides the rest when a pair joins.
+//
+// Pairs reach the cache in the order of their proxies' ids, and ids are handed out in the order
+// proxies are made (a freed id is reused only after the next pass), so the same scene built in the
+// same order gives the same pair order, and the same simulation, every run.
+
+#include <btBulletCollisionCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace cf::bullet {
+
+// The grid cells a proxy's bounds cover: an inclusive range of cell coordinates.
+struct CellRange {
+    int low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+    bool large = false;  // too many cells, or bounds that are not finite
+};
+
+class GridBroadphase : public btBroadphaseInterface {
+public:
+    static constexpr btScalar kJoinMargin = 0.05f;
+    static constexpr btScalar kLeaveMargin = 0.1f;
+    // About the size of a person's limb, so that a cell holds few bodies and a body covers few cells.
+    static constexpr btScalar kCellSize = 1.0f;
+    static constexpr int kMaxCells = 64;
+
+    GridBroadphase();
+    ~GridBroadphase() override;
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                   void* userPtr, int collisionFilterGroup, int collisionFilterMask,
+                                   btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+    void getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const override;
+    // Every proxy whose bounds the ray's bounds meet; the callback tests the ray itself.
+    void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                 const btVector3& aabbMin, const btVector3& aabbMax) override;
+    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                  btBroadphaseAabbCallback& callback) override;
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    btOverlappingPairCache* getOverlappingPairCache() override { return cache_.get(); }
+    const btOverlappingPairCache* getOverlappingPairCache() const override { return cache_.get(); }
+    void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
+    void printStats() override {}
+
+    // Pairs of bounds that overlap now (those the pair cache's filter refused included).
+    std::size_t PairCount() const { return pairs_.size(); }
+
+private:
+    // A pair of proxy ids, the lower first, as one sortable number.
+    using PairKey = std::uint64_t;
+
+    void FileProxies();
+    void PairWithinCells(std::vector<PairKey>& found) const;
+    void PairLarge(std::vector<PairKey>& found) const;
+    void Consider(std::uint32_t a, std::uint32_t b, std::vector<PairKey>& found) const;
+    void SortPairs(std::vector<PairKey>& keys);
+    void Merge(const std::vector<PairKey>& found, btDispatcher* dispatcher);
+    bool Overlap(std::uint32_t a, std::uint32_t b, btScalar margin) const;
+
+    std::unique_ptr<btOverlappingPairCache> cache_;
+    std::vector<btBroadphaseProxy*> proxies_;  // by id; null for a free id
+    std::vector<std::uint32_t> freed_;         // ids freed since the last pass
+    std::vector<std::uint32_t> free_;          // ids free for new proxies
+    std::vector<PairKey> pairs_;               // overlapping after the last pass, sorted
+
+    // Scratch space kept between passes.
+    struct Entry {
+        std::uint64_t cell;
+        std::uint32_t id;
+    };
+    std::vector<CellRange> ranges_;  // by id
+    std::vector<std::uint32_t> bucketStart_;
+    std::vector<std::uint32_t> large_;  // ids of large proxies
+    std::vector<Entry> entries_;        // grouped by the cell's bucket
+    std::vector<Entry> entryScratch_;
+    std::vector<PairKey> found_, merged_, sortScratch_;
+};
+
+}  // namespace cf::bullet

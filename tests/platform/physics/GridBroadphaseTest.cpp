@@ -1,0 +1,125 @@
+// The grid broadphase: the pairs it hands the pair cache are the pairs of bounds that lie closer
+// than the join margin, found anew each pass, kept until they lie the leave margin apart, and gone
+// with their proxies.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <utility>
+
+#include "platform/physics/bullet/GridBroadphase.h"
+
+namespace cf::bullet {
+namespace {
+
+using Pairs = std::set<std::pair<int, int>>;
+
+constexpr int kAll = -1;
+
+Pairs CachedPairs(GridBroadphase& broadphase) {
+    Pairs pairs;
+    btOverlappingPairCache& cache = *broadphase.getOverlappingPairCache();
+    for (int i = 0; i < cache.getNumOverlappingPairs(); ++i) {
+        const btBroadphasePair& p = cache.getOverlappingPairArray()[i];
+        pairs.insert(std::minmax(p.m_pProxy0->m_uniqueId, p.m_pProxy1->m_uniqueId));
+    }
+    return pairs;
+}
+
+bool Near(const btBroadphaseProxy& a, const btBroadphaseProxy& b, btScalar margin) {
+    const btVector3 grow(margin, margin, margin);
+    return TestAabbAgainstAabb2(a.m_aabbMin - grow, a.m_aabbMax + grow, b.m_aabbMin, b.m_aabbMax);
+}
+
+Pairs BruteForce(const std::vector<btBroadphaseProxy*>& proxies, btScalar margin) {
+    Pairs pairs;
+    for (std::size_t i = 0; i < proxies.size(); ++i)
+        for (std::size_t j = i + 1; j < proxies.size(); ++j)
+            if ((proxies[i]->m_collisionFilterGroup & proxies[j]->m_collisionFilterMask) &&
+                (proxies[j]->m_collisionFilterGroup & proxies[i]->m_collisionFilterMask) &&
+                Near(*proxies[i], *proxies[j], margin))
+                pairs.insert(std::minmax(proxies[i]->m_uniqueId, proxies[j]->m_uniqueId));
+    return pairs;
+}
+
+btBroadphaseProxy* Add(GridBroadphase& broadphase, btVector3 centre, btVector3 half, int group = 1,
+                       int mask = kAll) {
+    return broadphase.createProxy(centre - half, centre + half, 0, nullptr, group, mask, nullptr);
+}
+
+struct Layout {
+    const char* name;
+    btVector3 spread;  // the box over which centres are scattered
+    btVector3 half;    // the largest half size of a proxy
+    bool floor;        // one large proxy under everything
+};
+
+TEST(GridBroadphase, FindsThePairsThatBruteForceFinds) {
+    const Layout layouts[] = {
+        {"a heap", {3, 1, 3}, {0.4f, 0.4f, 0.4f}, true},
+        {"a column", {1.6f, 60, 2}, {0.4f, 0.4f, 0.4f}, false},
+        {"sizes across cells", {6, 6, 6}, {2.5f, 0.2f, 1.2f}, true},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        GridBroadphase broadphase;
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> unit(0, 1);
+        std::vector<btBroadphaseProxy*> proxies;
+        for (int i = 0; i < 400; ++i) {
+            const btVector3 centre(layout.spread.x() * unit(random), layout.spread.y() * unit(random),
+                                   layout.spread.z() * unit(random));
+            const btVector3 half(layout.half.x() * unit(random), layout.half.y() * unit(random),
+                                 layout.half.z() * unit(random));
+            // Every fifth proxy is static: statics do not meet each other.
+            const bool isStatic = i % 5 == 0;
+            proxies.push_back(Add(broadphase, centre, half, isStatic ? 1 : 2, isStatic ? 2 : kAll));
+        }
+        if (layout.floor)
+            proxies.push_back(Add(broadphase, {0, -1, 0}, {100, 1, 100}));
+        broadphase.calculateOverlappingPairs(nullptr);
+        EXPECT_EQ(CachedPairs(broadphase), BruteForce(proxies, GridBroadphase::kJoinMargin));
+    }
+}
+
+TEST(GridBroadphase, APairJoinsCloseAndLeavesFarther) {
+    const btVector3 half(0.5f, 0.5f, 0.5f);
+    struct Step {
+        float gap;
+        bool paired;
+    };
+    // From apart, closer than the join margin, back out between the margins, then beyond both.
+    const Step steps[] = {{0.07f, false}, {0.03f, true}, {0.07f, true}, {0.12f, false}, {0.07f, false}};
+    GridBroadphase broadphase;
+    Add(broadphase, {0, 0, 0}, half);
+    btBroadphaseProxy* b = Add(broadphase, {1, 0, 0}, half);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.gap);
+        const btVector3 centre(1 + step.gap, 0, 0);
+        broadphase.setAabb(b, centre - half, centre + half, nullptr);
+        broadphase.calculateOverlappingPairs(nullptr);
+        EXPECT_EQ(CachedPairs(broadphase).size(), step.paired ? 1u : 0u);
+    }
+}
+
+TEST(GridBroadphase, ADestroyedProxyTakesItsPairsAndItsIdIsReusedOnlyAfterAPass) {
+    GridBroadphase broadphase;
+    const btVector3 half(0.5f, 0.5f, 0.5f);
+    Add(broadphase, {0, 0, 0}, half);
+    btBroadphaseProxy* gone = Add(broadphase, {0.5f, 0, 0}, half);
+    broadphase.calculateOverlappingPairs(nullptr);
+    ASSERT_EQ(CachedPairs(broadphase).size(), 1u);
+
+    const int goneId = gone->m_uniqueId;
+    broadphase.destroyProxy(gone, nullptr);
+    EXPECT_TRUE(CachedPairs(broadphase).empty());
+    btBroadphaseProxy* before = Add(broadphase, {0.5f, 0, 0}, half);
+    EXPECT_NE(before->m_uniqueId, goneId);
+    broadphase.calculateOverlappingPairs(nullptr);
+    EXPECT_EQ(CachedPairs(broadphase), (Pairs{std::minmax(0, before->m_uniqueId)}));
+    EXPECT_EQ(Add(broadphase, {9, 0, 0}, half)->m_uniqueId, goneId);
+}
+
+}  // namespace
+}  // namespace cf::bullet
