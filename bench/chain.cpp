@@ -9,6 +9,10 @@
 // median and maximum over the run, for both copies.
 //
 //   bench_chain [--n 10,50,100,200,300] [--steps 500] [--warmup 20] [--substeps S] [--iterations I]
+//               [--self-collision on|off]
+//
+// The bones of a ragdoll do not collide with each other (a NoSelfCollision group, as in the person
+// template) unless --self-collision is on; bodies joined by a joint never do.
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <btBulletDynamicsCommon.h>
@@ -28,6 +32,7 @@
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/CylinderCollider.h"
 #include "platform/physics/Joint.h"
+#include "platform/physics/NoSelfCollision.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
@@ -169,6 +174,7 @@ struct Settings {
     int warmup = 20;
     int substeps = bullet::PhysicsWorld::kDefaultSubsteps;
     int iterations = bullet::PhysicsWorld::kDefaultIterations;
+    bool selfCollision = false;
 };
 
 Settings ParseSettings(int argc, char** argv) {
@@ -186,6 +192,8 @@ Settings ParseSettings(int argc, char** argv) {
             s.substeps = std::atoi(value);
         else if (arg == "--iterations")
             s.iterations = std::atoi(value);
+        else if (arg == "--self-collision")
+            s.selfCollision = std::string(value) == "on";
         else
             std::fprintf(stderr, "unknown option %s\n", arg.c_str());
     }
@@ -196,7 +204,8 @@ Settings ParseSettings(int argc, char** argv) {
 
 class Chain {
 public:
-    Chain(const ChainScene& scene, const Settings& settings) : substeps_(settings.substeps) {
+    Chain(const ChainScene& scene, const Settings& settings)
+        : substeps_(settings.substeps), selfCollision_(settings.selfCollision) {
         world_.SetFixedStep(kStep);
         Physics& physics = world_.Get<Physics>();
         physics.SetSubsteps(settings.substeps);
@@ -264,8 +273,11 @@ private:
     // Bones are made as children of their ragdoll's root, then nested under the bone that their
     // joint holds them to, as in the person template.
     void AddBone(const BodyDef& def, std::size_t index) {
-        if (index % BoneCount == 0)
+        if (index % BoneCount == 0) {
             root_ = &world_.CreateObject("Ragdoll");
+            if (!selfCollision_)
+                root_->AddComponent<NoSelfCollision>();
+        }
         Object& bone = world_.CreateObject("Bone", root_);
         bone.SetPositionAndRotation(def.position, def.rotation);
         bones_.push_back(&bone.AddComponentWith<RigidBody>([&](RigidBody& b) {
@@ -308,6 +320,7 @@ private:
 
     World world_;
     int substeps_;
+    bool selfCollision_;
     bool raw_ = false;
     std::shared_ptr<PhysicMaterial> material_ = std::make_shared<PhysicMaterial>();
     Object* root_ = nullptr;

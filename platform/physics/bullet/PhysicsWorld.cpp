@@ -9,6 +9,7 @@
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
+#include "platform/physics/NoSelfCollision.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
@@ -80,6 +81,8 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     const BodyState* b = BodyOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
     if (!a || !b)
         return true;
+    if (a->selfGroup && a->selfGroup == b->selfGroup)
+        return false;
     return a != b && !PhysicsWorld::CollisionDisabled(*a, *b);
 }
 
@@ -175,6 +178,7 @@ std::vector<RigidBody*> PhysicsWorld::Bodies() const {
 void PhysicsWorld::AddBody(RigidBody& rigidBody) {
     BodyState& state = *rigidBody.state_;
     state.order = nextOrder_++;
+    state.selfGroup = rigidBody.GetObject().GetComponentInParent<NoSelfCollision>();
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, emptyShape_.get());
     state.body = new btRigidBody(info);
     state.body->setUserPointer(&state);

@@ -63,6 +63,7 @@ struct BodyState {
     std::vector<ColliderState*> parts;     // the colliders behind the shape's children, in order
     std::vector<JointState*> joints;       // constraints of which this body is one side
     std::vector<std::uint64_t> noContact;  // bodies it does not collide with (a joint says so), by order
+    const void* selfGroup = nullptr;       // bodies of one NoSelfCollision group never collide
     Pose com;                              // the body's frame in its object's frame (unscaled)
     Vec3 unitInertia;                      // principal inertia per kilogram
     Pose seen;                             // the object's world pose after the last write-back

@@ -5,6 +5,7 @@
 
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/FixedJoint.h"
+#include "platform/physics/NoSelfCollision.h"
 #include "platform/physics/PhysicsScene.h"
 
 namespace cf::test {
@@ -180,6 +181,34 @@ TEST(Collisions, StopOnceTheJointThatAllowedThemGoes) {
     DestroyImmediate(joint);
     scene.Steps(1);
     EXPECT_EQ(log.Texts(), (Texts{"collide B"}));
+}
+
+// Two overlapping balls under one NoSelfCollision root, a third of another group overlapping one
+// of them; the group holds even after a member leaves its root.
+TEST(Collisions, BodiesOfOneGroupNeverMeetOthersDo) {
+    PhysicsScene scene;
+    Object& ragdoll = scene.Place("Ragdoll", {});
+    ragdoll.AddComponent<NoSelfCollision>();
+    Object& other = scene.Place("Other", {});
+    other.AddComponent<NoSelfCollision>();
+    auto ball = [&](const std::string& name, Vec3 position, Object& parent) -> RigidBody& {
+        Object& o = scene.Place(name, position, &parent);
+        auto& body = o.AddComponentWith<RigidBody>([](RigidBody& b) { b.SetUseGravity(false); });
+        o.AddComponentWith<SphereCollider>([](SphereCollider& c) { c.radius = 0.5f; });
+        return body;
+    };
+    RigidBody& a = ball("A", {0, 0, 0}, ragdoll);
+    RigidBody& b = ball("B", {0.8f, 0, 0}, ragdoll);
+    ball("C", {-0.8f, 0, 0}, other);
+    ContactLog& log = Listen(a.GetObject());
+    scene.Steps(1);
+    EXPECT_EQ(log.Texts(), (Texts{"collide C"}));
+
+    b.GetObject().SetParent(nullptr);
+    b.GetObject().SetPosition({0.8f, 0, 0});
+    a.SetVelocity({});
+    scene.Steps(3);
+    EXPECT_EQ(log.Texts(), (Texts{"collide C"}));
 }
 
 TEST(Collisions, StaticColliderFollowsItsObject) {
