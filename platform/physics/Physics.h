@@ -18,8 +18,8 @@
 // bit, run to run and process to process.
 //
 // The components have a header each: RigidBody.h, Collider.h and the shapes (BoxCollider.h,
-// SphereCollider.h, CapsuleCollider.h, CylinderCollider.h), Joint.h with CharacterJoint.h and
-// FixedJoint.h, ConstantForce.h and PhysicMaterial.h.
+// SphereCollider.h, CapsuleCollider.h, CylinderCollider.h, ConvexHullCollider.h), Joint.h with
+// CharacterJoint.h and FixedJoint.h, ConstantForce.h and PhysicMaterial.h.
 
 #include <memory>
 #include <vector>
