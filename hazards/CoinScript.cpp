@@ -1,5 +1,7 @@
 #include "hazards/CoinScript.h"
 
+#include <algorithm>
+
 #include "crowd/GuyScript.h"
 #include "crowd/PeopleControlManager.h"
 
@@ -9,12 +11,15 @@ void CoinScript::Describe(TypeBuilder<CoinScript>& t) {
     t.Field("coin", &CoinScript::coin);
 }
 
-// Entries reported in the same physics step all count: the collider and the coin go at the end of
-// the frame, so two members touching the coin together collect it twice.
+// Entries reported in the same physics step count once per member: the collider and the coin go at
+// the end of the frame, so two members touching the coin together collect it twice.
 void CoinScript::OnTriggerEnter(Collider& other) {
     auto* guy = other.GetObject().GetComponentInParent<GuyScript>();
     if (!guy || !PeopleControlManager::IsInGroup(*guy))
         return;
+    if (std::find(collectors_.begin(), collectors_.end(), guy) != collectors_.end())
+        return;
+    collectors_.push_back(guy);
     Object& self = GetObject();
     if (auto* own = self.GetComponent<Collider>())
         Destroy(*own);

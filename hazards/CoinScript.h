@@ -1,10 +1,16 @@
 #pragma once
 // A coin in the level: the first chain member that touches it collects it once. Any collider of a
-// member counts; people outside the chain pass through it.
+// member counts; people outside the chain pass through it. The coin goes at the end of the frame, so
+// different members entering it in the same physics step each collect it, but one member collects it
+// once, however many of its colliders enter.
+
+#include <vector>
 
 #include "platform/core/World.h"
 
 namespace cf {
+
+class GuyScript;
 
 class CoinScript : public Component {
 public:
@@ -13,6 +19,9 @@ public:
     void OnTriggerEnter(Collider& other) override;
 
     static void Describe(TypeBuilder<CoinScript>& t);
+
+private:
+    std::vector<const GuyScript*> collectors_;  // the members that collected it
 };
 
 }  // namespace cf

@@ -227,8 +227,11 @@ int StepAccumulator::Advance(float dt) {
         return 0;
     residual += std::min(dt, maxFrameTime);
     // A tiny tolerance keeps 0.02 + 0.02 + ... from losing a step to rounding.
-    int steps = static_cast<int>(std::floor(residual / step + 1e-6));
+    double due = std::floor(residual / step + 1e-6);
+    int steps = static_cast<int>(std::min(due, static_cast<double>(maxSteps)));
     residual = std::max(0.0, residual - steps * static_cast<double>(step));
+    if (due > maxSteps)
+        residual = std::fmod(residual, static_cast<double>(step));
     return steps;
 }
 

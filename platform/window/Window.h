@@ -100,6 +100,7 @@ private:
     std::chrono::steady_clock::duration frameInterval_{};  // zero: frames are not paced
     std::chrono::steady_clock::time_point nextFrame_{};
     long long touchFinger_ = -1;  // the touch that acts as the pointer
+    bool overlayPress_ = false;   // the pointer went down on an overlay panel and is not up yet
 };
 
 // Renders `world` as it stands (its main camera, and the 2D work of its last frame) into a

@@ -242,6 +242,15 @@ TEST(HeadlessRunTest, AScreenshotThatCannotBeWrittenFails) {
     EXPECT_THAT(run.errLines[0], HasSubstr("cannot write image '/dev/full': No space left on device"));
 }
 
+TEST(HeadlessRunTest, TheReadmesScriptedWinEndsWon) {
+    // The README's command, on the game's own assets.
+    RunResult run =
+        Chainfall({"--assets", CHAINFALL_SOURCE_DIR "/assets", "--headless", "--log-frames", "--seconds",
+                   "15", "--input", CHAINFALL_SOURCE_DIR "/assets/inputs/SandboxWin.json"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.Line("outcome: "), "outcome: won");
+}
+
 TEST(HeadlessRunTest, HelpDescribesTheOptions) {
     RunResult run = Chainfall({"--help"});
     EXPECT_EQ(run.status, 0);

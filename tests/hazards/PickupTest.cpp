@@ -67,6 +67,14 @@ TEST_F(PickupTest, OnlyChainMembersCollectACoinAndMembersInOneStepEachCount) {
     EXPECT_EQ(scene.world.Find("Coin"), nullptr);
 }
 
+TEST_F(PickupTest, OneMemberWhoseCollidersEnterTogetherCollectsACoinOnce) {
+    CoinScript& coin = Coin();
+    coin.OnTriggerEnter(AnyColliderOf(player));  // two colliders of one person, in one step
+    coin.OnTriggerEnter(*player.hipsObject);
+    EXPECT_EQ(PeopleControlManager::coins, 1);
+    EXPECT_EQ(Count("CoinEffect"), 1);
+}
+
 TEST_F(PickupTest, AFlagZoneFirstLeavesTheWinFlagSoALaterRealZoneStartsNothing) {
     FinishZone& flag = Zone(false);
     FinishZone& real = Zone(true);

@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <vector>
+
 #include "platform/window/sdl/OverlayFrame.h"
 
 namespace cf::overlay {
@@ -9,10 +11,33 @@ namespace {
 
 bool frameOpen = false;
 
+struct PanelRect {
+    ImVec2 min, max;
+};
+std::vector<PanelRect> drawn;  // panels of the frame being drawn
+std::vector<PanelRect> shown;  // panels on screen
+
 }  // namespace
 
 void SetFrameOpen(bool open) {
     frameOpen = open;
+}
+
+void ShowDrawnPanels() {
+    shown.swap(drawn);
+    drawn.clear();
+}
+
+void ForgetPanels() {
+    shown.clear();
+    drawn.clear();
+}
+
+bool Covers(float x, float y) {
+    for (const PanelRect& r : shown)
+        if (x >= r.min.x && x < r.max.x && y >= r.min.y && y < r.max.y)
+            return true;
+    return false;
 }
 
 bool Active() {
@@ -24,6 +49,8 @@ Panel::Panel(const char* title) {
         return;
     begun_ = true;
     open_ = ImGui::Begin(title);
+    ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    drawn.push_back({at, {at.x + size.x, at.y + size.y}});
 }
 
 Panel::~Panel() {

@@ -121,6 +121,7 @@ Window::~Window() {
         if (overlayFrameOpen_)
             ImGui::EndFrame();
         overlay::SetFrameOpen(false);
+        overlay::ForgetPanels();
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
@@ -169,16 +170,22 @@ void Window::PollEvents() {
 
 void Window::HandleEvent(const void* raw) {
     const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
-    bool overlayMouse = false, overlayKeys = false;
+    bool overlayKeys = false;
     if (overlayOwner_) {
         ImGui_ImplSDL2_ProcessEvent(&event);
-        overlayMouse = overlayShown_ && ImGui::GetIO().WantCaptureMouse;
         overlayKeys = overlayShown_ && ImGui::GetIO().WantCaptureKeyboard;
     }
     Input& input = world_.Get<Input>();
-    auto pointer = [&](InputEvent::Kind kind, Vec2 position) {
-        if (!overlayMouse || kind == InputEvent::Kind::PointerUp)
+    // A press on a panel of the overlay is the overlay's, and so is the drag that follows until the
+    // release (which the game always gets). The panels on screen decide, at the press's own place:
+    // the overlay library's capture flag is only updated with its next frame.
+    auto pointer = [&](InputEvent::Kind kind, Vec2 position, float windowX, float windowY) {
+        if (kind == InputEvent::Kind::PointerDown)
+            overlayPress_ = overlayOwner_ && overlayShown_ && overlay::Covers(windowX, windowY);
+        if (!overlayPress_ || kind == InputEvent::Kind::PointerUp)
             input.Feed({kind, position, {}});
+        if (kind == InputEvent::Kind::PointerUp)
+            overlayPress_ = false;
     };
     switch (event.type) {
         case SDL_QUIT:
@@ -190,12 +197,13 @@ void Window::HandleEvent(const void* raw) {
                 break;
             pointer(event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::PointerDown
                                                       : InputEvent::Kind::PointerUp,
-                    ToScreen(event.button.x, event.button.y));
+                    ToScreen(event.button.x, event.button.y), event.button.x, event.button.y);
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID)
                 break;
-            pointer(InputEvent::Kind::PointerMove, ToScreen(event.motion.x, event.motion.y));
+            pointer(InputEvent::Kind::PointerMove, ToScreen(event.motion.x, event.motion.y), event.motion.x,
+                    event.motion.y);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
@@ -206,13 +214,14 @@ void Window::HandleEvent(const void* raw) {
                 break;
             int windowWidth = 1, windowHeight = 1;
             SDL_GetWindowSize(native_->window, &windowWidth, &windowHeight);
-            Vec2 at = ToScreen(event.tfinger.x * windowWidth, event.tfinger.y * windowHeight);
+            float x = event.tfinger.x * static_cast<float>(windowWidth);
+            float y = event.tfinger.y * static_cast<float>(windowHeight);
             if (event.type == SDL_FINGERUP)
                 touchFinger_ = -1;
             pointer(event.type == SDL_FINGERDOWN ? InputEvent::Kind::PointerDown
                     : event.type == SDL_FINGERUP ? InputEvent::Kind::PointerUp
                                                  : InputEvent::Kind::PointerMove,
-                    at);
+                    ToScreen(x, y), x, y);
             break;
         }
         case SDL_KEYDOWN:
@@ -240,6 +249,7 @@ void Window::Present() {
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         overlayFrameOpen_ = false;
         overlay::SetFrameOpen(false);
+        overlay::ShowDrawnPanels();
     }
     SDL_GL_SwapWindow(native_->window);
     PaceFrame();

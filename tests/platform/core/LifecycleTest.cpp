@@ -230,5 +230,26 @@ TEST(StepAccumulatorTest, TurnsFrameTimesIntoWholeSteps) {
     }
 }
 
+TEST(StepAccumulatorTest, ATinyStepIsCappedPerFrameAndTheRestOfTheTimeDropped) {
+    struct Case {
+        float step;
+        std::vector<float> frames;
+        std::vector<int> steps;
+    } cases[] = {
+        {1e-4f, {0.1f, 0.1f, 1 / 60.0f}, {20, 20, 20}},  // 1000 and 166 steps due: 20 run
+        {1e-6f, {0.1f}, {20}},
+        {0.001f, {1 / 60.0f, 1 / 60.0f, 1 / 60.0f}, {16, 17, 17}},  // the smallest authored step keeps up
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        StepAccumulator acc;
+        acc.step = c.step;
+        std::vector<int> got;
+        for (float f : c.frames) got.push_back(acc.Advance(f));
+        EXPECT_EQ(got, c.steps);
+        EXPECT_LT(acc.residual, c.step);
+    }
+}
+
 }  // namespace
 }  // namespace cf

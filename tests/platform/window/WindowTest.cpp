@@ -157,6 +157,37 @@ TEST_F(WindowTest, F1ShowsAndHidesTheOverlay) {
     window_->Present();
 }
 
+TEST_F(WindowTest, WithTheOverlayShownClicksOutsideItsPanelsReachTheGame) {
+    // A panel drawn every frame, as the game's debug panels are, at the overlay's first place.
+    auto frameWithPanel = [&](std::initializer_list<SDL_Event> events) {
+        for (SDL_Event event : events) {
+            event.common.timestamp = SDL_GetTicks();
+            if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP)
+                event.button.windowID = SDL_GetWindowID(sdlWindow_);
+            SDL_PushEvent(&event);
+        }
+        window_->PollEvents();
+        world_.Frame(1 / 60.0f);
+        {
+            overlay::Panel panel("Probe");
+            overlay::Text("a line of text");
+        }
+        window_->Present();
+    };
+    frameWithPanel({Key(SDL_KEYDOWN, SDLK_F1), Key(SDL_KEYUP, SDLK_F1)});
+    ASSERT_TRUE(window_->OverlayShown());
+    frameWithPanel({});
+    frameWithPanel({Motion(400, 800), Button(SDL_MOUSEBUTTONDOWN, 400, 800)});
+    EXPECT_TRUE(input().GetButtonDown("Fire1")) << "a press far from the panel";
+    frameWithPanel({Button(SDL_MOUSEBUTTONUP, 400, 800)});
+    EXPECT_TRUE(input().GetButtonUp("Fire1"));
+
+    frameWithPanel({Motion(80, 80)});
+    frameWithPanel({Button(SDL_MOUSEBUTTONDOWN, 80, 80)});
+    EXPECT_FALSE(input().GetButtonDown("Fire1")) << "a press on the panel is the overlay's";
+    frameWithPanel({Button(SDL_MOUSEBUTTONUP, 80, 80)});
+}
+
 TEST_F(WindowTest, AResizedWindowKeepsThePortraitViewCentredAndMapsThePointerIntoIt) {
     struct Case {
         int width, height;
