@@ -84,8 +84,9 @@ void BuildStage(World& world) {
 // Person k lies with its head towards +Z, its arm line rising 20 degrees to the right for even k
 // and to the left for odd k, so that the tip of its arm 0 meets the tip of arm 1 of person k + 1.
 std::vector<GuyScript*> SpawnChain(World& world, const Object& person, int n) {
-    const Vec3 arm0 = person.Find("Arm0/End0")->Position() - person.Position();
-    const Vec3 arm1 = person.Find("Arm1/End1")->Position() - person.Position();
+    const GuyScript& guy = *person.GetComponent<GuyScript>();
+    const Vec3 arm0 = guy.armsTransform[0]->Position() - person.Position();
+    const Vec3 arm1 = guy.armsTransform[1]->Position() - person.Position();
     const float armLine = Distance(arm0, arm1);
     const float rise = 20 * kDegToRad;
     const float dy = armLine * std::sin(rise);
