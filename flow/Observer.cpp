@@ -46,5 +46,11 @@ CF_REGISTER_COMPONENT(Observer)
     ButtonActions::Register("Observer.CallOnWinLevel", &Observer::CallOnWinLevel);
 [[maybe_unused]] static const bool kLoseAction =
     ButtonActions::Register("Observer.CallOnLoseLevel", &Observer::CallOnLoseLevel);
+// Announces the binding's argument as points on the scene's hub, for controls that award score.
+[[maybe_unused]] static const bool kAddingScoreAction =
+    ButtonActions::Register("Observer.OnAddingScore", [](Object*, float points) {
+        if (Observer* hub = Observer::Instance())
+            hub->OnAddingScore.Raise(static_cast<int>(points));
+    });
 
 }  // namespace cf
