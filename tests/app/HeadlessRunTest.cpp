@@ -275,5 +275,79 @@ TEST(HeadlessRunTest, ReplayKeepsTheBuildListOfItsRun) {
     EXPECT_EQ(mixed.status, 2) << "a replay plays its own build list";
 }
 
+// The template showcase, played from the repository's assets with its own build list.
+const std::string kAssets = CHAINFALL_SOURCE_DIR "/assets";
+
+// The lines of `out` that are among `wanted`, in order.
+std::vector<std::string> LinesAmong(const std::string& out, const std::vector<std::string>& wanted) {
+    std::vector<std::string> found;
+    for (std::size_t start = 0, end; start < out.size(); start = end + 1) {
+        end = out.find('\n', start);
+        if (end == std::string::npos)
+            end = out.size();
+        std::string line = out.substr(start, end - start);
+        for (const std::string& w : wanted)
+            if (line == w)
+                found.push_back(line);
+    }
+    return found;
+}
+
+std::string Stored(int level) {
+    return "<color=red> Setted active level prefs to currentlevel = " + std::to_string(level) + " </color>";
+}
+
+TEST(HeadlessRunTest, TemplateTourGoesThroughEveryLevelWrapsAndRestarts) {
+    test::TempFolder folder;
+    RunResult run =
+        Chainfall({"--assets", kAssets, "--build", "template/build.json", "--headless", "--seconds", "27",
+                   "--prefs", folder / "prefs.json", "--input", kAssets + "/template/inputs/Tour.json"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::vector<std::string> wanted = {"OnLoadMainMenu trigerred",       "OnStartGame trigerred",
+                                       "OnGetStimulationText triggered", "OnWinLevel trigerred",
+                                       "OnLoseLevel trigerred",          "OnRestart trigerred"};
+    for (int level = 0; level < 5; ++level) wanted.push_back(Stored(level));
+    std::vector<std::string> expected = {"OnLoadMainMenu trigerred",       "OnStartGame trigerred",
+                                         "OnGetStimulationText triggered", "OnGetStimulationText triggered",
+                                         "OnGetStimulationText triggered", "OnWinLevel trigerred"};
+    for (int level : {1, 2, 3, 4, 0}) {
+        expected.push_back(Stored(level));
+        expected.insert(expected.end(), {"OnLoadMainMenu trigerred", "OnStartGame trigerred"});
+        if (level != 0)
+            expected.push_back("OnWinLevel trigerred");  // once: the second guarded win raises nothing
+    }
+    expected.insert(expected.end(), {"OnLoseLevel trigerred", "OnRestart trigerred",
+                                     "OnLoadMainMenu trigerred", "OnStartGame trigerred"});
+    EXPECT_EQ(LinesAmong(run.out, wanted), expected);
+    EXPECT_EQ(run.Line("scene: "), "scene: MainMenu (template/scenes/MainMenu.json)");
+    EXPECT_THAT(test::ReadText(folder / "prefs.json"), HasSubstr("\"currentLevel\": 0"));
+}
+
+TEST(HeadlessRunTest, TemplateStoredLevelCarriesOverToTheNextRun) {
+    test::TempFolder folder;
+    std::vector<std::string> args = {"--assets",
+                                     kAssets,
+                                     "--build",
+                                     "template/build.json",
+                                     "--headless",
+                                     "--seconds",
+                                     "5",
+                                     "--prefs",
+                                     folder / "prefs.json",
+                                     "--input",
+                                     kAssets + "/template/inputs/NextLevel.json"};
+    RunResult first = Chainfall(args);
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_EQ(LinesAmong(first.out, {Stored(1), Stored(2)}), std::vector<std::string>{Stored(1)});
+    EXPECT_EQ(first.Line("scene: "), "scene: Level1 (template/scenes/Level1.json)");
+    RunResult second = Chainfall(args);
+    ASSERT_EQ(second.status, 0) << second.out;
+    EXPECT_EQ(LinesAmong(second.out, {Stored(1), Stored(2), "OnLevelManagerLoaded trigerred"}),
+              (std::vector<std::string>{"OnLevelManagerLoaded trigerred", Stored(2),
+                                        "OnLevelManagerLoaded trigerred"}))
+        << "the menu scene sends the run to the stored level without confirming its own";
+    EXPECT_EQ(second.Line("scene: "), "scene: Level2 (template/scenes/Level2.json)");
+}
+
 }  // namespace
 }  // namespace cf
