@@ -127,14 +127,13 @@ TEST(AnimationsTest, DebugKeysRaiseTheirEventsInKeyOrder) {
         scene.Hub().OnLoseLevel.Add([&] { heard.push_back("lose"); });
         scene.Hub().OnGetStimulationText.Add([&](StimulType t) { heard.push_back(StimulTypeName(t)); });
         for (const auto& keys : c.frames) {
-            for (const char* key : keys) scene.world.Get<Input>().Feed({InputEvent::Kind::KeyDown, {}, key});
-            scene.Frame();
-            for (const char* key : keys) scene.world.Get<Input>().Feed({InputEvent::Kind::KeyUp, {}, key});
+            scene.Keys(keys);
             scene.Frame();
         }
         EXPECT_EQ(heard, c.heard);
-        if (c.heard.back() == "Perfect")
+        if (c.heard.back() == "Perfect") {
             EXPECT_EQ(scene.praiseLabel->text, "Perfect");
+        }
     }
 }
 

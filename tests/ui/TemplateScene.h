@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "flow/Observer.h"
 #include "platform/anim/Animator.h"
@@ -63,7 +64,8 @@ public:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
     }
-    void Keys(std::initializer_list<const char*> keys) {
+    // The keys go down together in one frame and come up before the next.
+    void Keys(const std::vector<const char*>& keys) {
         for (const char* key : keys) world.Get<Input>().Feed({InputEvent::Kind::KeyDown, {}, key});
         Frame();
         for (const char* key : keys) world.Get<Input>().Feed({InputEvent::Kind::KeyUp, {}, key});
