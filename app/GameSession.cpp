@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/core/Random.h"
@@ -25,6 +26,16 @@ constexpr double kDefaultSeconds = 10;
 bool Exists(const std::string& path) {
     std::error_code error;
     return fs::exists(path, error);
+}
+
+// A display to open a window on, or a video driver chosen on purpose (offscreen, for tests).
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
 }
 
 bool EndsWith(const std::string& text, std::string_view end) {
@@ -223,6 +234,13 @@ int GameSession::RunScreenshot() {
 }
 
 int GameSession::RunWindowed() {
+    // With no display to show a window on, the video library would still find a way to open one
+    // (a console or off-screen driver) and play where no one can see it.
+    if (!HasDisplay()) {
+        std::fputs("chainfall: no display (DISPLAY and WAYLAND_DISPLAY are unset); running headless\n",
+                   stderr);
+        return RunHeadless();
+    }
     std::unique_ptr<Window> window = Window::Open(world_);
     if (!window) {
         std::fputs("chainfall: no window could be opened; running headless\n", stderr);

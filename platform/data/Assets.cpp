@@ -140,10 +140,16 @@ public:
         try {
             part();
         } catch (const LoadFailure& failure) {
+            if (objects_ > kMaxObjects)
+                throw;  // a file too big to build ends the check too
             check->problems.push_back(failure.located ? failure.message : Where() + ": " + failure.message);
             path_.resize(depth);
         }
     }
+
+    // The most objects one file may make, copies of templates included: a big level holds a few
+    // thousand (300 ragdolls of 21 objects are 6,300).
+    static constexpr std::size_t kMaxObjects = 20'000;
 
     // Builds the object written as `json` under `parent`.
     Object& BuildObject(const Json& json, Object& parent, const std::string& defaultName) {
@@ -157,6 +163,7 @@ public:
         });
         std::string name = defaultName;
         Guard([&] { Read(json, "name", name); });
+        Count(1);
         Object& object = State().store.CreateObject(std::move(name), &parent);
         ReadCommon(json, object);
         ForEachItem(json, "components",
@@ -207,6 +214,26 @@ public:
     }
 
 private:
+    // Counts objects about to be made, failing past kMaxObjects.
+    void Count(std::size_t objects) {
+        objects_ += objects;
+        if (objects_ > kMaxObjects)
+            Fail("more than " + std::to_string(kMaxObjects) +
+                 " objects in one file (copies of templates included)");
+    }
+
+    static std::size_t TreeSize(const Object& root) {
+        std::size_t size = 0;
+        std::vector<const Object*> open{&root};
+        while (!open.empty()) {
+            const Object* o = open.back();
+            open.pop_back();
+            ++size;
+            for (std::size_t i = 0; i < o->ChildCount(); ++i) open.push_back(&o->Child(i));
+        }
+        return size;
+    }
+
     struct Deferred {
         std::string path;
         std::function<void(Object&)> assign;
@@ -258,6 +285,7 @@ private:
         Read(json, "template", path);
         Push("template");
         Template source = LoadTemplate(path);
+        Count(TreeSize(*source.Get()));
         Pop();
         Object& copy = State().store.Instantiate(*source.Get(), &parent);
         std::string name = copy.Name();
@@ -302,6 +330,7 @@ private:
     }
 
     std::vector<Deferred> deferred_;
+    std::size_t objects_ = 0;
 };
 
 // Reads a file of fields into a new data asset.

@@ -251,6 +251,15 @@ TEST(HeadlessRunTest, TheReadmesScriptedWinEndsWon) {
     EXPECT_EQ(run.Line("outcome: "), "outcome: won");
 }
 
+TEST(HeadlessRunTest, AWindowedRunWithNoDisplaySaysSoAndPlaysHeadless) {
+    RunResult run = Chainfall({"--scene", "scenes/Bodies.json", "--frames", "3"},
+                              "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(run.status, 0);
+    ASSERT_FALSE(run.errLines.empty());
+    EXPECT_THAT(run.errLines[0], HasSubstr("no display"));
+    EXPECT_EQ(run.Line("frames: "), "frames: 3");
+}
+
 TEST(HeadlessRunTest, HelpDescribesTheOptions) {
     RunResult run = Chainfall({"--help"});
     EXPECT_EQ(run.status, 0);

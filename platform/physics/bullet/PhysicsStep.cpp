@@ -185,13 +185,16 @@ void PhysicsWorld::WriteBack(BodyState& state) {
     state.seen = WorldPose(object);
 }
 
-// A body that the solver left with a value that is not finite goes back to where it was, at rest.
+// A body that the solver left with a value that is not finite goes back to where it was, at rest; the
+// first time is logged.
 void PhysicsWorld::Recover(BodyState& state) {
     btRigidBody& body = *state.body;
     if (IsFinite(body))
         return;
-    Log::Error("Physics: the rigid body of \"", state.owner->GetObject().Name(),
-               "\" reached a value that is not finite; it is put back at rest");
+    if (!state.recovered)  // once per body: a body that blows up tends to do so every step
+        Log::Error("Physics: the rigid body of \"", state.owner->GetObject().Name(),
+                   "\" reached a value that is not finite; it is put back at rest");
+    state.recovered = true;
     Place(body, Compose(state.seen, state.com));
     body.setLinearVelocity(btVector3(0, 0, 0));
     body.setAngularVelocity(btVector3(0, 0, 0));

@@ -68,6 +68,7 @@ struct BodyState {
     Vec3 unitInertia;                      // principal inertia per kilogram
     Pose seen;                             // the object's world pose after the last write-back
     Vec3 stepVelocity;                     // linear velocity when the step began
+    bool recovered = false;                // was put back at rest once (and logged)
 
     // Continuous forces of the current step, world space.
     Vec3 force, acceleration, torque, angularAcceleration;

@@ -110,6 +110,23 @@ TEST_F(BadValuesTest, ValuesAtTheEndsOfTheirRangesAndDeepButLegalTreesLoad) {
     EXPECT_EQ(Assets::LoadScene(world, "s.json"), "");
 }
 
+TEST_F(BadValuesTest, AFileMayMakeTwentyThousandObjectsTemplatesCopiesIncluded) {
+    std::string children;
+    for (int i = 0; i < 20; ++i) children += std::string(i ? "," : "") + R"({"name": "Part"})";
+    test::WriteText(folder / "t.json", R"({"children": [)" + children + "]}");  // 21 objects
+    auto scene = [](int copies) {
+        std::string objects;
+        for (int i = 0; i < copies; ++i) objects += std::string(i ? "," : "") + R"({"template": "t.json"})";
+        return R"({"objects": [)" + objects + "]}";
+    };
+    test::WriteText(folder / "s.json", scene(952));  // 19,992 objects
+    EXPECT_EQ(Assets::ReadScene("s.json").error, "");
+    test::WriteText(folder / "s.json", scene(953));
+    EXPECT_THAT(Assets::ReadScene("s.json").error,
+                HasSubstr("s.json: /objects/952/template: more than 20000 objects in one file"));
+    EXPECT_EQ(Assets::Store().RootCount(), 1u) << "only the template stays";
+}
+
 TEST(RangeTest, EveryNumericFieldOfARegisteredTypeDeclaresItsRange) {
     // Without one, a field takes any finite value from a file, however absurd.
     for (const TypeInfo* type : Registry::All())

@@ -285,6 +285,21 @@ TEST(BodyValues, NonFiniteValuesAreRefusedAndLogged) {
     }
 }
 
+TEST(BodyValues, ABodyThatKeepsBlowingUpIsPutBackAtRestAndLoggedOnce) {
+    PhysicsScene scene;
+    RigidBody& body = FreeBall(scene, {1, 2, 3}, 2);
+    for (int i = 0; i < 30; ++i) {
+        body.AddForce({2e38f, 0, 0}, ForceMode::VelocityChange);  // finite, but the speed overflows
+        scene.Steps(1);
+        EXPECT_TRUE(IsFinite(body.GetObject().Position()));
+    }
+    EXPECT_EQ(
+        scene.log->Count("Physics: the rigid body of \"Ball\" reached a value that is not finite; it is "
+                         "put back at rest"),
+        1);
+    EXPECT_EQ(scene.log->Lines().size(), 1u);
+}
+
 TEST(BodyValues, NonFiniteGravityIsRefused) {
     PhysicsScene scene;
     scene.physics().SetGravity({0, std::numeric_limits<float>::infinity(), 0});
