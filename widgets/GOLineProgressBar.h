@@ -22,7 +22,11 @@ public:
     void Initialize(float minValue, float maxValue, float currentValue) override;
     void UpdateCurrentProgress(float currentValue) override { Take(currentValue); }
 
-    static void Describe(TypeBuilder<GOLineProgressBar>& t) { DescribeLine(t); }
+    // Also declares the fields of bar classes derived from this one.
+    template <class T>
+    static void Describe(TypeBuilder<T>& t) {
+        DescribeLine(t);
+    }
 
 protected:
     std::string InitializedHead() const override;

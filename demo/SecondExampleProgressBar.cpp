@@ -1,0 +1,7 @@
+#include "demo/SecondExampleProgressBar.h"
+
+namespace cf {
+
+CF_REGISTER_COMPONENT(SecondExampleProgressBar)
+
+}  // namespace cf
