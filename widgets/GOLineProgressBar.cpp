@@ -1,20 +1,16 @@
 #include "widgets/GOLineProgressBar.h"
 
-#include "platform/core/Log.h"
-
 namespace cf {
 
 void GOLineProgressBar::Initialize(float minValue, float maxValue, float currentValue) {
     Begin(minValue, maxValue, currentValue);
 }
 
-std::string GOLineProgressBar::InitializedHead() const {
-    return "Initialized progress bar on " + GetObject().Name() + " with Values (click for full details)";
+std::string GOLineProgressBar::BarName() const {
+    return "progress bar on " + GetObject().Name();
 }
 
-void GOLineProgressBar::ReportFinish() {
-    Log::Info("Finish was triggered in progress bar on ", GetObject().Name(),
-              Decrease() ? " with CurrentProgress() == 0" : " with CurrentProgress() == 1");
+void GOLineProgressBar::RaiseFinished() {
     if (!onProgressFinished_.Empty())
         onProgressFinished_.Raise();
 }

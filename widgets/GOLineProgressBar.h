@@ -25,12 +25,13 @@ public:
     // Also declares the fields of bar classes derived from this one.
     template <class T>
     static void Describe(TypeBuilder<T>& t) {
-        DescribeLine(t);
+        DescribeFields(t);
     }
 
 protected:
-    std::string InitializedHead() const override;
-    void ReportFinish() override;
+    // "progress bar on " and the object's name.
+    std::string BarName() const override;
+    void RaiseFinished() override;
 
 private:
     Notification<> onProgressFinished_;

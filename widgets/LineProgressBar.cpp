@@ -4,8 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/core/Log.h"
-
 namespace cf {
 namespace {
 
@@ -51,17 +49,14 @@ void LineProgressBar::UpdateVisual() {
         progressBarImage->SetFillAmount(VisibleFill());
 }
 
-void LineProgressBar::CheckProgress() {
-    if (!state_.EndReached())
-        return;
-    ReportFinish();
-    state_.finished = true;
+const char* LineProgressBar::FinishSuffix() const {
+    return Decrease() ? " with CurrentProgress() == 0" : " with CurrentProgress() == 1";
 }
 
 void LineProgressBar::Begin(float minValue, float maxValue, float currentValue) {
     state_.Reset(minValue, maxValue, currentValue);
     InitializeVisual();
-    Log::Info(InitializedHead(), state_.Details(visualBehaviour, fillDirection));
+    LogInitialized();
     UpdateVisual();
 }
 

@@ -20,71 +20,48 @@
 // A smoothDuration of 0 (or less) arrives at once. Smoothing ends when the bar's object is
 // deactivated or destroyed.
 
-#include <string>
-
 #include "platform/core/Routine.h"
 #include "platform/core/World.h"
 #include "platform/ui/UIImage.h"
-#include "widgets/IProgressBar.h"
-#include "widgets/ProgressState.h"
+#include "widgets/ProgressBar.h"
 
 namespace cf {
 
-class LineProgressBar : public Component, public virtual IProgressBar {
+class LineProgressBar : public ProgressBar {
 public:
     // Image that will be visualize progress.
     Ref<UIImage> progressBarImage;
-    // Represents visual behaviour of progress.
-    cf::VisualBehaviour visualBehaviour = cf::VisualBehaviour::SameAsActual;
-    // Represents place where will be placed MinValue.Simple horizontal SceneLineProgressBar with
-    // Reverted fill direction and increasing progresswill be filled from right corner of
-    // ProgressBarImage rect to its left corner.
-    cf::FillDirection fillDirection = cf::FillDirection::Original;
     // Represents how and how long will be smoothed progress in this progress bar.
     cf::SmoothType smoothType = cf::SmoothType::None;
     float smoothDuration = 0;  // seconds; the divisor of the smoothing pace
 
-    bool Finished() const override { return state_.finished; }
-    float MinValue() const override { return state_.minValue; }
-    float MaxValue() const override { return state_.maxValue; }
-    float CurrentValue() const override { return state_.currentValue; }
-    cf::VisualBehaviour VisualBehaviour() const override { return visualBehaviour; }
-    cf::FillDirection FillDirection() const override { return fillDirection; }
     cf::SmoothType SmoothType() const override { return smoothType; }
     float SmoothDuration() const override { return smoothDuration; }
-    bool Decrease() const override { return state_.decrease; }
 
-    float CurrentProgress() const override { return state_.Progress(); }
     float CurrentVisualProgress() const;
     // Makes the image a horizontal fill from the left (Original) or the right (Reverted) edge.
     void InitializeVisual() override;
     // Sets the fill to v at once.
     void UpdateVisual() override;
-    // On the end: the variant's log line, its finish event, then Finished. A listener that updates
-    // the bar from inside the event still finds it unfinished.
-    void CheckProgress() override;
 
 protected:
     // Declares the authored fields for a derived type's Describe.
     template <class T>
-    static void DescribeLine(TypeBuilder<T>& t) {
+    static void DescribeFields(TypeBuilder<T>& t) {
         t.Field("progressBarImage", static_cast<Ref<UIImage> T::*>(&LineProgressBar::progressBarImage));
-        t.Field("visualBehaviour", static_cast<cf::VisualBehaviour T::*>(&LineProgressBar::visualBehaviour));
-        t.Field("fillDirection", static_cast<cf::FillDirection T::*>(&LineProgressBar::fillDirection));
+        DescribeVisual(t);
         t.Field("smoothType", static_cast<cf::SmoothType T::*>(&LineProgressBar::smoothType));
         t.Field("smoothDuration", static_cast<float T::*>(&LineProgressBar::smoothDuration), {0, 3600});
     }
 
-    // The shared steps of Initialize: range and value, direction, image, the log line (the variant's
-    // head followed by the details), the fill at once. No end test.
+    // The steps of Initialize: range and value, direction, image, the log line, the fill at once.
+    // No end test: a bar initialized at its end reports it at its first update.
     void Begin(float minValue, float maxValue, float currentValue);
-    // The shared steps of UpdateCurrentProgress, by smoothType.
+    // The steps of UpdateCurrentProgress, by smoothType.
     void Take(float value);
 
-    // The head of the initialisation log line.
-    virtual std::string InitializedHead() const = 0;
-    // Logs the end and raises the variant's finish event.
-    virtual void ReportFinish() = 0;
+    // " with CurrentProgress() == 0" for a decreasing bar, " ... == 1" for another.
+    const char* FinishSuffix() const override;
 
 private:
     float StepLimit(double start) const;
@@ -93,7 +70,6 @@ private:
     Routine SmoothUpdateCurrentProgress();
     Routine SmoothUpdateUI();
 
-    ProgressState state_;
     float valueTarget_ = 0;
     bool valueSmoothing_ = false;
     bool fillSmoothing_ = false;

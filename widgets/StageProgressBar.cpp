@@ -28,8 +28,7 @@ void StageProgressBar::Begin(float minValue, float maxValue, float currentValue)
         return;
     }
     state_.Reset(minValue, maxValue, currentValue);
-    Log::Info("Initialized ", BarName(), " with Values (click for full details)",
-              state_.Details(visualBehaviour, fillDirection));
+    LogInitialized();
     InitializeVisual();
 }
 
@@ -116,13 +115,8 @@ void StageProgressBar::AnimateStagePoint(int completeStageIndex) {
     animator->CrossFade(AnimationHash, 0, 0, 0);
 }
 
-void StageProgressBar::CheckProgress() {
-    if (!state_.EndReached())
-        return;
-    Log::Info("Finish was triggered in ", BarName(),
-              Decrease() ? " with CurrentProgress() <= 0" : " with CurrentProgress() >= 1");
-    RaiseFinished();
-    state_.finished = true;
+const char* StageProgressBar::FinishSuffix() const {
+    return Decrease() ? " with CurrentProgress() <= 0" : " with CurrentProgress() >= 1";
 }
 
 }  // namespace cf

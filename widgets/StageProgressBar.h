@@ -25,12 +25,11 @@
 #include "platform/core/World.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/UIImage.h"
-#include "widgets/IProgressBar.h"
-#include "widgets/ProgressState.h"
+#include "widgets/ProgressBar.h"
 
 namespace cf {
 
-class StageProgressBar : public Component, public virtual IProgressBar {
+class StageProgressBar : public ProgressBar {
 public:
     std::shared_ptr<Sprite> nextStageSprite;      // a stage still ahead
     std::shared_ptr<Sprite> currentStageSprite;   // the current stage
@@ -39,19 +38,7 @@ public:
     Template stagePointImageTemplate;
     Ref<Object> stagePointsParentPanel;  // the points are created under it
     bool Animate = false;                // play the completion animation on a completed point
-    // Represents visual behaviour of progress.
-    cf::VisualBehaviour visualBehaviour = cf::VisualBehaviour::SameAsActual;
-    // Represents place where will be placed MinValue.Simple horizontal SceneLineProgressBar with
-    // Reverted fill direction and increasing progresswill be filled from right corner of
-    // ProgressBarImage rect to its left corner.
-    cf::FillDirection fillDirection = cf::FillDirection::Original;
 
-    bool Finished() const override { return state_.finished; }
-    float MinValue() const override { return state_.minValue; }
-    float MaxValue() const override { return state_.maxValue; }
-    float CurrentValue() const override { return state_.currentValue; }
-    cf::VisualBehaviour VisualBehaviour() const override { return visualBehaviour; }
-    cf::FillDirection FillDirection() const override { return fillDirection; }
     // Stage bars have no smoothing: both throw std::logic_error.
     cf::SmoothType SmoothType() const override {
         throw std::logic_error("Stage progress bars not implements smoothing.");
@@ -59,22 +46,17 @@ public:
     float SmoothDuration() const override {
         throw std::logic_error("Stage progress bars not implements  smoothing.");
     }
-    bool Decrease() const override { return state_.decrease; }
-
-    float CurrentProgress() const override { return state_.Progress(); }
     float CurrentVisualValue() const;
     // The points by stage (empty handles where a copy had no UIImage).
     const std::vector<Ref<UIImage>>& StagePoints() const { return stagePoints; }
 
     void InitializeVisual() override;
     void UpdateVisual() override;
-    // On the end: the log line, the finish channel, then Finished.
-    void CheckProgress() override;
 
 protected:
     // Declares the authored fields for a derived type's Describe.
     template <class T>
-    static void DescribeStage(TypeBuilder<T>& t) {
+    static void DescribeFields(TypeBuilder<T>& t) {
         using Sprites = std::shared_ptr<Sprite> T::*;
         t.Field("nextStageSprite", static_cast<Sprites>(&StageProgressBar::nextStageSprite));
         t.Field("currentStageSprite", static_cast<Sprites>(&StageProgressBar::currentStageSprite));
@@ -84,8 +66,7 @@ protected:
         t.Field("stagePointsParentPanel",
                 static_cast<Ref<Object> T::*>(&StageProgressBar::stagePointsParentPanel));
         t.Field("Animate", static_cast<bool T::*>(&StageProgressBar::Animate));
-        t.Field("visualBehaviour", static_cast<cf::VisualBehaviour T::*>(&StageProgressBar::visualBehaviour));
-        t.Field("fillDirection", static_cast<cf::FillDirection T::*>(&StageProgressBar::fillDirection));
+        DescribeVisual(t);
     }
 
     // The shared steps of Initialize: a MaxValue that is no whole, non-negative number is refused
@@ -95,10 +76,8 @@ protected:
     // The shared steps of UpdateCurrentProgress.
     void Take(float value);
 
-    // The bar type's name, for the log lines.
-    virtual std::string BarName() const = 0;
-    // Raises the type's finish channel.
-    virtual void RaiseFinished() = 0;
+    // " with CurrentProgress() <= 0" for a decreasing bar, " ... >= 1" for another.
+    const char* FinishSuffix() const override;
 
     // Id of the animator state played on a completed point; 0 means none.
     int AnimationHash = 0;
@@ -110,7 +89,6 @@ private:
     void DestroyPoints();
     Ref<UIImage> CreatePoint();
 
-    ProgressState state_;
     std::vector<Ref<UIImage>> stagePoints;
 };
 

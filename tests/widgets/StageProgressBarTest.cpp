@@ -237,26 +237,18 @@ TEST_F(StageProgressBarTest, ACompletedPointPlaysTheAnimationOrWarnsWhyNot) {
 TEST_F(StageProgressBarTest, SmoothingIsRefusedAndTheChannelsAreTheStageBarsOwn) {
     Stages& bar = MakeBar<Stages>();
     const IProgressBar& contract = bar;
-    EXPECT_THROW(
-        {
-            try {
-                (void)contract.SmoothType();
-            } catch (const std::logic_error& e) {
-                EXPECT_STREQ(e.what(), "Stage progress bars not implements smoothing.");
-                throw;
-            }
-        },
-        std::logic_error);
-    EXPECT_THROW(
-        {
-            try {
-                (void)contract.SmoothDuration();
-            } catch (const std::logic_error& e) {
-                EXPECT_STREQ(e.what(), "Stage progress bars not implements  smoothing.");
-                throw;
-            }
-        },
-        std::logic_error);
+    const std::pair<std::function<void()>, const char*> refusals[] = {
+        {[&] { (void)contract.SmoothType(); }, "Stage progress bars not implements smoothing."},
+        {[&] { (void)contract.SmoothDuration(); }, "Stage progress bars not implements  smoothing."},
+    };
+    for (const auto& [read, message] : refusals) {
+        try {
+            read();
+            ADD_FAILURE() << "no error for " << message;
+        } catch (const std::logic_error& e) {
+            EXPECT_STREQ(e.what(), message);
+        }
+    }
     EXPECT_NE(static_cast<void*>(&SceneStageProgressBar<Stages>::InitializeProgress()),
               static_cast<void*>(&SceneLineProgressBar<Stages>::InitializeProgress()));
 }
