@@ -11,6 +11,20 @@ bool ParseNumber(std::string_view text, std::uint64_t& out) {
     return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
+// "WIDTHxHEIGHT", each a whole number of pixels in [100, 4096].
+bool ParseSize(std::string_view text, int& width, int& height) {
+    std::size_t x = text.find('x');
+    std::uint64_t w = 0, h = 0;
+    if (x == std::string_view::npos || !ParseNumber(text.substr(0, x), w) ||
+        !ParseNumber(text.substr(x + 1), h))
+        return false;
+    if (w < 100 || w > 4096 || h < 100 || h > 4096)
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
 bool ParseNumber(std::string_view text, double& out) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
     return error == std::errc() && end == text.data() + text.size() && !text.empty();
@@ -21,7 +35,7 @@ bool ParseNumber(std::string_view text, double& out) {
 const char* CommandLine::Usage() {
     return "usage: chainfall [--headless] [--scene FILE] [--build FILE] [--frames N | --seconds S]\n"
            "                 [--input FILE] [--seed N] [--prefs FILE] [--dt SECONDS] [--assets DIR]\n"
-           "                 [--screenshot OUT.png] [--record FILE]\n"
+           "                 [--size WxH] [--screenshot OUT.png] [--record FILE]\n"
            "       chainfall --headless --replay FILE [--record FILE] [--assets DIR]\n"
            "       chainfall --check FILE... [--assets DIR]\n"
            "       chainfall --bot --scene LEVEL [--seed N] [--budget SECONDS] --record OUT\n"
@@ -43,7 +57,9 @@ const char* CommandLine::Usage() {
            "  --dt SECONDS      the fixed frame time of a headless run (default 1/60)\n"
            "  --assets DIR      the asset root (default $CHAINFALL_ASSETS, else the repo's assets/)\n"
            "  --screenshot OUT  run off screen with the fixed frame time (1 frame unless told\n"
-           "                    otherwise), then write the last frame as a 540 x 960 PNG\n"
+           "                    otherwise), then write the last frame as a PNG of the window's size\n"
+           "  --size WxH        the window's size in pixels, also the screen of a headless run\n"
+           "                    (default 540x960; 540x1170 is a 19.5:9 phone)\n"
            "  --record FILE     write the run's scene, seed, frame time and every input event\n"
            "                    with its frame to FILE (windowed or headless)\n"
            "  --replay FILE     play a recording back headless (its scene, seed, frame times and\n"
@@ -80,7 +96,7 @@ CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {
             error = std::string(arg) + ": expected " + expected + ", got '" + std::string(text) + "'";
         };
         if (arg == "--scene" || arg == "--build" || arg == "--input" || arg == "--seed" || arg == "--prefs" ||
-            arg == "--dt" || arg == "--frames" || arg == "--seconds")
+            arg == "--dt" || arg == "--size" || arg == "--frames" || arg == "--seconds")
             setByReplay = arg;
         if (arg == "--help" || arg == "-h") {
             options.help = true;
@@ -137,6 +153,10 @@ CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {
             if (error.empty() && !ParseNumber(text, n))
                 fail(text, "a whole number");
             options.seed = n;
+        } else if (arg == "--size") {
+            std::string_view text = value();
+            if (error.empty() && !ParseSize(text, options.width, options.height))
+                fail(text, "WIDTHxHEIGHT in pixels, each from 100 to 4096");
         } else if (arg == "--dt") {
             std::string_view text = value();
             double dt = 0;

@@ -24,6 +24,8 @@ struct CommandLine {
     std::string record;              // a replay file to write (platform/Replay.h)
     std::string replay;              // a replay file to play back, headless
     bool logFrames = false;          // stamp each log line with its frame number
+    int width = 540;                 // the window's size, and the screen size of a headless run
+    int height = 960;
     std::vector<std::string> check;  // files to check (--check), nothing played
     bool bot = false;                // search for a winning drag script (--bot)
     double budget = 120;             // seconds of real time the bot may search

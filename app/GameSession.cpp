@@ -90,6 +90,9 @@ std::string GameSession::Start() {
         }
     }
     Random::Seed(seed_);
+    if (!replay_)
+        world_.Get<Input>().SetScreenSize(
+            {static_cast<float>(options_.width), static_cast<float>(options_.height)});
     if (!options_.record.empty()) {
         if (std::string error = StartRecording(path); !error.empty())
             return error;
@@ -214,7 +217,7 @@ int GameSession::Finish(int status) {
 }
 
 int GameSession::RunScreenshot() {
-    WindowOptions hidden;
+    WindowOptions hidden = SizedWindow();
     hidden.visible = false;
     hidden.vsync = false;
     hidden.overlay = false;
@@ -241,7 +244,7 @@ int GameSession::RunWindowed() {
                    stderr);
         return RunHeadless();
     }
-    std::unique_ptr<Window> window = Window::Open(world_);
+    std::unique_ptr<Window> window = Window::Open(world_, SizedWindow());
     if (!window) {
         std::fputs("chainfall: no window could be opened; running headless\n", stderr);
         return RunHeadless();
@@ -259,6 +262,18 @@ int GameSession::RunWindowed() {
         window->Present();
     }
     return Finish(0);
+}
+
+WindowOptions GameSession::SizedWindow() const {
+    WindowOptions window;
+    if (replay_) {
+        window.width = static_cast<int>(replay_->Header().screen.x);
+        window.height = static_cast<int>(replay_->Header().screen.y);
+    } else {
+        window.width = options_.width;
+        window.height = options_.height;
+    }
+    return window;
 }
 
 void GameSession::PrintSummary() {

@@ -12,6 +12,7 @@
 #include "platform/run/InputScript.h"
 #include "platform/run/Replay.h"
 #include "platform/run/ReplayRecorder.h"
+#include "platform/window/Window.h"
 
 namespace cf {
 
@@ -52,6 +53,8 @@ private:
     // (a replay's recorded frame time instead).
     void PlayFrame(float dt);
     void PrintSummary();
+    // The window of the run's size (a replay's: its recorded screen).
+    WindowOptions SizedWindow() const;
     // Ends the recording; a failed one turns `status` into a failure.
     int Finish(int status);
 

@@ -113,6 +113,11 @@ TEST(HeadlessRunTest, BadArgumentsAndFilesGiveOneErrorLineAndAFailingStatus) {
         {{"--headless", "--seed"}, 2, "--seed needs a value"},
         {{"--headless", "--nonsense"}, 2, "unknown option '--nonsense'"},
         {{"--replay", "a.replay", "--seed", "3"}, 2, "--seed cannot go with --replay"},
+        {{"--size", "540by960"},
+         2,
+         "--size: expected WIDTHxHEIGHT in pixels, each from 100 to 4096, got '540by960'"},
+        {{"--size", "540x99"}, 2, "--size: expected WIDTHxHEIGHT"},
+        {{"--replay", "a.replay", "--size", "540x1170"}, 2, "--size cannot go with --replay"},
         {{"--replay", "a.replay", "--record", "a.replay"}, 2, "--record and --replay name the same file"},
         {{"--replay", kFixtures + "/Missing.replay"}, 1, "Missing.replay: No such file"},
         {{"--headless", "--frames", "2", "--record", "/nonexistent-folder/a.replay"},
@@ -270,13 +275,14 @@ TEST(HeadlessRunTest, HelpDescribesTheOptions) {
     EXPECT_THAT(run.out, HasSubstr("4 when a replay has no end line"));
 }
 
-TEST(HeadlessRunTest, ReplayKeepsTheBuildListOfItsRun) {
+TEST(HeadlessRunTest, ReplayKeepsTheBuildListAndScreenOfItsRun) {
     test::TempFolder folder;
     const std::string file = folder / "build.replay";
-    RunResult recorded =
-        Chainfall({"--headless", "--frames", "5", "--build", "lists/Bodies.json", "--record", file});
+    RunResult recorded = Chainfall({"--headless", "--frames", "5", "--build", "lists/Bodies.json", "--size",
+                                    "540x1170", "--record", file});
     ASSERT_EQ(recorded.status, 0) << recorded.out;
     EXPECT_THAT(test::ReadText(file), HasSubstr("\"build\":\"lists/Bodies.json\""));
+    EXPECT_THAT(test::ReadText(file), HasSubstr("1170")) << "the screen of a --size run";
     RunResult replayed = Chainfall({"--replay", file});
     EXPECT_EQ(replayed.status, 0) << replayed.out;
     ExpectSameEnd(recorded, replayed);
