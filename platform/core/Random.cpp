@@ -1,83 +1,27 @@
 #include "platform/core/Random.h"
 
-#include <algorithm>
-#include <cmath>
+#include "platform/core/RandomStream.h"
 
 namespace cf {
-
 namespace {
 
-struct State {
-    std::uint32_t s[4];
-};
-
-std::uint64_t SplitMix64(std::uint64_t& x) {
-    std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
-State StateFromSeed(std::uint64_t seed) {
-    std::uint64_t a = SplitMix64(seed);
-    std::uint64_t b = SplitMix64(seed);
-    // splitmix64 never returns the same value twice in a row, so the state is never all zero.
-    return {{static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(a >> 32),
-             static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(b >> 32)}};
-}
-
-State state = StateFromSeed(Random::kDefaultSeed);
-
-constexpr std::uint32_t RotateLeft(std::uint32_t x, int k) {
-    return (x << k) | (x >> (32 - k));
+RandomStream& Source() {
+    static RandomStream source(Random::kDefaultSeed);
+    return source;
 }
 
 }  // namespace
 
 void Random::Seed(std::uint64_t seed) {
-    state = StateFromSeed(seed);
-}
-
-std::uint32_t Random::Next() {
-    std::uint32_t* s = state.s;
-    std::uint32_t result = RotateLeft(s[1] * 5, 7) * 9;
-    std::uint32_t t = s[1] << 9;
-    s[2] ^= s[0];
-    s[3] ^= s[1];
-    s[1] ^= s[2];
-    s[0] ^= s[3];
-    s[2] ^= t;
-    s[3] = RotateLeft(s[3], 11);
-    return result;
+    Source().Seed(seed);
 }
 
 float Random::Range(float min, float max) {
-    // 24 random bits over 2^24 - 1 give t in [0, 1] with both ends reachable. std::fma is correctly
-    // rounded everywhere, so no compiler's choice to fuse or not changes the result.
-    constexpr double kTop = (1u << 24) - 1;
-    double t = static_cast<double>(Next() >> 8) / kTop;
-    double span = static_cast<double>(max) - static_cast<double>(min);
-    auto value = static_cast<float>(std::fma(t, span, static_cast<double>(min)));
-    return std::clamp(value, std::min(min, max), std::max(min, max));
+    return Source().Range(min, max);
 }
 
 int Random::Range(int min, int maxExclusive) {
-    if (maxExclusive <= min) {
-        return min;
-    }
-    // Lemire's multiply-and-reject: the high half of a 32x32 product, redrawn in the few cases that
-    // would make some results more likely than others.
-    auto span = static_cast<std::uint32_t>(static_cast<std::int64_t>(maxExclusive) - min);
-    std::uint64_t product = static_cast<std::uint64_t>(Next()) * span;
-    auto low = static_cast<std::uint32_t>(product);
-    if (low < span) {
-        std::uint32_t threshold = (0u - span) % span;
-        while (low < threshold) {
-            product = static_cast<std::uint64_t>(Next()) * span;
-            low = static_cast<std::uint32_t>(product);
-        }
-    }
-    return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(product >> 32));
+    return Source().Range(min, maxExclusive);
 }
 
 }  // namespace cf

@@ -1,8 +1,7 @@
 #pragma once
 // The one random source of the process, seedable so that tests and replays repeat a run exactly.
 //
-// The generator is xoshiro128** seeded through splitmix64, and the mapping to floats and integers is
-// our own, so the same seed gives the same numbers with every compiler, standard library and CPU.
+// It is a RandomStream (RandomStream.h): the same seed gives the same numbers everywhere.
 // Until Seed is called the source behaves as if seeded with kDefaultSeed; the game seeds it at
 // start-up. Main thread only.
 
@@ -24,9 +23,6 @@ public:
     // A uniform integer in [min, maxExclusive); returns min when maxExclusive <= min. Unbiased for
     // every span up to the whole int range.
     static int Range(int min, int maxExclusive);
-
-private:
-    static std::uint32_t Next();
 };
 
 }  // namespace cf

@@ -217,6 +217,11 @@ void Renderer::BuildMeshes(const Camera& camera, float height) {
         batches_->Add(mesh, DetailOnScreen(thickness), MakeInstance(m, color, shapeScale, shapeLength),
                       color.a < 1, depth);
     };
+    // A built-in mesh at its unit size (see Primitive.h).
+    auto addUnit = [&](Primitive mesh, const Mat4& m, Color color) {
+        bool capsule = mesh == Primitive::Capsule;
+        add(mesh, m, color, capsule ? 0.5f : 1.0f, capsule ? 0.5f : 0.0f);
+    };
     for (MeshRenderer* renderer : meshes_) {
         const Mat4 m = renderer->GetObject().LocalToWorld();
         const Color color = MaterialColor(renderer->SharedMaterial());
@@ -226,8 +231,7 @@ void Renderer::BuildMeshes(const Camera& camera, float height) {
                 batches_->Add(custom, MakeInstance(m, color, 1, 0), color.a < 1, depth);
             continue;
         }
-        bool capsule = renderer->mesh == Primitive::Capsule;
-        add(renderer->mesh, m, color, capsule ? 0.5f : 1.0f, capsule ? 0.5f : 0.0f);
+        addUnit(renderer->mesh, m, color);
     }
     for (SkinnedRenderer* renderer : skinned_) {
         Color color = MaterialColor(renderer->SharedMaterial());
@@ -238,6 +242,19 @@ void Renderer::BuildMeshes(const Camera& camera, float height) {
             float shape[2];
             Mat4 local = PartMatrix(part, shape);
             add(part.shape, bone->LocalToWorld() * local, color, shape[0], shape[1]);
+        }
+    }
+    // Particles: a Quad turns to face the camera, round meshes keep the unit shape.
+    const Quat facing = camera.GetObject().Rotation();
+    for (ParticleEmitter* emitter : emitters_) {
+        const Primitive mesh = emitter->mesh;
+        const Quat turn = mesh == Primitive::Quad ? facing : Quat::Identity();
+        for (const Particle& p : emitter->Particles()) {
+            const float size = emitter->SizeOf(p);
+            const Color color = emitter->ColorOf(p);
+            if (size <= 0 || color.a <= 0)
+                continue;
+            addUnit(mesh, Mat4::TRS(p.position, turn, Vec3::One() * size), color);
         }
     }
     batches_->Finish(*frame_);

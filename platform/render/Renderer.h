@@ -5,8 +5,8 @@
 // Frame: Renderer::Draw runs in the systems' Draw phase, after every other system's Draw (its
 // priority is the highest), into the target the window set with SetTarget (nothing is drawn without
 // one, so runs without a window cost nothing here). It draws, in order: the sky (or the main
-// camera's background colour), opaque meshes, blended meshes farthest first, 3D text labels, then
-// the 2D quads and texts queued since the start of the frame, in the order they were queued.
+// camera's background colour), opaque meshes and particles, blended ones farthest first, 3D text
+// labels, then the 2D quads and texts queued since the start of the frame, in the order they were queued.
 //
 // 2D work (DrawQuad, DrawText) may be queued at any time during a frame before Renderer::Draw:
 // from components' hooks, or from another system's Draw. It is kept until the start of the next
@@ -25,6 +25,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/render/SceneSky.h"
 #include "platform/render/SkinnedRenderer.h"
 #include "platform/render/Sprite.h"
@@ -128,6 +129,7 @@ public:
 
 private:
     friend class MeshRenderer;
+    friend class ParticleEmitter;
     friend class SkinnedRenderer;
     friend class Camera;
     friend class Light;
@@ -147,6 +149,7 @@ private:
 
     World& world_;
     std::vector<MeshRenderer*> meshes_;
+    std::vector<ParticleEmitter*> emitters_;
     std::vector<SkinnedRenderer*> skinned_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;

@@ -1,0 +1,179 @@
+// Particle emitters: burst and stream, the cone, speed and lifetime, gravity, size and colour over
+// life, their own random stream, cleaning up, and instanced drawing.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/core/Random.h"
+#include "platform/data/Assets.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/render/RenderFixture.h"
+
+namespace cf::test {
+namespace {
+
+constexpr float kDt = 1 / 60.0f;
+
+// An emitter on a new object turned by `turn`, set by `configure` before it plays.
+template <class Configure>
+ParticleEmitter& AddEmitter(World& world, Quat turn, Configure&& configure) {
+    Object& object = world.CreateObject("Effect");
+    object.SetPosition({1, 2, 3});
+    object.SetRotation(turn);
+    return object.AddComponentWith<ParticleEmitter>(configure);
+}
+
+TEST(Particles, ABurstLeavesInTheConeAtItsSpeedsAndDiesAfterItsLife) {
+    const Quat turns[] = {Quat::Identity(), Quat::Euler({90, 0, 0}), Quat::Euler({30, 45, 0})};
+    for (const Quat& turn : turns) {
+        World world;
+        ParticleEmitter& emitter = AddEmitter(world, turn, [](ParticleEmitter& e) {
+            e.burst = 200;
+            e.spread = 25;
+            e.speed = {2, 3};
+            e.lifetime = {0.5f, 0.75f};
+            e.gravity = 0;
+            e.destroyWhenDone = true;
+        });
+        ASSERT_EQ(emitter.Particles().size(), 200u);
+        const Vec3 up = emitter.GetObject().Up();
+        float widest = 0;
+        for (const Particle& p : emitter.Particles()) {
+            const float speed = Length(p.velocity);
+            EXPECT_GE(speed, 2 - 1e-4f);
+            EXPECT_LE(speed, 3 + 1e-4f);
+            EXPECT_GE(p.lifetime, 0.5f);
+            EXPECT_LE(p.lifetime, 0.75f);
+            widest = std::max(widest, std::acos(std::min(1.0f, Dot(p.velocity, up) / speed)) * kRadToDeg);
+        }
+        EXPECT_LE(widest, 25.01f);
+        EXPECT_GT(widest, 20);  // the cone is filled out to its edge
+        for (int frame = 0; frame < 30; ++frame) world.Frame(kDt);
+        EXPECT_TRUE(emitter.IsAlive());
+        for (int frame = 0; frame < 20; ++frame) world.Frame(kDt);
+        // Past the longest life: all gone, and the effect has removed itself.
+        EXPECT_EQ(world.Find("Effect"), nullptr);
+    }
+}
+
+TEST(Particles, AStreamEmitsItsRateForItsDurationOrForEverWithLoop) {
+    for (bool loop : {false, true}) {
+        SCOPED_TRACE(loop);
+        World world;
+        ParticleEmitter& emitter = AddEmitter(world, Quat::Identity(), [&](ParticleEmitter& e) {
+            e.burst = 3;
+            e.rate = 30;
+            e.duration = 1;
+            e.loop = loop;
+            e.lifetime = {10, 10};
+            e.maxParticles = 1000;
+        });
+        for (int frame = 0; frame < 120; ++frame) world.Frame(kDt);
+        EXPECT_NEAR(static_cast<float>(emitter.Particles().size()), loop ? 63.0f : 33.0f, 1.0f);
+        emitter.Stop();
+        world.Frame(kDt);
+        const std::size_t stopped = emitter.Particles().size();
+        world.Frame(kDt);
+        EXPECT_EQ(emitter.Particles().size(), stopped);
+    }
+}
+
+TEST(Particles, GravityDragSizeAndColourOverLife) {
+    World world;
+    ParticleEmitter& emitter = AddEmitter(world, Quat::Identity(), [](ParticleEmitter& e) {
+        e.burst = 1;
+        e.speed = {0, 0};
+        e.lifetime = {2, 2};
+        e.gravity = 1;
+        e.startSize = 0.2f;
+        e.endSize = 0.6f;
+        e.startColor = {1, 0, 0, 1};
+        e.endColor = {0, 0, 1, 0};
+    });
+    for (int frame = 0; frame < 60; ++frame) world.Frame(kDt);
+    const Particle& p = emitter.Particles().front();
+    // One second of free fall: half of g, within the error of stepping by frames.
+    EXPECT_NEAR(p.position.y, 2 - 0.5f * 9.81f, 0.1f);
+    EXPECT_NEAR(p.velocity.y, -9.81f, 1e-3f);
+    EXPECT_NEAR(emitter.SizeOf(p), 0.4f, 1e-3f);
+    const Color half = emitter.ColorOf(p);
+    EXPECT_NEAR(half.r, 0.5f, 1e-3f);
+    EXPECT_NEAR(half.b, 0.5f, 1e-3f);
+    EXPECT_NEAR(half.a, 0.5f, 1e-3f);
+
+    World dragged;
+    ParticleEmitter& slow = AddEmitter(dragged, Quat::Identity(), [](ParticleEmitter& e) {
+        e.burst = 1;
+        e.speed = {4, 4};
+        e.gravity = 0;
+        e.drag = 2;
+        e.lifetime = {5, 5};
+    });
+    for (int frame = 0; frame < 60; ++frame) dragged.Frame(kDt);
+    EXPECT_NEAR(Length(slow.Particles().front().velocity), 4 * std::pow(1 / (1 + 2 * kDt), 60.0f), 1e-3f);
+}
+
+TEST(Particles, EmittersRepeatExactlyAndLeaveTheGameNumbersAlone) {
+    auto run = [](int seed) {
+        Random::Seed(7);
+        World world;
+        ParticleEmitter& emitter = AddEmitter(world, Quat::Identity(), [&](ParticleEmitter& e) {
+            e.burst = 20;
+            e.rate = 20;
+            e.radius = 0.5f;
+            e.seed = seed;
+        });
+        for (int frame = 0; frame < 30; ++frame) world.Frame(kDt);
+        std::vector<Vec3> positions;
+        for (const Particle& p : emitter.Particles()) positions.push_back(p.position);
+        return std::make_pair(positions, Random::Range(0, 1 << 30));
+    };
+    Random::Seed(7);
+    const int untouched = Random::Range(0, 1 << 30);
+    const auto first = run(0), again = run(0), other = run(1);
+    EXPECT_EQ(first.first, again.first);
+    EXPECT_NE(first.first, other.first);
+    EXPECT_EQ(first.second, untouched);
+}
+
+// The resource that splash surfaces leave: water where it was made, gone once it has fallen.
+TEST(Particles, TheSplashResourceThrowsWaterUpAndCleansUp) {
+    Template splash = Resources::LoadTemplate("Splash");
+    ASSERT_TRUE(splash);
+    World world;
+    Object& copy = world.Instantiate(*splash.Get(), Vec3{2, 0, 1}, Quat::Identity());
+    std::size_t drops = 0;
+    float highest = 0;
+    for (ParticleEmitter* emitter : copy.GetComponentsInChildren<ParticleEmitter>()) {
+        drops += emitter->Particles().size();
+        for (int frame = 0; frame < 10; ++frame) world.Frame(kDt);
+        for (const Particle& p : emitter->Particles()) highest = std::max(highest, p.position.y);
+    }
+    EXPECT_GT(drops, 20u);
+    EXPECT_GT(highest, 0.5f);
+    for (int frame = 0; frame < 120; ++frame) world.Frame(kDt);
+    EXPECT_EQ(world.RootCount(), 0u);
+}
+
+using ParticleDrawing = RenderFixture;
+
+TEST_F(ParticleDrawing, ParticlesAreDrawnAsInstancesOfTheirMesh) {
+    Object& effect = world_.CreateObject("Effect");
+    effect.SetPosition({0, 0, 4});
+    effect.AddComponentWith<ParticleEmitter>([](ParticleEmitter& e) {
+        e.burst = 40;
+        e.speed = {0, 0};
+        e.radius = 0.3f;
+        e.startSize = e.endSize = 0.2f;
+        e.startColor = e.endColor = kRed;
+        e.mesh = Primitive::Quad;
+    });
+    Image image = Render();
+    EXPECT_EQ(renderer().LastStats().meshInstances, 40);
+    EXPECT_LE(renderer().LastStats().drawCalls, 3);  // one batch of quads, the sky, nothing else
+    EXPECT_TRUE(ColorNear(image.At(kWidth / 2, kHeight / 2), kRed, 0.15f));
+}
+
+}  // namespace
+}  // namespace cf::test
