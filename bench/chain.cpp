@@ -228,8 +228,11 @@ public:
                 c.SetMaterial(material_);
             });
         }
-        for (std::size_t i = 0; i < scene.bodies.size(); ++i) AddBone(scene.bodies[i], i);
-        for (const JointDef& def : scene.joints) Nest(def);
+        std::vector<int> parents(scene.bodies.size(), -1);
+        for (const JointDef& def : scene.joints)
+            if (!def.link)
+                parents[def.body] = def.connected;
+        for (std::size_t i = 0; i < scene.bodies.size(); ++i) AddBone(scene.bodies[i], i, parents[i]);
         for (const JointDef& def : scene.joints) AddJoint(def);
     }
 
@@ -270,15 +273,17 @@ private:
         return worst;
     }
 
-    // Bones are made as children of their ragdoll's root, then nested under the bone that their
-    // joint holds them to, as in the person template.
-    void AddBone(const BodyDef& def, std::size_t index) {
+    // Bones nest under the bone that their joint holds them to (the hips under their ragdoll's
+    // root), as in the person template, and are placed there before they have a body, so that both
+    // copies start from the same poses.
+    void AddBone(const BodyDef& def, std::size_t index, int parent) {
         if (index % BoneCount == 0) {
             root_ = &world_.CreateObject("Ragdoll");
             if (!selfCollision_)
                 root_->AddComponent<NoSelfCollision>();
         }
-        Object& bone = world_.CreateObject("Bone", root_);
+        Object* above = parent >= 0 ? &bones_[static_cast<std::size_t>(parent)]->GetObject() : root_;
+        Object& bone = world_.CreateObject("Bone", above);
         bone.SetPositionAndRotation(def.position, def.rotation);
         bones_.push_back(&bone.AddComponentWith<RigidBody>([&](RigidBody& b) {
             b.SetMass(def.mass);
@@ -290,11 +295,6 @@ private:
             c.height = def.height;
             c.SetMaterial(material_);
         });
-    }
-
-    void Nest(const JointDef& def) {
-        if (!def.link)
-            bones_[def.body]->GetObject().SetParent(&bones_[def.connected]->GetObject());
     }
 
     void AddJoint(const JointDef& def) {

@@ -1,6 +1,7 @@
 #include "flow/LevelManagement.h"
 
 #include "crowd/CanvasScr.h"
+#include "platform/core/Debris.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/data/Prefs.h"
@@ -121,6 +122,8 @@ void LevelManagement::SelLevelParams(const Level& level) {
 void LevelManagement::ClearChilds() {
     Object& holder = GetObject();
     while (holder.ChildCount() > 0) GetWorld().DestroyImmediate(holder.Child(holder.ChildCount() - 1));
+    // Limbs and pieces that hazards detached to the top of the scene go with their level too.
+    GetWorld().Get<Debris>().Clear();
     Object* debris = GetWorld().Find("RayFireMan");
     if (!debris)
         return;

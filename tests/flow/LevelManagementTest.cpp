@@ -9,6 +9,7 @@
 
 #include "crowd/CanvasScr.h"
 #include "flow/LevelManagement.h"
+#include "platform/core/Debris.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/data/Assets.h"
@@ -186,6 +187,10 @@ TEST_F(LevelManagementTest, ASelectionEmptiesTheHolderAtOnceAndTheLooseDebrisByT
     world.CreateObject("Pool_Particles", &debris);
     world.CreateObject("Shard", &debris);
     world.CreateObject("Dust", &debris);
+    Object& limb = world.CreateObject("Limb", &holder.Child(0));
+    limb.SetParent(nullptr);
+    Debris::Keep(limb);
+    Ref<Object> torn = &limb;
 
     loader.RestartLevel();
     ASSERT_EQ(holder.ChildCount(), 1u) << "the three old children went before the copy came";
@@ -196,6 +201,7 @@ TEST_F(LevelManagementTest, ASelectionEmptiesTheHolderAtOnceAndTheLooseDebrisByT
     EXPECT_EQ(debris.Child(0).Name(), "Pool_Fragments");
     EXPECT_EQ(debris.Child(0).ChildCount(), 1u);
     EXPECT_EQ(debris.Child(1).Name(), "Pool_Particles");
+    EXPECT_FALSE(torn) << "a limb torn off the old level went with it";
 }
 
 TEST_F(LevelManagementTest, AnEntrysSkyBecomesTheScenesSkyAndAnEmptyOneLeavesIt) {

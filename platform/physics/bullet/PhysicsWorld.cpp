@@ -154,8 +154,9 @@ void PhysicsWorld::ApplyIterations(JointState& state) {
     for (int axis = 0; axis < 3; ++axis)
         springBall =
             springBall && state.limits.spring[axis] > 0 && state.limits.low[axis] == state.limits.high[axis];
-    state.constraint->setOverrideNumSolverIterations(springBall ? kSpringBallIterationFactor * iterations_
-                                                                : -1);
+    const bool fixed = !dynamic_cast<CharacterJoint*>(state.owner);
+    state.constraint->setOverrideNumSolverIterations(
+        springBall || fixed ? kSpringBallIterationFactor * iterations_ : -1);
 }
 
 Vec3 PhysicsWorld::Gravity() const {

@@ -56,7 +56,10 @@ public:
     // chain's budget of 20 ms a step leaves.
     static constexpr int kDefaultSubsteps = 2;
     static constexpr int kDefaultIterations = 8;
-    // Joints whose angles are held by springs alone are solved this many times as often.
+    // Joints whose angles are held by springs alone (hand links), and fixed joints, are solved this
+    // many times as often. A fixed joint in a chain's load path (an arm held to its upper part)
+    // solved only as often as the rest lets a 50-person chain's hand links stretch by 14 cm
+    // (median of the worst link per step) instead of under 1 cm.
     static constexpr int kSpringBallIterationFactor = 3;
     int Substeps() const { return substeps_; }
     void SetSubsteps(int substeps);
