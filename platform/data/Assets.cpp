@@ -310,7 +310,11 @@ private:
         Pop();
         Component& component = object.AddComponent(info->createComponent());
         void* instance = info->toInstance(&component);
-        for (const auto& [key, value] : json.items()) {
+        for (const auto& item : json.items()) {
+            // References, not structured bindings: clang 14 (the fuzz preset's) cannot capture
+            // structured bindings in a lambda.
+            const std::string& key = item.key();
+            const Json& value = item.value();
             if (key == "type")
                 continue;
             Guard([&] {
@@ -396,7 +400,8 @@ std::shared_ptr<Asset> AssetAt(const std::string& path, std::type_index type) {
     AssetState& state = State();
     if (auto it = state.assets.find(path); it != state.assets.end()) {
         const TypeInfo* want = Registry::Find(type);
-        const TypeInfo* have = Registry::Find(typeid(*it->second));
+        const Asset& cached = *it->second;
+        const TypeInfo* have = Registry::Find(typeid(cached));
         if (want && want != have)
             throw LoadFailure{path + " holds a " + (have ? have->name : "?") + " asset, not a " + want->name,
                               false};
