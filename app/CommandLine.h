@@ -19,12 +19,12 @@ struct CommandLine {
     std::optional<std::uint64_t> seed;
     std::string prefs;  // the preference file
     float frameTime = 1 / 60.0f;
-    std::string assets;              // the asset root
-    std::string screenshot;          // a PNG to write after the run, rendered off screen
-    std::string record;              // a replay file to write (platform/Replay.h)
-    std::string replay;              // a replay file to play back, headless
-    bool logFrames = false;          // stamp each log line with its frame number
-    int width = 540;                 // the window's size, and the screen size of a headless run
+    std::string assets;      // the asset root
+    std::string screenshot;  // a PNG to write after the run, rendered off screen
+    std::string record;      // a replay file to write (platform/Replay.h)
+    std::string replay;      // a replay file to play back, headless
+    bool logFrames = false;  // stamp each log line with its frame number
+    int width = 540;         // the window's size, and the screen size of a headless run
     int height = 960;
     std::vector<std::string> check;  // files to check (--check), nothing played
     bool bot = false;                // search for a winning drag script (--bot)
