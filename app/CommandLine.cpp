@@ -65,6 +65,8 @@ const char* CommandLine::Usage() {
            "  --replay FILE     play a recording back headless (its scene, seed, frame times and\n"
            "                    input), print the summary and check it against the recorded end\n"
            "  --log-frames      put the frame number before every log line\n"
+           "  --mute            play in the window without sound (runs without a window never\n"
+           "                    open a sound device)\n"
            "  --check FILE...   read levels, scenes, templates, assets, inputs and replays without\n"
            "                    playing them; print every problem (file, JSON path, reason) and\n"
            "                    exit 1 if there is any\n"
@@ -104,6 +106,8 @@ CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {
             options.headless = true;
         } else if (arg == "--log-frames") {
             options.logFrames = true;
+        } else if (arg == "--mute") {
+            options.mute = true;
         } else if (arg == "--check") {
             while (i + 1 < argc && std::string_view(argv[i + 1]).rfind("--", 0) != 0)
                 options.check.push_back(argv[++i]);

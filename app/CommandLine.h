@@ -24,6 +24,7 @@ struct CommandLine {
     std::string record;      // a replay file to write (platform/Replay.h)
     std::string replay;      // a replay file to play back, headless
     bool logFrames = false;  // stamp each log line with its frame number
+    bool mute = false;       // a windowed run opens no sound device
     int width = 540;         // the window's size, and the screen size of a headless run
     int height = 960;
     std::vector<std::string> check;  // files to check (--check), nothing played

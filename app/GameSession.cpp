@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/audio/Audio.h"
 #include "platform/core/Random.h"
 #include "platform/data/Assets.h"
 #include "platform/data/JsonFile.h"
@@ -97,6 +98,10 @@ std::string GameSession::Start() {
         if (std::string error = StartRecording(path); !error.empty())
             return error;
     }
+    // Only a game played in a window is heard, from its first frame on; every other run mixes to the
+    // null device.
+    if (!options_.headless && options_.screenshot.empty() && !options_.mute && HasDisplay())
+        Audio::OpenDevice();
     scenes.OpenScene(scene.value);
     return {};
 }
@@ -261,6 +266,7 @@ int GameSession::RunWindowed() {
         last = now;
         window->Present();
     }
+    Audio::CloseDevice();
     return Finish(0);
 }
 
