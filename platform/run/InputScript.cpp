@@ -88,15 +88,14 @@ private:
             return static_cast<std::uint64_t>(frame);
         }
         double time = 0;
-        file_.Read(json, "time", time);
-        file_.Push("time");
-        if (time < 0)
-            file_.Fail("expected a time of 0 or more");
-        file_.Pop();
+        file_.ReadInRange(json, "time", time, kTime);
         // Frame k ends at k * frameTime; the tolerance keeps 0.5 s at 1/60 s in frame 30.
         double frame = std::ceil(time / frameTime_ - 1e-6);
         return static_cast<std::uint64_t>(std::max(1.0, frame));
     }
+
+    // Seconds of run time an event may be at: up to a year of play, so that its frame is a number.
+    static constexpr Range kTime{0, 3.2e7};
 
     [[noreturn]] void Fail(const std::string& message) { file_.Fail(message); }
 

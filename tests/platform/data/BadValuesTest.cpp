@@ -54,6 +54,8 @@ const BadText kBadTexts[] = {
      "s.json: /objects/0/name: the key 'name' appears twice in this object"},
     {"TooDeep", Nested(60), "s.json: /objects/0/children/0/children/0/"},
     {"TooDeepSaysSo", Nested(60), "nested deeper than 100 levels"},
+    {"TemplateNameTooLong", Scene(R"({"template": ")" + std::string(300, 'x') + R"(.json"})"),
+     "xxxx.json: File name too long"},
     {"Bounciness", Scene(R"({"components": [{"type": "SphereCollider", "material": "m.json"}]})"),
      "m.json: /bounciness: 2 is out of range (0 to 1)"},
 };
