@@ -4,10 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/data/Assets.h"
+#include "platform/data/JsonFile.h"
 #include "platform/render/gl/PrimitiveMesh.h"
 
 namespace cf {
@@ -175,10 +174,13 @@ void Mesh::OnLoaded(LoadContext& ctx) {
         ctx.Push("file");
         if (!positions.empty() || !indices.empty() || !normals.empty())
             ctx.Fail("a mesh takes its arrays from a file or inline, not both");
-        std::ifstream stream(Assets::FullPath(file_), std::ios::binary);
-        if (!stream)
-            ctx.Fail("cannot read the mesh file '" + file_ + "'");
-        std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+        // Read as data files are: a regular file of at most JsonFile::kMaxBytes.
+        std::string bytes;
+        try {
+            bytes = JsonFile(Assets::FullPath(file_)).ReadText();
+        } catch (const LoadFailure& failure) {
+            ctx.Fail("cannot read the mesh file '" + file_ + "' (" + failure.message + ")");
+        }
         if (std::string error = DecodeBinary(bytes, *this); !error.empty())
             ctx.Fail("mesh file '" + file_ + "': " + error);
         ctx.Pop();

@@ -129,6 +129,7 @@ TEST_F(MeshFiles, BadFilesNameTheFileAndTheField) {
         {R"({"type": "Mesh", "positions": [[0, 0]], "indices": []})", "/positions/0", "expected"},
         {R"({"type": "Mesh", "file": "Missing.mesh"})", "/file", "cannot read the mesh file 'Missing.mesh'"},
         {R"({"type": "Mesh", "file": "Short.mesh"})", "/file", "where its header announces"},
+        {R"({"type": "Mesh", "file": "/dev/zero"})", "/file", "not a regular file"},
         {R"({"type": "Mesh", "file": "Short.mesh", "indices": [0, 1, 2]})", "/file", "not both"},
     };
     int i = 0;
