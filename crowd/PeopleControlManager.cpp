@@ -6,6 +6,7 @@
 #include "crowd/CanvasScr.h"
 #include "crowd/GuyScript.h"
 #include "crowd/Referencer.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
@@ -68,6 +69,7 @@ void PeopleControlManager::RemoveGuy(GuyScript* guy) {
 
 void PeopleControlManager::AddCoin() {
     ++coins;
+    Audio::Play("coin");
     if (instance)
         SetText(instance->coinsText, coins);
 }
@@ -300,6 +302,7 @@ void PeopleControlManager::AddGuy(GuyScript* guy) {
         return;
     guy->StartDraw();
     Log::Info("AddGuy");
+    Audio::Play("join");
     RegisterMember(*guy);
     if (plusTemplate && guy->rb) {
         Vec3 p = guy->rb->GetObject().Position();
@@ -350,6 +353,7 @@ Routine PeopleControlManager::JointsCheck() {
 }
 
 Routine PeopleControlManager::WinCor() {
+    Audio::Play("win");
     StartRoutine(JudgeCor());
     for (const auto& body : guys)
         if (body)
@@ -381,6 +385,7 @@ Routine PeopleControlManager::JudgeCor() {
 
 Routine PeopleControlManager::LooseAction() {
     loose = true;
+    Audio::Play("loss");
     co_await WaitSeconds(2);
     Show(loosePanel, true);
 }

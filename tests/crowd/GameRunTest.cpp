@@ -5,6 +5,7 @@
 
 #include "crowd/CanvasScr.h"
 #include "crowd/PeopleControlManager.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
 #include "platform/data/Assets.h"
@@ -47,9 +48,14 @@ TEST_F(GameRunTest, TheScriptedDragGathersPeopleCoinsAndWins) {
         InputScript::Load(CHAINFALL_SOURCE_DIR "/assets/inputs/SandboxWin.json", kDt);
     ASSERT_TRUE(script) << script.error;
     ASSERT_NE(crowd, nullptr);
+    const int joins = Audio::Played("join"), coinSounds = Audio::Played("coin"), wins = Audio::Played("win");
     Play(script.value, 15 * 60);
 
     EXPECT_TRUE(PeopleControlManager::win);
+    // Heard once for each join and coin, and once for the win (on the null device, in tests).
+    EXPECT_EQ(Audio::Played("join") - joins, crowd->score - 1);
+    EXPECT_EQ(Audio::Played("coin") - coinSounds, PeopleControlManager::coins);
+    EXPECT_EQ(Audio::Played("win") - wins, 1);
     EXPECT_FALSE(crowd->doTrig) << "the chain was released at the camera stop";
     EXPECT_GE(crowd->score, 3);
     EXPECT_GE(PeopleControlManager::coins, 3);
@@ -85,8 +91,10 @@ TEST_F(GameRunTest, LosingEveryMemberShowsTheLosePanelTwoSecondsLater) {
     InputScript press = InputScript::FromEntries({{30, {InputEvent::Kind::PointerDown, {270, 600}, {}}}});
     Play(press, 60);
     ASSERT_TRUE(crowd->isGame);
+    const int losses = Audio::Played("loss");
     while (!crowd->guyScripts.empty()) PeopleControlManager::RemoveGuy(crowd->guyScripts.back().Get());
     EXPECT_TRUE(crowd->loose);
+    EXPECT_EQ(Audio::Played("loss") - losses, 1);
 
     Play(press, 110);
     EXPECT_FALSE(Shown("LoosePanel"));
