@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/LevelScene.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Random.h"
 #include "platform/data/Assets.h"
@@ -69,7 +70,15 @@ std::string GameSession::Start() {
         if (std::string error = ResolveScene(path); !error.empty())
             return error;
     }
-    Loaded<SceneFile> scene = Assets::ReadScene(path);
+    std::string scenePath = path;
+    if (LevelScene::IsLevelFile(path)) {
+        level_ = path;
+        if (std::string error = LevelScene::HostScene(scenes, scenePath); !error.empty())
+            return error;
+        if (Loaded<Template> level = Assets::LoadTemplate(level_); !level)
+            return level.error;
+    }
+    Loaded<SceneFile> scene = Assets::ReadScene(scenePath);
     if (!scene)
         return scene.error;
 
@@ -86,8 +95,10 @@ std::string GameSession::Start() {
         if (!options_.prefs.empty()) {
             if (std::string refused = Prefs::Open(options_.prefs); !refused.empty())
                 return refused;
-        } else if (options_.headless) {
-            Prefs::Open("");  // a headless run neither reads nor changes the player's preferences
+        } else if (options_.headless || !level_.empty()) {
+            // A headless run, or a level tried on its own, neither reads nor changes the player's
+            // preferences.
+            Prefs::Open("");
         }
     }
     Random::Seed(seed_);
@@ -103,7 +114,23 @@ std::string GameSession::Start() {
     if (!options_.headless && options_.screenshot.empty() && !options_.mute && HasDisplay())
         Audio::OpenDevice();
     scenes.OpenScene(scene.value);
-    return {};
+    return level_.empty() ? std::string() : LevelScene::ShowOnly(world_, level_);
+}
+
+void GameSession::PlayUntil(std::uint64_t frames, const std::function<bool(World&)>& done) {
+    while (world_.FrameCount() < frames) {
+        PlayFrame(frameTime_);
+        if (done(world_))
+            return;
+    }
+}
+
+std::string GameSession::FinishRecording() {
+    if (!recorder_)
+        return {};
+    std::string error = recorder_->Finish();
+    recorder_.reset();
+    return error;
 }
 
 // The build list: the replay's, the one given, or build.json of the asset root when there is one.
@@ -211,10 +238,7 @@ int GameSession::RunHeadless() {
 }
 
 int GameSession::Finish(int status) {
-    if (!recorder_)
-        return status;
-    std::string error = recorder_->Finish();
-    recorder_.reset();
+    std::string error = FinishRecording();
     if (error.empty())
         return status;
     std::fprintf(stderr, "chainfall: %s\n", error.c_str());

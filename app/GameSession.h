@@ -1,8 +1,10 @@
 #pragma once
-// One run of the game: the world, its open scene and scripted input, played headless or in a window,
-// or a recorded run played back; any run can be recorded.
+// One run of the game: the world, its open scene (or a level file shown in the game scene) and
+// scripted input, played headless or in a window, or a recorded run played back; any run can be
+// recorded.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +45,13 @@ public:
 
     const World& GetWorld() const { return world_; }
 
+    // For the bot, which plays candidate drags headless: the script to feed instead of --input (set
+    // before Start); frames played with the fixed frame time until `done` says so after a frame or
+    // `frames` have run; and the end of the recording, returning its error.
+    void SetScript(InputScript script) { script_ = std::move(script); }
+    void PlayUntil(std::uint64_t frames, const std::function<bool(World&)>& done);
+    std::string FinishRecording();
+
 private:
     std::string ReadBuildList();
     std::string ResolveScene(std::string& path);
@@ -64,6 +73,7 @@ private:
     std::optional<Replay> replay_;
     std::unique_ptr<ReplayRecorder> recorder_;
     std::string buildList_;  // asset path of the build list read
+    std::string level_;      // asset path of a level file played on its own (LevelScene), or empty
     std::uint64_t seed_ = 0;
     float frameTime_ = 1 / 60.0f;
 };

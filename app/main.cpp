@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
+#include "app/LevelBot.h"
 #include "app/LevelChecker.h"
 #include "platform/core/Log.h"
 #include "platform/data/Assets.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
         cf::Assets::SetRoot(std::filesystem::absolute(options.assets).lexically_normal().string());
     if (!options.check.empty())
         return cf::LevelChecker::Run(options.check);
+    if (options.bot)
+        return cf::LevelBot(options).Run();
     cf::GameSession session(options);
     std::shared_ptr<cf::LogSink> console = std::make_shared<cf::ConsoleSink>();
     if (options.logFrames)
