@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/HotReload.h"
 #include "app/LevelScene.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Random.h"
@@ -278,6 +279,7 @@ int GameSession::RunWindowed() {
         std::fputs("chainfall: no window could be opened; running headless\n", stderr);
         return RunHeadless();
     }
+    HotReload reload(world_, [this] { return Reopen(); });
     bool budget = options_.frames || options_.seconds;
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
@@ -289,6 +291,7 @@ int GameSession::RunWindowed() {
         PlayFrame(std::chrono::duration<float>(now - last).count());
         last = now;
         window->Present();
+        reload.Poll();
     }
     Audio::CloseDevice();
     return Finish(0);
@@ -304,6 +307,14 @@ WindowOptions GameSession::SizedWindow() const {
         window.height = options_.height;
     }
     return window;
+}
+
+std::string GameSession::Reopen() {
+    Assets::UnloadAll();
+    const std::string path = world_.Get<SceneManager>().ActiveScenePath();
+    if (std::string error = world_.Get<SceneManager>().OpenScene(path); !error.empty())
+        return error;
+    return level_.empty() ? std::string() : LevelScene::ShowOnly(world_, level_);
 }
 
 void GameSession::PrintSummary() {

@@ -39,8 +39,9 @@ public:
     // The headless run drawn into a hidden window (SDL_VIDEODRIVER=offscreen works with no display),
     // then the last frame saved as the screenshot PNG and the summary printed.
     int RunScreenshot();
-    // Plays in a window until it is closed (or the frame budget, when one was given, is spent); falls
-    // back to a headless run when no window can be opened.
+    // Plays in a window until it is closed (or the frame budget, when one was given, is spent), with
+    // hot reload of the level's files (HotReload.h); falls back to a headless run when no window can
+    // be opened.
     int RunWindowed();
 
     const World& GetWorld() const { return world_; }
@@ -64,6 +65,8 @@ private:
     void PrintSummary();
     // The window of the run's size (a replay's: its recorded screen).
     WindowOptions SizedWindow() const;
+    // Opens the open scene again from the files on disk (hot reload), between frames.
+    std::string Reopen();
     // Ends the recording; a failed one turns `status` into a failure.
     int Finish(int status);
 
