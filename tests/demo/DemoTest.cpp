@@ -12,6 +12,7 @@
 #include "platform/data/SceneManager.h"
 #include "platform/run/HeadlessReport.h"
 #include "platform/run/InputScript.h"
+#include "platform/ui/Button.h"
 
 namespace cf {
 namespace {
@@ -224,6 +225,22 @@ TEST_F(DemoSceneTest, ThePoolDemoSpawnsInCyclesOfTwoAndAHalfSecondsAndKeepsItsOb
         Frames(60 * 60);
         EXPECT_LE(HeadlessReport::ObjectCount(world), bound) << "after " << minute + 1 << " min";
     }
+}
+
+TEST_F(DemoSceneTest, TheNextButtonsLeadRoundTheThreeDemos) {
+    SceneManager& scenes = world.Get<SceneManager>();
+    ASSERT_EQ(scenes.ReadBuildList("build.json"), "");
+    ASSERT_EQ(scenes.OpenScene("scenes/PoolDemo.json"), "");
+    for (const char* next : {"LineBarDemo", "StageBarDemo", "PoolDemo"}) {
+        SCOPED_TRACE(next);
+        Frames(1);
+        Object* button = world.Find("Canvas") ? world.Find("Canvas")->Find("Next") : nullptr;
+        ASSERT_TRUE(button);
+        button->GetComponent<Button>()->Click();
+        Frames(1);
+        EXPECT_EQ(scenes.ActiveSceneName(), next);
+    }
+    EXPECT_EQ(log->Problems(), 0);
 }
 
 }  // namespace
