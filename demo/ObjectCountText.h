@@ -1,0 +1,18 @@
+#pragma once
+// A label of the pool demo that shows, every frame, how many objects the scene holds and how many
+// copies wait idle in the pooler's queues: "objects: 29   idle copies: 7". It writes into the Text
+// on its own object.
+
+#include "platform/core/World.h"
+
+namespace cf {
+
+class ObjectCountText : public Component {
+public:
+    static void Describe(TypeBuilder<ObjectCountText>&) {}
+
+protected:
+    void OnFrame() override;
+};
+
+}  // namespace cf
