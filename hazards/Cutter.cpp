@@ -2,6 +2,7 @@
 
 #include "crowd/GuyScript.h"
 #include "crowd/PeopleControlManager.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Debris.h"
 #include "platform/core/Log.h"
 #include "platform/physics/CharacterJoint.h"
@@ -53,6 +54,7 @@ void Cutter::OnCollisionEnter(const Collision& collision) {
             Log::Info("LOOOOOOL + ", person->GetObject());
             return;
         }
+        Audio::Play("cut");
         if (!KeepsItsJoint(part))
             TearOff(part, *collision.collider);
     }

@@ -13,7 +13,8 @@
 //      are destroyed; "OOOOOOOOOOOOOOOOOOOOOOOO" is logged when that last joint is a hand link;
 //   4. a person without the sliceable marker logs "LOOOOOOL + " and its name, and nothing more
 //      happens;
-//   5. a part other than "mixamorig:Spine" and "mixamorig:Head" loses its own joint and is detached;
+//   5. the cut is heard ("cut"); a part other than "mixamorig:Spine" and "mixamorig:Head" loses its own joint
+//   and is detached;
 //      with `thorn` a part that has a rigid body and no constant force is frozen and loses the
 //      collider that was hit;
 //   6. the part is detached (the spine and the head keep their joints), the person is removed from

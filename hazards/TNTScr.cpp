@@ -2,6 +2,7 @@
 
 #include "crowd/GuyScript.h"
 #include "crowd/PeopleControlManager.h"
+#include "platform/audio/Audio.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
@@ -29,6 +30,7 @@ void TNTScr::OnTriggerEnter(Collider& other) {
     if (!guy || guy->isDead)
         return;
     lit_ = true;
+    Audio::Play("fuse");
     if (auto* own = GetComponent<Collider>())
         Destroy(*own);
     StartRoutine(Explode());

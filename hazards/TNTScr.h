@@ -1,9 +1,9 @@
 #pragma once
 // An explosive box with a trigger volume. The first living person that enters it lights it (a
-// loose person as well as a chain member; a dead one does not): the box loses its collider, takes
-// the fuse look `explMat`, swells from `startScale` to 1.29 times it in 30 waits of `time` / 30 s,
-// then explodes: every rigid body of the scene is pushed by an explosion force (`power`, `radius`,
-// upward modifier 3, as a force over one physics step), and the person of every body nearer than
+// loose person as well as a chain member; a dead one does not): the fuse is heard ("fuse"), the box
+// loses its collider, takes the fuse look `explMat`, swells from `startScale` to 1.29 times it in 30 waits of
+// `time` / 30 s, then explodes: every rigid body of the scene is pushed by an explosion force (`power`,
+// `radius`, upward modifier 3, as a force over one physics step), and the person of every body nearer than
 // `dieDist` to the box is removed from the crowd, after its push, so that the dead fly too. A copy of
 // `explTemplate` is left where the box was, and the box is destroyed.
 //

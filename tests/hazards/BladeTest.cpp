@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "hazards/Cutter.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Debris.h"
 #include "platform/data/Assets.h"
 #include "platform/physics/BoxCollider.h"
@@ -44,6 +45,7 @@ protected:
 TEST_F(BladeTest, HipsAndNecessaryPartsAreImmuneAndThePausingBladeStaysOn) {
     Ragdoll r = Member();
     Cutter& blade = Blade(true);
+    const int cuts = Audio::Played("cut");
     for (Object* part : {r.hips, r.head}) {
         SCOPED_TRACE(part->Name());
         blade.OnCollisionEnter(Touch(*part));
@@ -53,6 +55,9 @@ TEST_F(BladeTest, HipsAndNecessaryPartsAreImmuneAndThePausingBladeStaysOn) {
         EXPECT_FALSE(r.guy->isDead);
         EXPECT_TRUE(blade.GetComponent<Collider>()->Enabled());
     }
+    EXPECT_EQ(Audio::Played("cut"), cuts) << "nothing is cut, nothing is heard";
+    blade.OnCollisionEnter(Touch(*r.shin));
+    EXPECT_EQ(Audio::Played("cut"), cuts + 1);
 }
 
 // What one hit cuts and detaches, by the part hit.

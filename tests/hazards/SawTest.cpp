@@ -4,6 +4,7 @@
 
 #include "hazards/SawKill.h"
 #include "hazards/TNTScr.h"
+#include "platform/audio/Audio.h"
 #include "platform/physics/BoxCollider.h"
 #include "tests/hazards/Ragdoll.h"
 
@@ -143,8 +144,10 @@ TEST_F(TntTest, TheBoxSwellsForItsTimeThenExplodesOnceThoughTwoPeopleEnteredInOn
     scene.Frames(1);
     Ragdoll a = Ragdoll::Make(scene, "A", {-20, 0, 0});
     Ragdoll b = Ragdoll::Make(scene, "B", {-20, 5, 0});
+    const int fuses = Audio::Played("fuse");
     box.OnTriggerEnter(AnyColliderOf(a));
     box.OnTriggerEnter(AnyColliderOf(b));  // the same step: the collider still reads as present
+    EXPECT_EQ(Audio::Played("fuse"), fuses + 1);
     Ref<Object> alive = &box.GetObject();
     float lastHeight = 0;
     int frames = 0;
