@@ -148,6 +148,14 @@ void ExpectSameEnd(const RunResult& recorded, const RunResult& replayed) {
     EXPECT_EQ(replayed.Line("replay check: "), "replay check: same end state as recorded");
 }
 
+// Records `frames` frames of the bodies scene pushed by the input into `file`; returns the
+// recording's text, empty when the run failed.
+std::string RecordPushedBodies(const std::string& file, const std::string& frames) {
+    RunResult run = Chainfall({"--headless", "--scene", "scenes/Bodies.json", "--frames", frames, "--input",
+                               kPush, "--record", file});
+    return run.status == 0 ? test::ReadText(file) : "";
+}
+
 TEST(HeadlessRunTest, RecordedRunReplaysToTheSameBodiesInTwoProcesses) {
     test::TempFolder folder;
     const std::string file = folder / "run.replay";
@@ -194,11 +202,8 @@ TEST(HeadlessRunTest, WindowedRunIsRecordedWithItsFrameTimesAndReplaysHeadless) 
 TEST(HeadlessRunTest, ReplayThatEndsElsewhereFailsItsCheck) {
     test::TempFolder folder;
     const std::string file = folder / "run.replay";
-    ASSERT_EQ(Chainfall({"--headless", "--scene", "scenes/Bodies.json", "--frames", "60", "--input", kPush,
-                         "--record", file})
-                  .status,
-              0);
-    std::string text = test::ReadText(file);
+    std::string text = RecordPushedBodies(file, "60");
+    ASSERT_FALSE(text.empty());
     std::size_t hash = text.find("\"bodyHash\":\"") + 12;
     text[hash] = text[hash] == '0' ? '1' : '0';
     test::WriteText(file, text);
@@ -221,11 +226,8 @@ TEST(HeadlessRunTest, AFolderGivenAsThePreferencesFileIsRefusedAndKept) {
 TEST(HeadlessRunTest, ACutReplayAndADoubledHeaderFailWithTheirOwnStatus) {
     test::TempFolder folder;
     const std::string file = folder / "run.replay";
-    ASSERT_EQ(Chainfall({"--headless", "--scene", "scenes/Bodies.json", "--frames", "30", "--input", kPush,
-                         "--record", file})
-                  .status,
-              0);
-    std::string text = test::ReadText(file);
+    std::string text = RecordPushedBodies(file, "30");
+    ASSERT_FALSE(text.empty());
     std::string header = text.substr(0, text.find('\n') + 1);
     test::WriteText(file, text.substr(0, text.rfind("{\"end\"")));
     RunResult cut = Chainfall({"--replay", file});
