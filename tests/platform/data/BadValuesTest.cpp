@@ -79,7 +79,7 @@ TEST_P(BadValuesTest, IsRefusedWithTheFilePathValueAndReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadValuesTest, ::testing::ValuesIn(kBadTexts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(BadValuesTest, PhysicalRangesOfAMaterialAreCheckedAtEitherEnd) {
     struct Case {
