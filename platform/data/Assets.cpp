@@ -140,16 +140,19 @@ public:
         try {
             part();
         } catch (const LoadFailure& failure) {
-            if (objects_ > kMaxObjects)
+            if (objects_ > kMaxObjects || bodies_ > kMaxBodies)
                 throw;  // a file too big to build ends the check too
             check->problems.push_back(failure.located ? failure.message : Where() + ": " + failure.message);
             path_.resize(depth);
         }
     }
 
-    // The most objects one file may make, copies of templates included: a big level holds a few
-    // thousand (300 ragdolls of 21 objects are 6,300).
+    // The most objects and rigid bodies one file may make, copies of templates included. A big level
+    // holds a few thousand objects and a few hundred bodies; bodies that overlap cost the physics
+    // the square of their number (200 ragdolls in one place, 2,200 bodies, take 0.8 s a frame and
+    // 2.3 GB).
     static constexpr std::size_t kMaxObjects = 20'000;
+    static constexpr std::size_t kMaxBodies = 2'000;
 
     // Builds the object written as `json` under `parent`.
     Object& BuildObject(const Json& json, Object& parent, const std::string& defaultName) {
@@ -163,7 +166,7 @@ public:
         });
         std::string name = defaultName;
         Guard([&] { Read(json, "name", name); });
-        Count(1);
+        Count({1, 0});
         Object& object = State().store.CreateObject(std::move(name), &parent);
         ReadCommon(json, object);
         ForEachItem(json, "components",
@@ -214,21 +217,35 @@ public:
     }
 
 private:
-    // Counts objects about to be made, failing past kMaxObjects.
-    void Count(std::size_t objects) {
-        objects_ += objects;
+    struct Size {
+        std::size_t objects = 0, bodies = 0;
+    };
+
+    // Counts objects and bodies about to be made, failing past kMaxObjects or kMaxBodies.
+    void Count(Size size) {
+        objects_ += size.objects;
+        bodies_ += size.bodies;
         if (objects_ > kMaxObjects)
             Fail("more than " + std::to_string(kMaxObjects) +
                  " objects in one file (copies of templates included)");
+        if (bodies_ > kMaxBodies)
+            Fail("more than " + std::to_string(kMaxBodies) +
+                 " rigid bodies in one file (copies of templates included)");
     }
 
-    static std::size_t TreeSize(const Object& root) {
-        std::size_t size = 0;
+    static bool IsBody(const Component& component) {
+        static const TypeInfo* body = Registry::Find("RigidBody");
+        return body && body->type == typeid(component);
+    }
+
+    static Size TreeSize(const Object& root) {
+        Size size;
         std::vector<const Object*> open{&root};
         while (!open.empty()) {
             const Object* o = open.back();
             open.pop_back();
-            ++size;
+            ++size.objects;
+            for (std::size_t i = 0; i < o->ComponentCount(); ++i) size.bodies += IsBody(o->ComponentAt(i));
             for (std::size_t i = 0; i < o->ChildCount(); ++i) open.push_back(&o->Child(i));
         }
         return size;
@@ -309,6 +326,7 @@ private:
             Fail("'" + typeName + "' is a data asset type, not a component");
         Pop();
         Component& component = object.AddComponent(info->createComponent());
+        Count({0, IsBody(component) ? 1u : 0u});
         void* instance = info->toInstance(&component);
         for (const auto& item : json.items()) {
             // References, not structured bindings: clang 14 (the fuzz preset's) cannot capture
@@ -335,6 +353,7 @@ private:
 
     std::vector<Deferred> deferred_;
     std::size_t objects_ = 0;
+    std::size_t bodies_ = 0;
 };
 
 // Reads a file of fields into a new data asset.

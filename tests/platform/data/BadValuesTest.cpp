@@ -112,7 +112,7 @@ TEST_F(BadValuesTest, ValuesAtTheEndsOfTheirRangesAndDeepButLegalTreesLoad) {
     EXPECT_EQ(Assets::LoadScene(world, "s.json"), "");
 }
 
-TEST_F(BadValuesTest, AFileMayMakeTwentyThousandObjectsTemplatesCopiesIncluded) {
+TEST_F(BadValuesTest, AFileMayMakeTwentyThousandObjectsAndTwoThousandBodiesCopiesIncluded) {
     std::string children;
     for (int i = 0; i < 20; ++i) children += std::string(i ? "," : "") + R"({"name": "Part"})";
     test::WriteText(folder / "t.json", R"({"children": [)" + children + "]}");  // 21 objects
@@ -127,6 +127,15 @@ TEST_F(BadValuesTest, AFileMayMakeTwentyThousandObjectsTemplatesCopiesIncluded) 
     EXPECT_THAT(Assets::ReadScene("s.json").error,
                 HasSubstr("s.json: /objects/952/template: more than 20000 objects in one file"));
     EXPECT_EQ(Assets::Store().RootCount(), 1u) << "only the template stays";
+
+    // A body in each copy: 2,000 of them at most.
+    test::WriteText(folder / "t.json", R"({"components": [{"type": "RigidBody"}]})");
+    Assets::UnloadAll();
+    test::WriteText(folder / "s.json", scene(2000));
+    EXPECT_EQ(Assets::ReadScene("s.json").error, "");
+    test::WriteText(folder / "s.json", scene(2001));
+    EXPECT_THAT(Assets::ReadScene("s.json").error,
+                HasSubstr("s.json: /objects/2000/template: more than 2000 rigid bodies in one file"));
 }
 
 TEST(RangeTest, EveryNumericFieldOfARegisteredTypeDeclaresItsRange) {
