@@ -135,7 +135,7 @@ ChainScene BuildChain(int n) {
         const Vec3 right{side * std::cos(rise), std::sin(rise), 0};  // standing X
         const Vec3 up{0, 0, 1};                                      // standing Y
         const Vec3 front = Cross(right, up);                         // standing Z
-        const Vec3 arm1Tip{-side * halfWidth, lowestLink - dy + k * dy, 0};
+        const Vec3 arm1Tip{-side * halfWidth, lowestLink - dy + static_cast<float>(k) * dy, 0};
         Vec3 origin = arm1Tip + right * (0.5f * armLine);
         origin.z = -1.0f;  // feet at z = -1, shoulders and hands at z = 0.45
         auto toWorld = [&](Vec3 p) { return origin + right * p.x + up * p.y + front * p.z; };
@@ -159,9 +159,9 @@ ChainScene BuildChain(int n) {
         scene.joints.push_back({arm, (k + 1) * BoneCount + Arm1, tip, Vec3::Forward(), Vec3::Up(), true});
     }
     for (int row = 0; row < 20; ++row) {
-        const float y = 3.0f * (row + 1);
+        const float y = 3.0f * static_cast<float>(row + 1);
         const float x0 = row % 2 == 0 ? -9.5f : -8.5f;
-        for (int i = 0; i < 10; ++i) scene.pegs.push_back({x0 + 2.0f * i, y, 0});
+        for (int i = 0; i < 10; ++i) scene.pegs.push_back({x0 + 2.0f * static_cast<float>(i), y, 0});
     }
     return scene;
 }

@@ -64,11 +64,11 @@ void BuildStage(World& world) {
     holder.loosePanel = &world.CreateObject("LoosePanel", &canvas);
 
     for (int row = 0; row < 20; ++row) {
-        float y = 3.0f * (row + 1);
+        float y = 3.0f * static_cast<float>(row + 1);
         float x0 = row % 2 == 0 ? -9.5f : -8.5f;
         for (int i = 0; i < 10; ++i) {
             Object& peg = world.CreateObject("Peg");
-            peg.SetPosition({x0 + 2.0f * i, y, 0});
+            peg.SetPosition({x0 + 2.0f * static_cast<float>(i), y, 0});
             peg.AddComponentWith<CapsuleCollider>([](CapsuleCollider& c) {
                 c.radius = 0.3f;
                 c.height = 4;
@@ -96,7 +96,7 @@ std::vector<GuyScript*> SpawnChain(World& world, const Object& person, int n) {
         Vec3 right{side * std::cos(rise), std::sin(rise), 0};
         Vec3 up{0, 0, 1};
         Quat rotation = Quat::LookRotation(Cross(right, up), up);
-        Vec3 arm1Tip{-side * 0.5f * armLine * std::cos(rise), 61.5f - dy + k * dy, 0};
+        Vec3 arm1Tip{-side * 0.5f * armLine * std::cos(rise), 61.5f - dy + static_cast<float>(k) * dy, 0};
         Vec3 origin = arm1Tip - rotation * arm1;
         Object& copy = world.Instantiate(person, origin, rotation);
         people.push_back(copy.GetComponent<GuyScript>());

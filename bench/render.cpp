@@ -102,13 +102,15 @@ void BuildScene(World& world, int capsules) {
     int ragdolls = capsules / kPartsPerRagdoll;
     const int columns = 8;
     for (int i = 0; i < ragdolls; ++i) {
-        float x = -6 + 1.7f * (i % columns), y = -2.5f + 1.6f * (i / columns);
+        float x = -6 + 1.7f * static_cast<float>(i % columns),
+              y = -2.5f + 1.6f * static_cast<float>(i / columns);
         AddRagdoll(world, {x, y, static_cast<float>(i % 3)}, (i % 2 ? 20.0f : -20.0f), person);
     }
     auto peg = MakeMaterial({0.35f, 0.4f, 0.5f, 1});
     for (int i = 0; i < capsules - ragdolls * kPartsPerRagdoll; ++i) {
         Object& object = world.CreateObject("Peg");
-        object.SetPosition({-9.5f + 2.0f * (i % 10), 1.5f + 3.0f * (i / 10), 3});
+        object.SetPosition(
+            {-9.5f + 2.0f * static_cast<float>(i % 10), 1.5f + 3.0f * static_cast<float>(i / 10), 3});
         object.SetEulerAngles({90, 0, 0});
         MeshRenderer& renderer = object.AddComponent<MeshRenderer>();
         renderer.mesh = Primitive::Capsule;
@@ -134,7 +136,7 @@ void BuildInterface(World& world, int count) {
         return object;
     };
     for (int i = 0; i < count; ++i) {
-        Vec2 at{40, -40 - 36.0f * i};
+        Vec2 at{40, -40 - 36.0f * static_cast<float>(i)};
         if (i % 2 == 0) {
             Object& back = element("Bar", canvas, at, {400, 28});
             back.AddComponent<UIImage>().color = {0, 0, 0, 0.4f};
@@ -142,7 +144,7 @@ void BuildInterface(World& world, int count) {
             UIImage& image = fill.AddComponent<UIImage>();
             image.color = {0.2f, 0.9f, 0.3f, 1};
             image.imageType = ImageType::Filled;
-            image.SetFillAmount((i % 7) / 7.0f);
+            image.SetFillAmount(static_cast<float>(i % 7) / 7.0f);
         } else {
             Object& label = element("Score", canvas, at + Vec2{560, 0}, {440, 36});
             Text& text = label.AddComponent<Text>();

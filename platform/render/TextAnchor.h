@@ -38,7 +38,7 @@ struct EnumNames<TextAlignment> {
 // The anchor's point as fractions of the block: (0, 0) top left, (1, 1) bottom right.
 constexpr Vec2 AnchorFraction(TextAnchor anchor) {
     int i = static_cast<int>(anchor);
-    return {(i % 3) * 0.5f, (i / 3) * 0.5f};
+    return {static_cast<float>(i % 3) * 0.5f, static_cast<float>(i / 3) * 0.5f};
 }
 
 // The alignment that matches an anchor's horizontal position.

@@ -93,7 +93,8 @@ TEST_F(ControllerTest, SpreadMassGivesTheLowestHalfAShareAndTheRestTheRemainder)
         PeopleControlManager& pcm = local.Controller(first);
         GuyScript* end = &first;
         for (int k = 1; k < c.members; ++k) {
-            GuyScript& next = local.Person("Guy", {2.0f * k, 10.0f - k, 0});
+            GuyScript& next =
+                local.Person("Guy", {2.0f * static_cast<float>(k), 10.0f - static_cast<float>(k), 0});
             next.TryFix(*end);
             end = &next;
         }

@@ -380,7 +380,7 @@ TEST_F(BreakableTest, AGlassPieceWaitsFiveSecondsThenFadesItsOwnMaterialInAHundr
     EXPECT_LT(fadeStart, 5 + 2 * CrowdScene::kDt);
     ASSERT_EQ(alphas.size(), 100u) << "one step a frame at this frame rate";
     for (int i = 0; i < 100; ++i)
-        EXPECT_FLOAT_EQ(alphas[static_cast<std::size_t>(i)], (1 - i / 100.0f) * 0.5f);
+        EXPECT_FLOAT_EQ(alphas[static_cast<std::size_t>(i)], (1 - static_cast<float>(i) / 100.0f) * 0.5f);
     EXPECT_EQ(glass->color.a, 0.5f) << "the shared material is untouched";
     EXPECT_EQ(neighbour.GetComponent<MeshRenderer>()->SharedMaterial(), glass);
 }

@@ -755,7 +755,8 @@ void PhysicsWorld::TryConnect(JointState& state) {
     }
     const float breakLimit = std::min(joint.breakForce, joint.breakTorque);
     if (breakLimit < Joint::kInfinity)
-        constraint->setBreakingImpulseThreshold(breakLimit * scene_.FixedStep() / substeps_);
+        constraint->setBreakingImpulseThreshold(breakLimit * scene_.FixedStep() /
+                                                static_cast<float>(substeps_));
     state.constraint = constraint.release();
     ApplyIterations(state);
     dynamics_->addConstraint(state.constraint, false);

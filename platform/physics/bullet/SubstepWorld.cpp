@@ -36,7 +36,7 @@ SubstepWorld::SubstepWorld(btCollisionDispatcher* dispatcher, btBroadphaseInterf
 
 void SubstepWorld::Step(float step, int substeps, StepListener* listener) {
     Collide(step);
-    const float length = step / substeps;
+    const float length = step / static_cast<float>(substeps);
     m_solverInfo.m_timeStep = length;
     for (int i = 0; i < substeps; ++i) {
         clearForces();

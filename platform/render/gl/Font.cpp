@@ -73,8 +73,8 @@ Font::Font(const std::string& path) : face_(std::make_unique<Face>()), atlas_(kA
     face_->emScale = stbtt_ScaleForMappingEmToPixels(&face_->info, 1.0f);
     int ascent = 0, descent = 0, lineGap = 0;
     stbtt_GetFontVMetrics(&face_->info, &ascent, &descent, &lineGap);
-    ascent_ = ascent * face_->emScale;
-    lineHeight_ = (ascent - descent + lineGap) * face_->emScale;
+    ascent_ = static_cast<float>(ascent) * face_->emScale;
+    lineHeight_ = static_cast<float>(ascent - descent + lineGap) * face_->emScale;
 }
 
 Font::~Font() = default;
@@ -95,7 +95,7 @@ Glyph Font::Rasterise(char32_t c) {
     Glyph glyph;
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
-    glyph.advance = advance * face_->emScale;
+    glyph.advance = static_cast<float>(advance) * face_->emScale;
 
     int w = 0, h = 0, xoff = 0, yoff = 0;
     unsigned char* sdf = stbtt_GetGlyphSDF(&info, stbtt_ScaleForMappingEmToPixels(&info, kSdfEmPixels), index,
@@ -119,10 +119,10 @@ Glyph Font::Rasterise(char32_t c) {
     stbtt_FreeSDF(sdf, nullptr);
 
     glyph.visible = true;
-    glyph.x0 = xoff / kSdfEmPixels;
-    glyph.y0 = yoff / kSdfEmPixels;
-    glyph.x1 = (xoff + w) / kSdfEmPixels;
-    glyph.y1 = (yoff + h) / kSdfEmPixels;
+    glyph.x0 = static_cast<float>(xoff) / kSdfEmPixels;
+    glyph.y0 = static_cast<float>(yoff) / kSdfEmPixels;
+    glyph.x1 = static_cast<float>(xoff + w) / kSdfEmPixels;
+    glyph.y1 = static_cast<float>(yoff + h) / kSdfEmPixels;
     glyph.u0 = static_cast<float>(shelfX_) / kAtlasSize;
     glyph.v0 = static_cast<float>(shelfY_) / kAtlasSize;
     glyph.u1 = static_cast<float>(shelfX_ + w) / kAtlasSize;
@@ -136,7 +136,7 @@ Glyph Font::Rasterise(char32_t c) {
 float Font::Advance(char32_t c, char32_t next) {
     float advance = GetGlyph(c).advance;
     if (next)
-        advance += stbtt_GetCodepointKernAdvance(&face_->info, c, next) * face_->emScale;
+        advance += static_cast<float>(stbtt_GetCodepointKernAdvance(&face_->info, c, next)) * face_->emScale;
     return advance;
 }
 
@@ -188,14 +188,14 @@ TextLayout Font::Layout(std::string_view text, float size, TextAlignment alignme
     std::vector<Line> lines = BreakLines(text, wrapWidth / size);
     float blockWidth = 0;
     for (const Line& line : lines) blockWidth = std::max(blockWidth, line.width);
-    layout.size = {blockWidth * size, lines.size() * lineHeight_ * size};
+    layout.size = {blockWidth * size, static_cast<float>(lines.size()) * lineHeight_ * size};
     for (std::size_t row = 0; row < lines.size(); ++row) {
         const Line& line = lines[row];
         float slack = blockWidth - line.width;
         float pen = alignment == TextAlignment::Left     ? 0
                     : alignment == TextAlignment::Center ? slack / 2
                                                          : slack;
-        float baseline = ascent_ + row * lineHeight_;
+        float baseline = ascent_ + static_cast<float>(row) * lineHeight_;
         for (std::size_t i = 0; i < line.chars.size(); ++i) {
             const Glyph& g = GetGlyph(line.chars[i]);
             if (g.visible)
@@ -213,7 +213,7 @@ Vec2 Font::Measure(std::string_view text, float size, float wrapWidth) {
     std::vector<Line> lines = BreakLines(text, wrapWidth / size);
     float width = 0;
     for (const Line& line : lines) width = std::max(width, line.width);
-    return {width * size, lines.size() * lineHeight_ * size};
+    return {width * size, static_cast<float>(lines.size()) * lineHeight_ * size};
 }
 
 }  // namespace cf::gl

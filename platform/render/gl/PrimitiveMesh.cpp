@@ -69,7 +69,7 @@ void Lathe(MeshBuilder& b, const std::vector<Ring>& rings, float radius, int sli
         bool pole = std::fabs(std::sin(ring.polar)) < 1e-4f;
         std::vector<std::uint16_t> current;
         for (int j = 0; j < (pole ? 1 : slices); ++j) {
-            Vec3 n = OnSphere(ring.polar, 2 * kPi * j / slices);
+            Vec3 n = OnSphere(ring.polar, 2 * kPi * static_cast<float>(j) / static_cast<float>(slices));
             current.push_back(b.Vertex(n * radius, n, ring.segment));
         }
         auto at = [&](const std::vector<std::uint16_t>& r, int j) {
@@ -102,7 +102,8 @@ MeshData Box() {
 MeshData Sphere(const Tessellation& t) {
     MeshBuilder b;
     std::vector<Ring> rings;
-    for (int i = 0; i <= t.sphereStacks; ++i) rings.push_back({kPi * i / t.sphereStacks, 0});
+    for (int i = 0; i <= t.sphereStacks; ++i)
+        rings.push_back({kPi * static_cast<float>(i) / static_cast<float>(t.sphereStacks), 0});
     Lathe(b, rings, 0.5f, t.slices);
     return b.Take();
 }
@@ -110,9 +111,10 @@ MeshData Sphere(const Tessellation& t) {
 MeshData Capsule(const Tessellation& t) {
     MeshBuilder b;
     std::vector<Ring> rings;
-    for (int i = 0; i <= t.capStacks; ++i) rings.push_back({0.5f * kPi * i / t.capStacks, 1});
     for (int i = 0; i <= t.capStacks; ++i)
-        rings.push_back({0.5f * kPi * (1 + static_cast<float>(i) / t.capStacks), -1});
+        rings.push_back({0.5f * kPi * static_cast<float>(i) / static_cast<float>(t.capStacks), 1});
+    for (int i = 0; i <= t.capStacks; ++i)
+        rings.push_back({0.5f * kPi * (1 + static_cast<float>(i) / static_cast<float>(t.capStacks)), -1});
     Lathe(b, rings, 1.0f, t.slices);
     return b.Take();
 }
@@ -123,7 +125,7 @@ MeshData Cylinder(const Tessellation& t) {
     std::uint16_t topCentre = b.Vertex({0, 1, 0}, Vec3::Up());
     std::uint16_t bottomCentre = b.Vertex({0, -1, 0}, -Vec3::Up());
     for (int j = 0; j <= t.slices; ++j) {
-        float azimuth = 2 * kPi * j / t.slices;
+        float azimuth = 2 * kPi * static_cast<float>(j) / static_cast<float>(t.slices);
         Vec3 n{std::cos(azimuth), 0, std::sin(azimuth)};
         Vec3 rim = n * 0.5f;
         top.push_back(b.Vertex(rim + Vec3{0, 1, 0}, Vec3::Up()));

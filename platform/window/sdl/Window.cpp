@@ -95,7 +95,9 @@ std::unique_ptr<Window> Window::Open(World& world, const WindowOptions& options)
 }
 
 Window::Window(World& world, const WindowOptions& options, std::unique_ptr<Native> native)
-    : world_(world), native_(std::move(native)), aspect_(static_cast<float>(options.width) / options.height) {
+    : world_(world),
+      native_(std::move(native)),
+      aspect_(static_cast<float>(options.width) / static_cast<float>(options.height)) {
     if (options.visible && options.maxFramesPerSecond > 0)
         frameInterval_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(1.0 / options.maxFramesPerSecond));
@@ -136,8 +138,8 @@ void Window::UpdateView() {
         width = std::round(height * aspect_);
     else
         height = std::round(width / aspect_);
-    view_ = {std::floor((framebufferWidth_ - width) / 2), std::floor((framebufferHeight_ - height) / 2),
-             width, height};
+    view_ = {std::floor((static_cast<float>(framebufferWidth_) - width) / 2),
+             std::floor((static_cast<float>(framebufferHeight_) - height) / 2), width, height};
     world_.Get<Input>().SetScreenSize({view_.width, view_.height});
     world_.Get<Renderer>().SetTarget(framebufferWidth_, framebufferHeight_, view_);
 }
@@ -145,8 +147,8 @@ void Window::UpdateView() {
 Vec2 Window::ToScreen(float windowX, float windowY) const {
     int windowWidth = 1, windowHeight = 1;
     SDL_GetWindowSize(native_->window, &windowWidth, &windowHeight);
-    float sx = static_cast<float>(framebufferWidth_) / std::max(windowWidth, 1);
-    float sy = static_cast<float>(framebufferHeight_) / std::max(windowHeight, 1);
+    float sx = static_cast<float>(framebufferWidth_) / static_cast<float>(std::max(windowWidth, 1));
+    float sy = static_cast<float>(framebufferHeight_) / static_cast<float>(std::max(windowHeight, 1));
     return {windowX * sx - view_.x, windowY * sy - view_.y};
 }
 
@@ -179,11 +181,11 @@ void Window::HandleEvent(const void* raw) {
     // A press on a panel of the overlay is the overlay's, and so is the drag that follows until the
     // release (which the game always gets). The panels on screen decide, at the press's own place:
     // the overlay library's capture flag is only updated with its next frame.
-    auto pointer = [&](InputEvent::Kind kind, Vec2 position, float windowX, float windowY) {
+    auto pointer = [&](InputEvent::Kind kind, float windowX, float windowY) {
         if (kind == InputEvent::Kind::PointerDown)
             overlayPress_ = overlayOwner_ && overlayShown_ && overlay::Covers(windowX, windowY);
         if (!overlayPress_ || kind == InputEvent::Kind::PointerUp)
-            input.Feed({kind, position, {}});
+            input.Feed({kind, ToScreen(windowX, windowY), {}});
         if (kind == InputEvent::Kind::PointerUp)
             overlayPress_ = false;
     };
@@ -197,13 +199,13 @@ void Window::HandleEvent(const void* raw) {
                 break;
             pointer(event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::PointerDown
                                                       : InputEvent::Kind::PointerUp,
-                    ToScreen(event.button.x, event.button.y), event.button.x, event.button.y);
+                    static_cast<float>(event.button.x), static_cast<float>(event.button.y));
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID)
                 break;
-            pointer(InputEvent::Kind::PointerMove, ToScreen(event.motion.x, event.motion.y), event.motion.x,
-                    event.motion.y);
+            pointer(InputEvent::Kind::PointerMove, static_cast<float>(event.motion.x),
+                    static_cast<float>(event.motion.y));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
@@ -221,7 +223,7 @@ void Window::HandleEvent(const void* raw) {
             pointer(event.type == SDL_FINGERDOWN ? InputEvent::Kind::PointerDown
                     : event.type == SDL_FINGERUP ? InputEvent::Kind::PointerUp
                                                  : InputEvent::Kind::PointerMove,
-                    ToScreen(x, y), x, y);
+                    x, y);
             break;
         }
         case SDL_KEYDOWN:

@@ -16,7 +16,7 @@ std::vector<double> Draws(std::uint64_t seed, int count) {
     Random::Seed(seed);
     std::vector<double> draws;
     for (int i = 0; i < count; ++i) {
-        draws.push_back(i % 2 == 0 ? Random::Range(-3, 3) : Random::Range(0.0f, 1.0f));
+        draws.push_back(i % 2 == 0 ? static_cast<double>(Random::Range(-3, 3)) : Random::Range(0.0f, 1.0f));
     }
     return draws;
 }
@@ -125,7 +125,7 @@ TEST(Random, BothEndsOfAFloatRangeAreReachable) {
 // Pearson's chi-square over equal buckets; 9 degrees of freedom stay below 27.9 with probability
 // 0.999 for a uniform source. The seed is fixed, so the test cannot flake.
 double ChiSquare(const std::vector<int>& counts, int total) {
-    double expected = static_cast<double>(total) / counts.size();
+    double expected = static_cast<double>(total) / static_cast<double>(counts.size());
     double sum = 0;
     for (int count : counts) {
         sum += (count - expected) * (count - expected) / expected;

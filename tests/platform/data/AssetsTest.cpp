@@ -202,8 +202,8 @@ TEST_F(AssetsTest, ACheckListsEveryFaultAndReadsTheFilesAfresh) {
     EXPECT_TRUE(Assets::LoadTemplate("templates/Part.json")) << "the loaded copy stays as it was";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BadFileTest, ::testing::ValuesIn(kBadFiles), [](const auto& info) {
-    std::string name = info.param.scene;
+INSTANTIATE_TEST_SUITE_P(Table, BadFileTest, ::testing::ValuesIn(kBadFiles), [](const auto& test) {
+    std::string name = test.param.scene;
     return name.substr(4, name.size() - 9);  // "bad/X.json" -> "X"
 });
 

@@ -116,17 +116,19 @@ std::uint64_t PileHash(int steps) {
     PhysicsScene scene;
     scene.Floor();
     for (int i = 0; i < 50; ++i) {
-        Vec3 at{(i % 5) * 0.45f - 0.9f, 1 + i * 0.6f, (i % 3) * 0.3f - 0.3f};
+        const float f = static_cast<float>(i);
+        Vec3 at{static_cast<float>(i % 5) * 0.45f - 0.9f, 1 + f * 0.6f,
+                static_cast<float>(i % 3) * 0.3f - 0.3f};
         RigidBody& body = scene.Body("Piece" + std::to_string(i), at, [](RigidBody&) {});
         Object& o = body.GetObject();
-        o.SetEulerAngles({i * 17.0f, i * 31.0f, i * 7.0f});
+        o.SetEulerAngles({f * 17.0f, f * 31.0f, f * 7.0f});
         if (i % 3 == 0)
             o.AddComponent<BoxCollider>().size = {0.6f, 0.3f, 0.4f};
         if (i % 3 == 1)
             o.AddComponent<SphereCollider>().radius = 0.3f;
         if (i % 3 == 2)
             o.AddComponent<CapsuleCollider>().radius = 0.2f;
-        body.SetMass(1 + i % 4);
+        body.SetMass(static_cast<float>(1 + i % 4));
         if (i % 7 == 6)
             o.AddComponentWith<CharacterJoint>([&](CharacterJoint& j) {
                 j.connectedBody =

@@ -11,7 +11,7 @@ constexpr int kCentreX = kWidth / 2;
 constexpr int kCentreY = kHeight / 2;
 
 Color SkyAt(int row) {
-    float t = 1 - (row + 0.5f) / kHeight;
+    float t = 1 - (static_cast<float>(row) + 0.5f) / kHeight;
     return Lerp(kSkyBottom, kSkyTop, t);
 }
 

@@ -2,13 +2,12 @@
 // and read back from the PNG it writes.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/render/RenderFixture.h"
+#include "support/ChainfallRun.h"
 #include "support/TempFolder.h"
 
 namespace cf::test {
@@ -16,23 +15,13 @@ namespace {
 
 const std::string kData = CHAINFALL_TEST_DIR "/platform/render/fixtures";
 
-std::string Quoted(const std::string& arg) {
-    std::string out = "'";
-    for (char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 // Runs the binary off screen with the test data as its asset root; returns its exit status and
 // fills `err` with what it wrote to stderr.
 int Chainfall(const std::vector<std::string>& args, std::string& err) {
-    TempFolder folder;
-    std::string command =
-        "SDL_VIDEODRIVER=offscreen " + Quoted(CHAINFALL_BINARY) + " --assets " + Quoted(kData);
-    for (const std::string& arg : args) command += " " + Quoted(arg);
-    command += " >/dev/null 2>" + Quoted(folder / "stderr");
-    int status = std::system(command.c_str());
-    err = ReadText(folder.Path() / "stderr");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    RunResult run = RunChainfall(args, kData, "SDL_VIDEODRIVER=offscreen");
+    err.clear();
+    for (const std::string& line : run.errLines) err.append(line).append("\n");
+    return run.status;
 }
 
 int CountNear(const Image& image, Color colour, int top, int bottom, float tolerance) {
