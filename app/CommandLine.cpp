@@ -55,7 +55,7 @@ const char* CommandLine::Usage() {
            "  --seed N          seed of the random source (headless default 0)\n"
            "  --prefs FILE      the preference file (headless default: kept in memory only)\n"
            "  --dt SECONDS      the fixed frame time of a headless run (default 1/60)\n"
-           "  --assets DIR      the asset root (default $CHAINFALL_ASSETS, else the repo's assets/)\n"
+           "  --assets DIR      the asset root (default $CHAINFALL_ASSETS, else assets/ beside chainfall)\n"
            "  --screenshot OUT  run off screen with the fixed frame time (1 frame unless told\n"
            "                    otherwise), then write the last frame as a PNG of the window's size\n"
            "  --size WxH        the window's size in pixels, also the screen of a headless run\n"

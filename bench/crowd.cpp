@@ -191,7 +191,6 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--warmup"))
             warmup = std::atoi(argv[i + 1]);
     }
-    Assets::SetRoot(CHAINFALL_SOURCE_DIR "/assets");
     Loaded<Template> person = Assets::LoadTemplate("templates/Person.json");
     if (!person) {
         std::fprintf(stderr, "%s\n", person.error.c_str());

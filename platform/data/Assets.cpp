@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -13,11 +14,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// $CHAINFALL_ASSETS, else the assets/ folder beside the running executable (the build links the
+// checkout's assets/ into each build folder). A link is followed so that messages name the real files.
 std::string DefaultRoot() {
     const char* env = std::getenv("CHAINFALL_ASSETS");
     if (env && *env)
         return env;
-    return CHAINFALL_SOURCE_DIR "/assets";
+    std::error_code error;
+    fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    fs::path root = error ? fs::path("assets") : executable.parent_path() / "assets";
+    fs::path real = fs::canonical(root, error);
+    return (error ? root : real).string();
 }
 
 std::string Normalized(std::string_view assetPath) {

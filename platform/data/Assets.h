@@ -85,7 +85,8 @@ private:
 
 class Assets {
 public:
-    // The folder that asset paths are relative to: $CHAINFALL_ASSETS when set, else the repo's assets/.
+    // The folder that asset paths are relative to: $CHAINFALL_ASSETS when set, else
+    // the assets/ folder beside the executable.
     static const std::string& Root();
     // Chooses another asset root and unloads everything loaded so far.
     static void SetRoot(std::string root);
