@@ -50,7 +50,7 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     // Settings.
-    // Chosen with the chain benchmark (bench/chain.cpp). With one substep a 50-person chain's hand
+    // Chosen with the chain benchmark (bench/bullet/chain.cpp). With one substep a 50-person chain's hand
     // links stretch by 3 cm (median of the worst link per step) and now and then tear apart; two
     // keep them under 1 cm; a third halves that for a quarter more time, more than the 250-person
     // chain's budget of 20 ms a step leaves.
