@@ -27,7 +27,7 @@ protected:
         std::vector<LayerDefault::Level> levels;
         for (int i = 0; i < count; ++i) {
             LayerDefault::Level level;
-            level.levelTemplate.root = &store.CreateObject("L" + std::to_string(i));
+            level.levelTemplate.root = &store.CreateObject(std::string("L").append(std::to_string(i)));
             level.skybox = std::make_shared<Material>();
             levels.push_back(level);
         }
