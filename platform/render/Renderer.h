@@ -81,8 +81,8 @@ class Renderer : public System {
 public:
     // Drawing counts of the last Draw, for benchmarks and tests.
     struct Stats {
-        int meshInstances = 0;  // primitives drawn (after culling)
-        int culled = 0;         // primitives outside the view
+        int meshInstances = 0;  // meshes and particles drawn (after culling)
+        int culled = 0;         // those outside the view
         int drawCalls = 0;
     };
 
