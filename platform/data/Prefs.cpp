@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/data/JsonFile.h"
 
 namespace cf {
 
@@ -134,20 +135,24 @@ bool FitsInt32(const nlohmann::json& value) {
     return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
 }
 
-// Fills `values` from the file's text; returns what is wrong with it, empty when nothing is.
-std::string Parse(const std::string& text, Values& values) {
+// Fills `values` from the text of the file at `path`; returns what is wrong with it, empty when
+// nothing is. The text is read like any data file: nesting, repeated keys and numbers are checked.
+std::string Parse(const std::string& path, const std::string& text, Values& values) {
     nlohmann::json json;
     try {
-        json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& error) {
-        return std::string("it is not valid JSON (") + error.what() + ")";
+        JsonFile file(path);
+        json = file.ParseText(text);
+    } catch (const LoadFailure& failure) {
+        return "it is not valid JSON (" + failure.message + ")";
     }
     if (!json.is_object()) {
         return std::string("its top level is ") + json.type_name() + ", not an object";
     }
     for (const auto& [key, value] : json.items()) {
         if (!value.is_number_integer() || !FitsInt32(value)) {
-            return "the value of \"" + key + "\" is not a 32-bit integer: " + value.dump();
+            return "the value of \"" + key + "\" is not a 32-bit integer: " +
+                   (value.is_primitive() ? value.dump()
+                                         : std::string(value.is_array() ? "a list" : "an object"));
         }
         values[key] = value.get<std::int32_t>();
     }
@@ -302,7 +307,7 @@ std::string Prefs::Open(const std::string& path) {
     if (!file.exists) {
         return {};
     }
-    std::string fault = Parse(file.text, store.values);
+    std::string fault = Parse(path, file.text, store.values);
     if (!fault.empty()) {
         store.values.clear();
         ReportDamaged(store, fault);

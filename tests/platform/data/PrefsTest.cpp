@@ -159,6 +159,10 @@ TEST_F(PrefsTest, ADamagedFileIsReportedKeptAsideAndPlayStartsEmpty) {
         {"{\"a\": 2147483648}", "\"a\" is not a 32-bit integer: 2147483648"},
         {"{\"a\": -2147483649}", "\"a\" is not a 32-bit integer: -2147483649"},
         {"{\"ok\": 1, \"a\": null}", "\"a\" is not a 32-bit integer: null"},
+        {"{\"a\": [[[1]]]}", "\"a\" is not a 32-bit integer: a list"},
+        {"{\"a\": 1, \"a\": 2}", "the key 'a' appears twice"},
+        {"{\"a\": 1e400}", "1e400 is beyond the range of a number"},
+        {std::string(200, '[') + std::string(200, ']'), "nested deeper than 100 levels"},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
