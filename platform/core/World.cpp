@@ -360,6 +360,7 @@ World::World(bool assetStore) : assetStore_(assetStore) {
 
 World::~World() {
     Clear();
+    systemOrder_ = std::make_shared<std::vector<System*>>();
     systems_.clear();
     std::erase(SceneWorlds(), this);
 }
@@ -374,6 +375,9 @@ void World::RegisterSystem(std::type_index type, std::unique_ptr<System> system)
     auto it = std::find_if(systems_.begin(), systems_.end(),
                            [priority](const auto& s) { return s.second->Priority() > priority; });
     systems_.insert(it, {type, std::move(system)});
+    auto order = std::make_shared<std::vector<System*>>();
+    for (const auto& [t, s] : systems_) order->push_back(s.get());
+    systemOrder_ = std::move(order);
 }
 
 System* World::FindSystem(std::type_index type) const {
@@ -618,7 +622,7 @@ void World::DestroyTree(Object& object) {
     }
     for (std::size_t i = 0; i < object.children_.size(); ++i) DestroyTree(*object.children_[i]);
     object.components_.clear();
-    for (const auto& [type, system] : systems_) system->OnObjectDestroyed(object);
+    EachSystem([&](System& system) { system.OnObjectDestroyed(object); });
 }
 
 void World::DestroyImmediate(Object& object) {
@@ -673,14 +677,14 @@ void World::Frame(float unscaledDt) {
     gameTime_ += frameTime_;
     ++frameCount_;
 
-    for (auto& [type, system] : systems_) system->BeginFrame();
+    EachSystem([&](System& system) { system.BeginFrame(); });
     RunPendingStarts();
 
     int steps = accumulator_.Advance(scaled);
     for (int i = 0; i < steps; ++i) {
         inPhysicsStep_ = true;
         RunHooks(&Component::OnPhysicsStep);
-        for (auto& [type, system] : systems_) system->StepPhysics(accumulator_.step);
+        EachSystem([&](System& system) { system.StepPhysics(accumulator_.step); });
         ++physicsStepCount_;
         inPhysicsStep_ = false;
         ResumeRoutines(WaitKind::PhysicsStep);
@@ -688,14 +692,14 @@ void World::Frame(float unscaledDt) {
 
     RunHooks(&Component::OnFrame);
     ResumeRoutines(WaitKind::Frame);
-    for (auto& [type, system] : systems_) system->AdvanceFrame(frameTime_);
+    EachSystem([&](System& system) { system.AdvanceFrame(frameTime_); });
 
     RunHooks(&Component::OnOverlay);
-    for (auto& [type, system] : systems_) system->Overlay();
-    for (auto& [type, system] : systems_) system->Draw();
+    EachSystem([&](System& system) { system.Overlay(); });
+    EachSystem([&](System& system) { system.Draw(); });
 
     FlushDestructions();
-    for (auto& [type, system] : systems_) system->EndFrame();
+    EachSystem([&](System& system) { system.EndFrame(); });
     CompactActive();
 }
 

@@ -362,6 +362,16 @@ private:
     bool assetStore_;
     std::vector<std::unique_ptr<Object>> roots_;
     std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;
+    // The systems in running order, replaced (never changed) when one is created: a phase walks the
+    // list it started with, so a system made during it (a hook's first Get<T>) joins from the next
+    // phase on and the list being walked stays whole.
+    std::shared_ptr<const std::vector<System*>> systemOrder_ = std::make_shared<std::vector<System*>>();
+
+    template <class Phase>
+    void EachSystem(Phase&& phase) {
+        const auto order = systemOrder_;
+        for (System* system : *order) phase(*system);
+    }
     std::vector<Component*> active_;  // in activation order; null where deactivated
     std::vector<Component*> pendingStart_;
     std::vector<Ref<Object>> destroyObjects_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/core/Routine.h"
 #include "platform/core/World.h"
 #include "support/Recorder.h"
@@ -51,6 +53,40 @@ public:
         GetObject().AddComponent<Recorder>("late");
     }
 };
+
+// Systems that write their phases to the journal; the first one makes many more while it steps,
+// as a contact handler's first use of a system does.
+struct LateSystem : System {
+    explicit LateSystem(World&) {}
+    void StepPhysics(float) override { Recorder::journal.push_back("late:step"); }
+    void AdvanceFrame(float) override { Recorder::journal.push_back("late:advance"); }
+};
+template <int N>
+struct Filler : System {
+    explicit Filler(World&) {}
+    int Priority() const override { return -N; }  // ahead of the others: the list is reordered
+};
+struct MakerSystem : System {
+    explicit MakerSystem(World& w) : world(w) {}
+    void StepPhysics(float) override {
+        Recorder::journal.push_back("maker:step");
+        world.Get<LateSystem>();
+        [this]<int... N>(std::integer_sequence<int, N...>) {
+            (world.Get<Filler<N>>(), ...);
+        }
+        (std::make_integer_sequence<int, 32>{});
+    }
+    World& world;
+};
+
+TEST_F(LifecycleTest, ASystemMadeDuringAPhaseJoinsFromTheNextPhase) {
+    world.Get<MakerSystem>();
+    world.Frame(0.02f);  // one physics step
+    EXPECT_EQ(Recorder::journal, (Journal{"maker:step", "late:advance"}));
+    Recorder::journal.clear();
+    world.Frame(0.02f);
+    EXPECT_EQ(Recorder::journal, (Journal{"maker:step", "late:step", "late:advance"}));
+}
 
 TEST_F(LifecycleTest, ComponentAddedDuringAFrameStartsBeforeItsFirstHookNextFrame) {
     world.CreateObject("o").AddComponent<Spawner>();
