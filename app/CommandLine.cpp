@@ -39,6 +39,7 @@ const char* CommandLine::Usage() {
            "       chainfall --headless --replay FILE [--record FILE] [--assets DIR]\n"
            "       chainfall --check FILE... [--assets DIR]\n"
            "       chainfall --bot --scene LEVEL [--seed N] [--budget SECONDS] --record OUT\n"
+           "       chainfall --make-shards glass|crumble NAME W H D [--pieces N] [--seed N] [--assets DIR]\n"
            "\n"
            "Plays a scene in a window, or with --headless without one: a fixed frame time, scripted\n"
            "input, then a summary of the run (frames, game time, objects, a hash of every object's\n"
@@ -74,6 +75,11 @@ const char* CommandLine::Usage() {
            "                    file or a scene), print the progress and write the best win to the\n"
            "                    --record file\n"
            "  --budget SECONDS  the bot's search time in real seconds (default 120)\n"
+           "  --make-shards     write a prop that breaks into real pieces to templates/NAME.json,\n"
+           "                    its pieces' meshes to meshes/NAME/: a glass pane of W x H x D (H\n"
+           "                    thick) that shatters into Voronoi shards, or a block that crumbles\n"
+           "                    into plane-cut chunks; the same seed writes the same files\n"
+           "  --pieces N        how many pieces --make-shards makes (2 to 64, default 10)\n"
            "  --help            show this text\n"
            "\n"
            "Exit status: 0 when the run played (and a replay ended as recorded), 1 for a file that\n"
@@ -113,6 +119,14 @@ CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {
                 options.check.push_back(argv[++i]);
             if (options.check.empty())
                 error = "--check needs at least one file";
+        } else if (arg == "--make-shards") {
+            for (int k = 0; k < 5 && error.empty(); ++k) options.makeShards.emplace_back(value());
+        } else if (arg == "--pieces") {
+            std::string_view text = value();
+            std::uint64_t n = 0;
+            if (error.empty() && (!ParseNumber(text, n) || n > 1000))
+                fail(text, "a whole number of pieces");
+            options.pieces = static_cast<int>(n);
         } else if (arg == "--bot") {
             options.bot = true;
             options.headless = true;

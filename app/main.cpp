@@ -9,6 +9,7 @@
 #include "app/GameSession.h"
 #include "app/LevelBot.h"
 #include "app/LevelChecker.h"
+#include "app/ShardMaker.h"
 #include "platform/core/Log.h"
 #include "platform/data/Assets.h"
 #include "platform/run/FrameStampSink.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
         return cf::LevelChecker::Run(options.check);
     if (options.bot)
         return cf::LevelBot(options).Run();
+    if (!options.makeShards.empty())
+        return cf::ShardMaker::Run(options.makeShards, options.pieces, options.seed.value_or(0));
     cf::GameSession session(options);
     std::shared_ptr<cf::LogSink> console = std::make_shared<cf::ConsoleSink>();
     if (options.logFrames)
