@@ -11,12 +11,6 @@
 namespace cf {
 namespace {
 
-struct Pose {
-    Vec3 position;
-    Quat rotation;
-    Vec3 scale = Vec3::One();
-};
-
 Vec3 SafeDivide(Vec3 a, Vec3 b) {
     auto div = [](float x, float y) { return std::fabs(y) > 1e-12f ? x / y : 0.0f; };
     return {div(a.x, b.x), div(a.y, b.y), div(a.z, b.z)};
@@ -126,17 +120,26 @@ Object* Object::Find(std::string_view path) const {
     return const_cast<Object*>(current);
 }
 
-namespace {
-Pose WorldPoseOf(const Object& o) {
-    Pose local{o.LocalPosition(), o.LocalRotation(), o.LocalScale()};
-    const Object* parent = o.Parent();
-    if (!parent)
-        return local;
-    Pose p = WorldPoseOf(*parent);
-    return {p.position + p.rotation * Scale(p.scale, local.position), p.rotation * local.rotation,
-            Scale(p.scale, local.scale)};
+const Object::WorldPose& WorldPoseOf(const Object& o) {
+    if (!o.worldStale_)
+        return o.worldPose_;
+    if (const Object* parent = o.Parent()) {
+        const Object::WorldPose& p = WorldPoseOf(*parent);
+        o.worldPose_ = {p.position + p.rotation * Scale(p.scale, o.localPosition_),
+                        p.rotation * o.localRotation_, Scale(p.scale, o.localScale_)};
+    } else {
+        o.worldPose_ = {o.localPosition_, o.localRotation_, o.localScale_};
+    }
+    o.worldStale_ = false;
+    return o.worldPose_;
 }
-}  // namespace
+
+void Object::MarkMoved() {
+    if (worldStale_)
+        return;
+    worldStale_ = true;
+    for (const auto& child : children_) child->MarkMoved();
+}
 
 Vec3 Object::Position() const {
     return WorldPoseOf(*this).position;
@@ -149,11 +152,11 @@ Vec3 Object::LossyScale() const {
 }
 
 void Object::SetPosition(Vec3 p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 void Object::SetRotation(Quat q) {
-    localRotation_ = Normalized(parent_ ? Inverse(parent_->Rotation()) * q : q);
+    SetLocalRotation(parent_ ? Inverse(parent_->Rotation()) * q : q);
 }
 
 void Object::SetPositionAndRotation(Vec3 p, Quat q) {
@@ -162,17 +165,17 @@ void Object::SetPositionAndRotation(Vec3 p, Quat q) {
 }
 
 Mat4 Object::LocalToWorld() const {
-    Pose p = WorldPoseOf(*this);
+    const Object::WorldPose& p = WorldPoseOf(*this);
     return Mat4::TRS(p.position, p.rotation, p.scale);
 }
 
 Vec3 Object::TransformPoint(Vec3 local) const {
-    Pose p = WorldPoseOf(*this);
+    const Object::WorldPose& p = WorldPoseOf(*this);
     return p.position + p.rotation * Scale(p.scale, local);
 }
 
 Vec3 Object::InverseTransformPoint(Vec3 world) const {
-    Pose p = WorldPoseOf(*this);
+    const Object::WorldPose& p = WorldPoseOf(*this);
     return SafeDivide(Inverse(p.rotation) * (world - p.position), p.scale);
 }
 
@@ -184,7 +187,7 @@ void Object::SetParent(Object* parent, bool keepWorldPose) {
         return;
     }
     assert(!parent || parent->world_ == world_);
-    Pose world = WorldPoseOf(*this);
+    const Object::WorldPose world = WorldPoseOf(*this);
     bool wasActive = ActiveInHierarchy();
 
     auto& from = parent_ ? parent_->children_ : world_->roots_;
@@ -196,11 +199,12 @@ void Object::SetParent(Object* parent, bool keepWorldPose) {
     (parent ? parent->children_ : world_->roots_).push_back(std::move(self));
 
     if (keepWorldPose) {
-        Pose p = parent ? WorldPoseOf(*parent) : Pose{};
+        const Object::WorldPose p = parent ? WorldPoseOf(*parent) : Object::WorldPose{};
         localPosition_ = SafeDivide(Inverse(p.rotation) * (world.position - p.position), p.scale);
         localRotation_ = Normalized(Inverse(p.rotation) * world.rotation);
         localScale_ = SafeDivide(world.scale, p.scale);
     }
+    MarkMoved();
 
     bool isActive = ActiveInHierarchy();
     if (world_->IsAssetStore() || wasActive == isActive)

@@ -152,13 +152,25 @@ public:
 
     // Transform. Rotations are unit quaternions; Euler angles are degrees (Z, then X, then Y).
     Vec3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        MarkMoved();
+    }
     Quat LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat q) { localRotation_ = Normalized(q); }
+    void SetLocalRotation(Quat q) {
+        localRotation_ = Normalized(q);
+        MarkMoved();
+    }
     Vec3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        MarkMoved();
+    }
     Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::Euler(degrees); }
+    void SetLocalEulerAngles(Vec3 degrees) {
+        localRotation_ = Quat::Euler(degrees);
+        MarkMoved();
+    }
 
     Vec3 Position() const;
     void SetPosition(Vec3 p);
@@ -217,6 +229,19 @@ private:
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();
     std::uint64_t creationIndex_ = 0;
+
+    // The world pose, worked out when asked for and kept until the local pose or the parent of
+    // this object or of an ancestor changes. A stale object's descendants are all stale too, so
+    // marking stops at the first object that already is.
+    struct WorldPose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale = Vec3::One();
+    };
+    friend const WorldPose& WorldPoseOf(const Object& o);
+    void MarkMoved();
+    mutable WorldPose worldPose_;
+    mutable bool worldStale_ = true;
 };
 
 // Fixed-step accumulator: turns frame times into a whole number of physics steps. A long frame

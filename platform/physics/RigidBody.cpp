@@ -123,7 +123,10 @@ void RigidBody::SetAngularVelocity(Vec3 velocity) {
 void RigidBody::SetDrag(float drag) {
     if (!Accept(*state_, "SetDrag", drag))
         return;
-    drag_ = std::max(0.0f, drag);
+    drag = std::max(0.0f, drag);
+    if (drag == drag_)
+        return;
+    drag_ = drag;
     if (state_->body)
         Backend(*this).ApplyDrag(*state_);
 }
@@ -131,7 +134,10 @@ void RigidBody::SetDrag(float drag) {
 void RigidBody::SetAngularDrag(float drag) {
     if (!Accept(*state_, "SetAngularDrag", drag))
         return;
-    angularDrag_ = std::max(0.0f, drag);
+    drag = std::max(0.0f, drag);
+    if (drag == angularDrag_)
+        return;
+    angularDrag_ = drag;
     if (state_->body)
         Backend(*this).ApplyDrag(*state_);
 }

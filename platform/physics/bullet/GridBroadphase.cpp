@@ -20,9 +20,11 @@ std::uint32_t High(PairKey key) {
     return std::uint32_t(key);
 }
 
-bool MasksMeet(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
-    return (a.m_collisionFilterGroup & b.m_collisionFilterMask) &&
-           (b.m_collisionFilterGroup & a.m_collisionFilterMask);
+// Whether the gap between the two bounds is at most `margin` on every axis.
+bool Near(const CellRange& a, const CellRange& b, btScalar margin) {
+    return a.min.x() - margin <= b.max.x() && b.min.x() <= a.max.x() + margin &&
+           a.min.y() - margin <= b.max.y() && b.min.y() <= a.max.y() + margin &&
+           a.min.z() - margin <= b.max.z() && b.min.z() <= a.max.z() + margin;
 }
 
 // A stable sort of the keys by one of their ids, each below `count`: one counting pass.
@@ -54,8 +56,13 @@ std::size_t Bucket(std::uint64_t key, std::size_t count) {
     return static_cast<std::size_t>(key % count);
 }
 
-CellRange CellsOf(const btVector3& min, const btVector3& max, btScalar grow) {
+CellRange CellsOf(const btBroadphaseProxy& proxy, btScalar grow) {
     CellRange range;
+    const btVector3 &min = proxy.m_aabbMin, &max = proxy.m_aabbMax;
+    range.min = min;
+    range.max = max;
+    range.group = proxy.m_collisionFilterGroup;
+    range.mask = proxy.m_collisionFilterMask;
     long cells = 1;
     for (int axis = 0; axis < 3; ++axis) {
         const btScalar low = (min[axis] - grow) / GridBroadphase::kCellSize;
@@ -176,7 +183,7 @@ void GridBroadphase::FileProxies() {
         const btBroadphaseProxy* proxy = proxies_[id];
         if (!proxy)
             continue;
-        const CellRange& range = ranges_[id] = CellsOf(proxy->m_aabbMin, proxy->m_aabbMax, grow);
+        const CellRange& range = ranges_[id] = CellsOf(*proxy, grow);
         const auto proxyId = static_cast<std::uint32_t>(id);
         if (range.large) {
             large_.push_back(proxyId);
@@ -225,7 +232,9 @@ void GridBroadphase::PairLarge(std::vector<PairKey>& found) const {
 }
 
 void GridBroadphase::Consider(std::uint32_t a, std::uint32_t b, std::vector<PairKey>& found) const {
-    if (MasksMeet(*proxies_[a], *proxies_[b]) && Overlap(a, b, kLeaveMargin))
+    const CellRange& p = ranges_[a];
+    const CellRange& q = ranges_[b];
+    if ((p.group & q.mask) && (q.group & p.mask) && Near(p, q, kLeaveMargin))
         found.push_back(MakeKey(a, b));
 }
 
@@ -261,12 +270,8 @@ void GridBroadphase::Merge(const std::vector<PairKey>& found, btDispatcher* disp
     pairs_.swap(merged_);
 }
 
-// Whether the gap between the two bounds is below `margin` on every axis.
 bool GridBroadphase::Overlap(std::uint32_t a, std::uint32_t b, btScalar margin) const {
-    const btVector3 grow(margin, margin, margin);
-    const btBroadphaseProxy& pa = *proxies_[a];
-    const btBroadphaseProxy& pb = *proxies_[b];
-    return TestAabbAgainstAabb2(pa.m_aabbMin - grow, pa.m_aabbMax + grow, pb.m_aabbMin, pb.m_aabbMax);
+    return Near(ranges_[a], ranges_[b], margin);
 }
 
 }  // namespace cf::bullet

@@ -28,8 +28,11 @@
 
 namespace cf::bullet {
 
-// The grid cells a proxy's bounds cover: an inclusive range of cell coordinates.
+// What a pass keeps of each proxy, packed for the pair tests: its bounds and filter, and the grid
+// cells its bounds cover (an inclusive range of cell coordinates).
 struct CellRange {
+    btVector3 min, max;
+    int group = 0, mask = 0;
     int low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
     bool large = false;  // too many cells, or bounds that are not finite
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/World.h"
 #include "support/Recorder.h"
 
@@ -46,6 +48,57 @@ TEST(TransformTest, ReparentingKeepsTheWorldPoseWhenAsked) {
     // The local pose is kept: 2 units (scale 2) along the parent's forward, which is +X.
     ExpectNear(c.Position(), {1 + 2, 2, 3});
     ExpectNear(a.InverseTransformPoint(c.Position()), {0, 0, 1});
+}
+
+// World poses are kept between changes; every kind of change to an ancestor shows in a grandchild
+// read before and after it.
+TEST(TransformTest, AGrandchildFollowsEveryChangeAboveIt) {
+    World world;
+    Object& root = world.CreateObject("root");
+    Object& mid = world.CreateObject("mid", &root);
+    Object& leaf = world.CreateObject("leaf", &mid);
+    leaf.SetLocalPosition({1, 0, 0});
+    Object& other = world.CreateObject("other");
+    other.SetPosition({0, 10, 0});
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        Vec3 leafPosition;
+    };
+    const Change changes[] = {
+        {"root moves",
+         [&] {
+             root.SetPosition({0, 0, 5});
+         },
+         {1, 0, 5}},
+        {"mid turns",
+         [&] {
+             mid.SetLocalRotation(Quat::Euler({0, 0, 90}));
+         },
+         {0, 1, 5}},
+        {"root scales",
+         [&] {
+             root.SetLocalScale({2, 2, 2});
+         },
+         {0, 2, 5}},
+        {"mid moves in the world",
+         [&] {
+             mid.SetPosition({0, 0, 0});
+         },
+         {0, 2, 0}},
+        {"mid changes parent", [&] { mid.SetParent(&other, false); }, {0, 10 + 1, -2.5f}},
+        {"leaf moves itself",
+         [&] {
+             leaf.SetLocalPosition({2, 0, 0});
+         },
+         {0, 10 + 2, -2.5f}},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        (void)leaf.Position();
+        change.apply();
+        ExpectNear(leaf.Position(), change.leafPosition);
+    }
 }
 
 TEST(FindTest, ByNameTagAndTypeInHierarchyOrder) {
