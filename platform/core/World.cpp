@@ -394,6 +394,8 @@ System* World::FindSystem(std::type_index type) const {
 void World::ActivateComponent(Component& c) {
     if (c.destroying_)
         return;
+    if (!assetStore_)
+        MakeCurrent(*this);  // the create and enable hooks look things up in their own scene
     if (!c.created_) {
         c.created_ = true;
         c.OnCreate();

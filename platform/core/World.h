@@ -268,8 +268,9 @@ public:
     bool IsAssetStore() const { return assetStore_; }
 
     // The world of the loaded scene, for code that has no object at hand (scene singletons): the
-    // world that most recently began a frame or, before any frame, was created; worlds that no
-    // longer exist and asset stores never count. Null when no such world exists.
+    // world that most recently began a frame or made a component active (its create and enable
+    // hooks), or else was created; worlds that no longer exist and asset stores never count. Null
+    // when no such world exists.
     static World* Current();
 
     // Runs one frame of `unscaledDt` seconds of real time (see the frame order above).

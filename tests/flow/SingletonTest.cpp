@@ -72,5 +72,23 @@ TEST_F(SingletonTest, FollowsTheWorldThatRunsFrames) {
     EXPECT_EQ(Lonely::Instance(), &inA) << "a destroyed world is never current";
 }
 
+// Notes what Instance() gives while its own object becomes active.
+class Asker : public Component {
+public:
+    Lonely* seen = nullptr;
+
+protected:
+    void OnEnable() override { seen = Lonely::Instance(); }
+};
+
+TEST_F(SingletonTest, HooksThatBecomeActiveSearchTheirOwnScene) {
+    World a;
+    Lonely& inA = a.CreateObject("a").AddComponent<Lonely>();
+    World b;  // created last: current until a hook of the first world runs
+    b.CreateObject("b").AddComponent<Lonely>();
+    Asker& asker = a.CreateObject("asker").AddComponent<Asker>();
+    EXPECT_EQ(asker.seen, &inA);
+}
+
 }  // namespace
 }  // namespace cf
