@@ -1,6 +1,6 @@
 #pragma once
 // Declare every authored number's range next to its field; a value outside it fails the load:
-//   t.Field("mass", &RigidBody::mass_, {0, 1e6});   // lists and vectors: each number in [min, max]
+//   t.Field("drag", &RigidBody::drag_, {0, 1e3});   // lists and vectors: each number in [min, max]
 //
 // The registry of component and asset types: a type name maps to a factory and a table of authored
 // fields. Each type declares its fields once, in a static Describe function:
