@@ -50,10 +50,11 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     // Settings.
-    // Chosen with the chain benchmark (bench/bullet/chain.cpp). With one substep a 50-person chain's hand
-    // links stretch by 3 cm (median of the worst link per step) and now and then tear apart; two
-    // keep them under 1 cm; a third halves that for a quarter more time, more than the 250-person
-    // chain's budget of 20 ms a step leaves.
+    // Chosen with the chain benchmark (bench/bullet/chain.cpp), N = 250, one run: with one substep
+    // the worst hand link of a step stretches 37 cm (median over the run) and up to 2.8 m; two hold
+    // it at 1.6 cm for a tenth more time; a third halves that again for another tenth. Two substeps
+    // took 13 to 17 ms a step on the shared development machine, where the same scene written
+    // straight on Bullet (one solve of ten iterations a step) took 19 to 20 ms.
     static constexpr int kDefaultSubsteps = 2;
     static constexpr int kDefaultIterations = 8;
     // Joints whose angles are held by springs alone (hand links), and fixed joints, are solved this
