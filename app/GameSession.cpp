@@ -15,6 +15,7 @@
 #include "platform/data/Prefs.h"
 #include "platform/data/SceneManager.h"
 #include "platform/run/HeadlessReport.h"
+#include "platform/window/FrameMeter.h"
 #include "platform/window/Window.h"
 
 namespace cf {
@@ -283,13 +284,17 @@ int GameSession::RunWindowed() {
     bool budget = options_.frames || options_.seconds;
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
+    FrameMeter meter;  // the F1 overlay's frame time and rate
     for (;;) {
         window->PollEvents();
         if (window->QuitRequested() || (budget && world_.FrameCount() >= FrameBudget()))
             break;
         Clock::time_point now = Clock::now();
-        PlayFrame(std::chrono::duration<float>(now - last).count());
+        const float seconds = std::chrono::duration<float>(now - last).count();
+        PlayFrame(seconds);
         last = now;
+        meter.Add(seconds);
+        meter.Draw();
         window->Present();
         reload.Poll();
     }

@@ -114,6 +114,41 @@ Mat4 PartMatrix(const BonePart& part, float shape[2]) {
     return Mat4::TRS(part.center, turn, scale);
 }
 
+// The local frame of a capsule or cylinder part that reaches from its centre to the bone-local
+// point `end`: the unit mesh's Y axis turned onto the segment, placed halfway along it.
+Mat4 ReachMatrix(const BonePart& part, Vec3 end, float shape[2]) {
+    const Vec3 span = end - part.center;
+    const float length = Length(span);
+    Quat turn = Quat::Identity();
+    if (length > 1e-6f) {
+        const Vec3 along = span * (1 / length);
+        const Vec3 axis = Cross(Vec3::Up(), along);
+        const float angle = std::atan2(Length(axis), Dot(Vec3::Up(), along)) * kRadToDeg;
+        turn = Length(axis) > 1e-6f ? Quat::AngleAxis(angle, axis)
+               : angle > 90         ? Quat::AngleAxis(180, Vec3::Right())
+                                    : Quat::Identity();
+    }
+    const Vec3 middle = (part.center + end) * 0.5f;
+    shape[0] = part.radius;
+    shape[1] = length * 0.5f;
+    if (part.shape == Primitive::Capsule)
+        return Mat4::TRS(middle, turn, Vec3::One());
+    shape[0] = 1;
+    shape[1] = 0;
+    return Mat4::TRS(middle, turn, {2 * part.radius, length * 0.5f, 2 * part.radius});
+}
+
+// Moves a label's origin along one view axis so that its text block, which reaches `before` behind
+// the origin and `after` ahead of it, stays within `half` of the view's centre line (a small margin
+// inside). `along` is the origin's distance from that line. A block wider than the view is centred.
+float InViewShift(float along, float before, float after, float half) {
+    const float margin = 0.04f * half;
+    const float low = -half + margin + before, high = half - margin - after;
+    if (low > high)
+        return (low + high) * 0.5f - along;
+    return std::clamp(along, low, high) - along;
+}
+
 }  // namespace
 
 Renderer::Renderer(World& world)
@@ -189,7 +224,7 @@ void Renderer::BuildScene(float width, float height) {
 
     frame.viewProjection = camera->ProjectionMatrix(width / height) * camera->ViewMatrix();
     BuildMeshes(*camera, height);
-    BuildTexts(*camera);
+    BuildTexts(*camera, width / height);
 }
 
 void Renderer::BuildMeshes(const Camera& camera, float height) {
@@ -240,7 +275,11 @@ void Renderer::BuildMeshes(const Camera& camera, float height) {
             if (!bone || !bone->ActiveInHierarchy())
                 continue;
             float shape[2];
-            Mat4 local = PartMatrix(part, shape);
+            const Object* to = part.to.Get();
+            const bool reaches =
+                to && (part.shape == Primitive::Capsule || part.shape == Primitive::Cylinder);
+            Mat4 local = reaches ? ReachMatrix(part, bone->InverseTransformPoint(to->Position()), shape)
+                                 : PartMatrix(part, shape);
             add(part.shape, bone->LocalToWorld() * local, color, shape[0], shape[1]);
         }
     }
@@ -260,7 +299,7 @@ void Renderer::BuildMeshes(const Camera& camera, float height) {
     batches_->Finish(*frame_);
 }
 
-void Renderer::BuildTexts(const Camera& camera) {
+void Renderer::BuildTexts(const Camera& camera, float aspect) {
     const Object& eye = camera.GetObject();
     Quat facing = eye.Rotation();
     Vec3 right = facing * Vec3::Right(), up = facing * Vec3::Up(), forward = facing * Vec3::Forward();
@@ -276,6 +315,16 @@ void Renderer::BuildTexts(const Camera& camera) {
         Vec2 anchor = AnchorFraction(label->anchor);
         Vec3 scale = object.LossyScale();
         Vec3 x = right * (label->characterSize * scale.x), y = up * (-label->characterSize * scale.y);
+        if (label->keepInView) {
+            const Vec3 offset = origin - eye.Position();
+            const float halfHeight = Dot(offset, forward) * std::tan(camera.fieldOfView * kDegToRad * 0.5f);
+            const float w = layout.size.x * label->characterSize * scale.x;
+            const float h = layout.size.y * label->characterSize * scale.y;
+            origin = origin +
+                     right * InViewShift(Dot(offset, right), anchor.x * w, (1 - anchor.x) * w,
+                                         halfHeight * aspect) +
+                     up * InViewShift(Dot(offset, up), (1 - anchor.y) * h, anchor.y * h, halfHeight);
+        }
         auto corner = [&](float gx, float gy, float u, float v) {
             Vec3 p = origin + x * (gx - anchor.x * layout.size.x) + y * (gy - anchor.y * layout.size.y);
             return gl::QuadVertex{p, u, v, label->color, 1};

@@ -144,7 +144,7 @@ private:
 
     void BuildScene(float width, float height);
     void BuildMeshes(const Camera& camera, float height);
-    void BuildTexts(const Camera& camera);
+    void BuildTexts(const Camera& camera, float aspect);
     gl::GlRenderer& Gpu();
 
     World& world_;

@@ -11,7 +11,8 @@ void BonePart::Describe(TypeBuilder<BonePart>& t) {
         .Field("direction", &BonePart::direction)
         .Field("radius", &BonePart::radius, {0, 1e3})
         .Field("height", &BonePart::height, {0, 1e3})
-        .Field("size", &BonePart::size, {0, 1e3});
+        .Field("size", &BonePart::size, {0, 1e3})
+        .Field("to", &BonePart::to);
 }
 
 void SkinnedRenderer::OnEnable() {

@@ -12,6 +12,9 @@
 // Per part: `center` in the bone's local frame; `direction`, the axis along which a capsule or a
 // cylinder lies; `radius` and `height` (end to end) for capsules and cylinders, `radius` for spheres;
 // `size` for boxes. The bone's scale applies on top. A bone that is gone or inactive is not drawn.
+// A capsule or cylinder with `to` (an object of the template) runs instead from `center` to that
+// object's origin, however far it has moved, and its `height` and `direction` are not read: a limb
+// that reaches its hand where a joint has put the hand. A capsule's round ends sit on both points.
 // Material access works as on MeshRenderer.
 
 #include <memory>
@@ -33,6 +36,7 @@ struct BonePart {
     float radius = 0.1f;
     float height = 0.5f;
     Vec3 size{0.2f, 0.2f, 0.2f};
+    Ref<Object> to;  // null: the part keeps its own measures
 
     static void Describe(TypeBuilder<BonePart>& t);
 };

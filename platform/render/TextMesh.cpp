@@ -17,7 +17,8 @@ void TextMesh::Describe(TypeBuilder<TextMesh>& t) {
         .Field("color", &TextMesh::color, {0, 1})
         .Field("characterSize", &TextMesh::characterSize, {0, 1e3})
         .Field("anchor", &TextMesh::anchor)
-        .Field("alignment", &TextMesh::alignment);
+        .Field("alignment", &TextMesh::alignment)
+        .Field("keepInView", &TextMesh::keepInView);
 }
 
 CF_REGISTER_COMPONENT(TextMesh)

@@ -2,7 +2,9 @@
 // A text label in the world ("3D text"), drawn facing the camera at its object's position. One em of
 // the font is `characterSize` world units tall, times the object's scale; `anchor` says which point of
 // the text block sits at the object's position, `alignment` how its lines line up. Drawn over the
-// meshes it is in front of, blended with its colour's alpha, while active and enabled.
+// meshes it is in front of, blended with its colour's alpha, while active and enabled. With
+// `keepInView`, a label whose text block would cross the edge of the main camera's view is drawn
+// moved in, just inside it (its object stays where it is): a label that must be read in full.
 //
 //   {"type": "TextMesh", "text": "+1", "color": [1, 1, 1, 1], "characterSize": 0.5}
 
@@ -21,6 +23,7 @@ public:
     float characterSize = 1;
     TextAnchor anchor = TextAnchor::MiddleCenter;
     TextAlignment alignment = TextAlignment::Center;
+    bool keepInView = false;
 
     static void Describe(TypeBuilder<TextMesh>& t);
 

@@ -134,6 +134,35 @@ TEST_F(RenderTest, SkinnedPartsFollowTheirBones) {
     EXPECT_TRUE(ColorNear(Render().At(kCentreX - 22, kCentreY - 42), SkyAt(kCentreY - 42)));
 }
 
+// A part with `to` reaches from its bone to that object wherever it is moved: a limb that follows the
+// hand a joint holds.
+TEST_F(RenderTest, SkinnedPartReachesTheObjectItIsDrawnTo) {
+    Object& arm = world_.CreateObject("Arm");
+    arm.SetPosition({0, 0, 5});
+    Object& hand = world_.CreateObject("Hand");
+    hand.SetPosition({1, 0, 5});
+    SkinnedRenderer& skin = world_.CreateObject("Body").AddComponent<SkinnedRenderer>();
+    BonePart part;
+    part.bone = &arm;
+    part.to = &hand;
+    part.radius = 0.1f;
+    part.height = 3;  // not read: the reach sets the length
+    skin.bones = {part};
+    skin.SetMaterial(MakeMaterial(kRed));
+
+    // About 27 pixels a unit at 5 units: the capsule lies from the centre to 27 pixels right.
+    Image image = Render();
+    EXPECT_TRUE(ColorNear(image.At(kCentreX + 14, kCentreY), kRed, 0.15f));
+    EXPECT_TRUE(ColorNear(image.At(kCentreX + 14, kCentreY - 12), SkyAt(kCentreY - 12)));
+    EXPECT_TRUE(ColorNear(image.At(kCentreX - 14, kCentreY), SkyAt(kCentreY)));
+
+    hand.SetPosition({0, 1, 5});  // now straight above
+    image = Render();
+    EXPECT_TRUE(ColorNear(image.At(kCentreX, kCentreY - 14), kRed, 0.15f));
+    EXPECT_TRUE(ColorNear(image.At(kCentreX + 14, kCentreY), SkyAt(kCentreY)));
+    EXPECT_TRUE(ColorNear(image.At(kCentreX, kCentreY - 40), SkyAt(kCentreY - 40)));
+}
+
 TEST_F(RenderTest, DisabledRenderersAndThingsOutOfViewAreNotDrawn) {
     MeshRenderer& front = AddMesh(Primitive::Box, {0, 0, 5}, MakeMaterial(kRed));
     for (int i = 0; i < 10; ++i)
@@ -213,6 +242,28 @@ TEST_F(RenderTest, TextAndLabelsDrawInTheirColour) {
     text.color.a = 0;
     image = Render();
     EXPECT_EQ(count({1, 1, 1, 1}, kHeight / 2, kHeight), 0);
+}
+
+// A label beyond the right edge of the view is drawn just inside it when it keeps in view; its object
+// does not move.
+TEST_F(RenderTest, LabelKeptInViewIsDrawnInsideTheEdge) {
+    Object& label = world_.CreateObject("Label");
+    const Vec3 beyond{6, 0, 5};  // the view is about 2.9 units either side at 5 units
+    label.SetPosition(beyond);
+    TextMesh& text = label.AddComponent<TextMesh>();
+    text.text = "+1";
+    text.characterSize = 0.8f;
+    auto white = [&] {
+        Image image = Render();
+        int n = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) n += ColorNear(image.At(x, y), {1, 1, 1, 1}, 0.1f);
+        return n;
+    };
+    EXPECT_EQ(white(), 0);
+    text.keepInView = true;
+    EXPECT_GT(white(), 20);
+    EXPECT_EQ(label.Position(), beyond);
 }
 
 TEST_F(RenderTest, WindowFrameDrawsIntoTheFramebufferAndScreenshotsMatch) {
