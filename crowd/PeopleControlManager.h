@@ -118,6 +118,7 @@ protected:
 private:
     struct Census : System {
         explicit Census(World&) {}
+        SystemOrder Order() const override { return SystemOrder::PeopleCensus; }
         int active = 0;
     };
 

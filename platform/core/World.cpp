@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cmath>
 #include <ostream>
+#include <stdexcept>
+#include <string>
 #include <unordered_map>
 
 #include "platform/core/Routine.h"
@@ -375,13 +377,23 @@ World* World::Current() {
 }
 
 void World::RegisterSystem(std::type_index type, std::unique_ptr<System> system) {
-    int priority = system->Priority();
+    const SystemOrder place = system->Order();
     auto it = std::find_if(systems_.begin(), systems_.end(),
-                           [priority](const auto& s) { return s.second->Priority() > priority; });
+                           [place](const auto& s) { return s.second->Order() >= place; });
+    if (it != systems_.end() && it->second->Order() == place)
+        throw std::logic_error(std::string("systems ") + it->first.name() + " and " + type.name() +
+                               " take the same place in the frame (SystemOrder " +
+                               std::to_string(static_cast<int>(place)) + ")");
     systems_.insert(it, {type, std::move(system)});
     auto order = std::make_shared<std::vector<System*>>();
     for (const auto& [t, s] : systems_) order->push_back(s.get());
     systemOrder_ = std::move(order);
+}
+
+std::vector<const System*> World::Systems() const {
+    std::vector<const System*> systems;
+    for (const auto& [type, system] : systems_) systems.push_back(system.get());
+    return systems;
 }
 
 System* World::FindSystem(std::type_index type) const {

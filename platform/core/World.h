@@ -9,10 +9,11 @@
 //      active component, then the systems' StepPhysics (the physics world advances and delivers
 //      contacts), then routines waiting for a physics step resume
 //   4. OnFrame of every active component, then routines waiting for a frame or for time resume,
-//      then the systems' AdvanceFrame (tweens, animators)
+//      then the systems' AdvanceFrame (tweens, animators, layout groups)
 //   5. OnOverlay of every active component and the systems' Overlay, then the systems' Draw
 //   6. end of frame: deferred destructions take effect, then the systems' EndFrame (scene loads)
-// Hooks of one kind run in the order in which the components became active.
+// Hooks of one kind run in the order in which the components became active; the systems of each
+// step run in the one order of SystemOrder (SystemOrder.h).
 
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registry.h"
+#include "platform/core/SystemOrder.h"
 
 namespace cf {
 
@@ -37,12 +39,12 @@ struct Collision;
 class Routine;
 
 // An engine service that takes part in the frame: physics, input, UI, animation, drawing, scenes.
-// Systems are created on first use by World::Get<T>() and run in the order of their priority
-// (lower first), then of their creation.
+// Systems are created on first use by World::Get<T>() and run in the order of SystemOrder.
 class System {
 public:
     virtual ~System() = default;
-    virtual int Priority() const { return 0; }
+    // The system's place in the frame: its own value of SystemOrder.
+    virtual SystemOrder Order() const = 0;
     virtual void BeginFrame() {}
     virtual void StepPhysics(float /*step*/) {}
     virtual void AdvanceFrame(float /*dt*/) {}
@@ -317,11 +319,14 @@ public:
     template <class T>
     std::vector<T*> FindComponents() const;
 
-    // Systems, created on first use.
+    // Systems, created on first use. Get throws std::logic_error when the new system's Order() is
+    // taken by a system the world already has.
     template <class T>
     T& Get();
     template <class T>
     T* TryGet() const;
+    // The systems created so far, in the order the frame calls them.
+    std::vector<const System*> Systems() const;
 
     // Routine scheduling, used by routine.h.
     enum class WaitKind { Frame, Time, PhysicsStep };

@@ -42,10 +42,6 @@ std::vector<RigidBody*> Physics::AllBodies() const {
     return backend_->Bodies();
 }
 
-int Physics::Priority() const {
-    return 0;
-}
-
 void Physics::StepPhysics(float step) {
     backend_->Step(step);
 }

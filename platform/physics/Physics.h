@@ -54,7 +54,7 @@ public:
     // Every rigid body on an active object, in the order they became active.
     std::vector<RigidBody*> AllBodies() const;
 
-    int Priority() const override;
+    SystemOrder Order() const override { return SystemOrder::Physics; }
     void StepPhysics(float step) override;
 
     bullet::PhysicsWorld& Backend() { return *backend_; }

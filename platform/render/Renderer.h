@@ -89,7 +89,7 @@ public:
     explicit Renderer(World& world);
     ~Renderer() override;
 
-    int Priority() const override { return 1000; }
+    SystemOrder Order() const override { return SystemOrder::Renderer; }
     // Forgets the previous frame's 2D work.
     void BeginFrame() override;
     void Draw() override;

@@ -24,7 +24,7 @@ class Canvases;
 class EventSystem : public System {
 public:
     explicit EventSystem(World& world);
-    int Priority() const override { return -90; }  // after the Input system (-100)
+    SystemOrder Order() const override { return SystemOrder::EventSystem; }
 
     void BeginFrame() override;
 

@@ -58,16 +58,19 @@ public:
 // as a contact handler's first use of a system does.
 struct LateSystem : System {
     explicit LateSystem(World&) {}
+    SystemOrder Order() const override { return static_cast<SystemOrder>(-1); }
     void StepPhysics(float) override { Recorder::journal.push_back("late:step"); }
     void AdvanceFrame(float) override { Recorder::journal.push_back("late:advance"); }
 };
 template <int N>
 struct Filler : System {
     explicit Filler(World&) {}
-    int Priority() const override { return -N; }  // ahead of the others: the list is reordered
+    // Ahead of the others: the list is reordered.
+    SystemOrder Order() const override { return static_cast<SystemOrder>(-1000 - N); }
 };
 struct MakerSystem : System {
     explicit MakerSystem(World& w) : world(w) {}
+    SystemOrder Order() const override { return static_cast<SystemOrder>(-2); }
     void StepPhysics(float) override {
         Recorder::journal.push_back("maker:step");
         world.Get<LateSystem>();
