@@ -199,9 +199,11 @@ TEST(TouchInputTest, SteeringFollowsTheDragDistanceOnAnArctangentCurve) {
     };
     const Case cases[] = {{1, 20, 0.5f},   {1, 60, 0.795f}, {1, 200, 0.937f},
                           {1, -20, -0.5f}, {2, 20, 0.705f}, {0, 300, 0}};
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << &c - cases);
         EXPECT_NEAR(TouchInput::Steering(c.sensitivity, c.distance), c.expected, 1e-3f)
             << c.sensitivity << " x " << c.distance;
+    }
 }
 
 TEST_F(ControllerTest, ADragSteersFromWhereItBeganAndItsEndStopsTheSteering) {

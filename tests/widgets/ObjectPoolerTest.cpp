@@ -127,6 +127,7 @@ TEST(PoolGroupTest, TheWeightedWalkGivesTheFirstMemberTheDrawOfZeroToo) {
         {{-2, -1}, 0, std::nullopt, 3},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << &c - cases);
         PoolGroup group;
         for (int w : c.weights) group.poolsInGroup.push_back({w, nullptr});
         SCOPED_TRACE(::testing::PrintToString(c.weights) + " r=" + std::to_string(c.r));

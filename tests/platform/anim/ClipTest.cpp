@@ -18,7 +18,10 @@ TEST(StateHashTest, IdsAreTheFnv1aHashOfTheName) {
     } cases[] = {{"", -2128831035},          {"Win", 1854038777},
                  {"Dance", -904942788},      {"StageComplete", -133256678},
                  {"DamageAnim", 1446340837}, {"TrampolineAnim", -493876609}};
-    for (const Case& c : cases) EXPECT_EQ(Animator::StringToHash(c.name), c.id) << c.name;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Animator::StringToHash(c.name), c.id) << c.name;
+    }
     EXPECT_NE(Animator::StringToHash("win"), Animator::StringToHash("Win"));
 }
 
@@ -44,6 +47,7 @@ TEST(ClipSamplingTest, KeysInterpolateLinearlyAndTheEndLoopsOrHolds) {
         {-0.5f, {10, 10, 0}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << &c - cases);
         for (auto [clip, expected] : {std::pair{&looping, c.looped}, std::pair{&once, c.held}}) {
             ChannelValues v = clip->curves[0].Evaluate(clip->ClipTime(c.stateTime));
             EXPECT_NEAR(v[0], expected.x, 1e-4f)
@@ -100,6 +104,7 @@ TEST_F(ClipFileTest, BadCurvesFailTheLoadNamingTheField) {
         {"animations/BadValue.json", "curves/0/keys/0/value"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
         auto loaded = Assets::Load<AnimationClip>(c.file);
         EXPECT_FALSE(loaded) << c.file;
         EXPECT_NE(loaded.error.find(c.fragment), std::string::npos) << loaded.error;

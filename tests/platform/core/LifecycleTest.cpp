@@ -262,6 +262,7 @@ TEST(StepAccumulatorTest, TurnsFrameTimesIntoWholeSteps) {
         {{0.0f, -1.0f}, {0, 0}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << &c - cases);
         StepAccumulator acc;
         std::vector<int> got;
         for (float f : c.frames) got.push_back(acc.Advance(f));

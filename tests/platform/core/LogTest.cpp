@@ -61,6 +61,7 @@ TEST_F(LogTest, ArgumentsAreConcatenatedInTheGameFormats) {
         {[] { Log::Info(); }, ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << &c - cases);
         capture->Clear();
         c.write();
         ASSERT_EQ(capture->Lines().size(), 1u) << c.expected;
@@ -263,6 +264,7 @@ TEST(ConsoleSink, ShowsMarkupAsColourOnATerminal) {
         {LogLevel::Error, "<color=red>bad</color>", "\x1b[1;31merror:\x1b[0m \x1b[31mbad\x1b[0m"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << &c - cases);
         PseudoTerminal pty;
         ConsoleSink sink(kAllLogLevels, pty.terminal, pty.terminal);
         sink.Write(c.level, c.line);

@@ -51,6 +51,7 @@ TEST(Random, IntegersStayBelowTheExclusiveBound) {
     const Case cases[] = {{0, 1}, {2, 10}, {-3, 3}, {0, 7}, {-1000, -990}};
     Random::Seed(7);
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << &c - cases);
         std::set<int> seen;
         for (int i = 0; i < 5000; ++i) {
             int value = Random::Range(c.min, c.maxExclusive);
@@ -66,6 +67,7 @@ TEST(Random, IntegersStayBelowTheExclusiveBound) {
 TEST(Random, EmptyOrReversedIntegerRangesReturnTheMinimum) {
     const int cases[][2] = {{5, 5}, {5, 2}, {0, std::numeric_limits<int>::min()}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << &c - cases);
         EXPECT_EQ(Random::Range(c[0], c[1]), c[0]);
     }
 }
@@ -91,6 +93,7 @@ TEST(Random, FloatsStayInsideTheClosedRange) {
     const Case cases[] = {{0, 1}, {-3, 3}, {2, -2}, {1e-8f, 2e-8f}, {-1e30f, 1e30f}, {100, 100.001f}};
     Random::Seed(11);
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << &c - cases);
         float low = std::min(c.a, c.b);
         float high = std::max(c.a, c.b);
         float seenLow = high, seenHigh = low;

@@ -24,7 +24,10 @@ TEST(TransformTest, EulerAnglesApplyZThenXThenY) {
     struct Case {
         Vec3 euler;
     } cases[] = {{{10, 20, 30}}, {{0, 270, 0}}, {{45, 0, 350}}, {{300, 120, 5}}};
-    for (const Case& c : cases) ExpectNear(Quat::Euler(c.euler).EulerAngles(), c.euler, 1e-2f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << &c - cases);
+        ExpectNear(Quat::Euler(c.euler).EulerAngles(), c.euler, 1e-2f);
+    }
 }
 
 TEST(TransformTest, ReparentingKeepsTheWorldPoseWhenAsked) {

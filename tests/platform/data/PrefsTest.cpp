@@ -125,6 +125,7 @@ TEST(PrefsDefaultPath, FollowsTheDataHomeThenTheHomeFolder) {
         {"relative/data", "/home/player", "/home/player/.local/share/chainfall/prefs.json"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << &c - cases);
         ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome);
         ScopedEnv home("HOME", c.home);
         EXPECT_EQ(Prefs::DefaultPath(), c.expected) << (c.dataHome ? c.dataHome : "(unset)");

@@ -93,6 +93,7 @@ TEST_F(SceneManagerTest, RequestsForScenesOutsideTheListAreRefusedAndTheSceneSta
          "SceneManager: no scene named 'Three' in the build list; the open scene stays"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << &c - cases);
         log->Clear();
         EXPECT_FALSE(c.request(scenes));
         world.Frame(0.02f);

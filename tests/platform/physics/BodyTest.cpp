@@ -44,6 +44,7 @@ TEST(BodyForces, VelocityAfterOneStepForEachModeAndMass) {
         {ForceMode::VelocityChange, 1, f},    {ForceMode::VelocityChange, 4, f},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << &c - cases);
         PhysicsScene scene;
         RigidBody& body = FreeBall(scene);
         body.SetMass(c.mass);  // at run time, after the body joined the world
@@ -105,6 +106,7 @@ TEST(BodyForces, ExplosionFallOff) {
         {"upward modifier", {0, 0, 2}, 4, 1, Vec3{0, 1, 2} * (5 / r5)},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         PhysicsScene scene;
         RigidBody& body = FreeBall(scene, c.position);
         body.AddExplosionForce(10, {0, 0, 0}, c.radius, c.upwards, ForceMode::Impulse);
@@ -133,6 +135,7 @@ TEST(BodyFreeze, FrozenAxesNeitherMoveNorTurn) {
         {Freeze::All, {0, 0, 0}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << &c - cases);
         PhysicsScene scene;
         RigidBody& body = FreeBall(scene);
         body.SetConstraints(c.freeze);
@@ -271,6 +274,7 @@ TEST(BodyValues, NonFiniteValuesAreRefusedAndLogged) {
          }},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         PhysicsScene scene;
         RigidBody& body = FreeBall(scene, {1, 2, 3}, 2);
         body.SetVelocity({1, 0, 0});

@@ -89,6 +89,7 @@ TEST(CharacterJoints, LimitsStopSwingAndTwist) {
         {"twist down to its low limit", {0, -6, 0}, {0, 1, 0}, -9, -2},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         PhysicsScene scene;
         scene.physics().SetGravity({});
         Hanging hanging(scene, 1);
@@ -218,6 +219,7 @@ TEST(Joints, NonFiniteValuesAreRefusedAndLogged) {
          [&](CharacterJoint& j) { j.twistLimitSpring.spring = std::numeric_limits<float>::infinity(); }},
     };
     for (const auto& [name, spoil] : cases) {
+        SCOPED_TRACE(name);
         PhysicsScene scene;
         Hanging hanging(scene, 1);
         hanging.joint->SetEnabled(false);

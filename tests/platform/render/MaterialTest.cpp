@@ -74,6 +74,7 @@ TEST(CameraTest, MainIsTheFirstTaggedActiveCameraElseTheFirstActive) {
         {{"MainCamera", "Untagged", "Untagged"}, {false, false, false}, -1},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << &c - cases);
         World world;
         Camera* cameras[3];
         for (int i = 0; i < 3; ++i) {

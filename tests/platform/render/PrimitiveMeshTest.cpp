@@ -48,6 +48,7 @@ TEST(PrimitiveMeshTest, UnitSizes) {
                  {Primitive::Cylinder, {0.5f, 1, 0.5f}},
                  {Primitive::Quad, {0.5f, 0.5f, 0}}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << &c - cases);
         for (gl::MeshDetail detail : kDetails) {
             gl::MeshData mesh = gl::BuildPrimitiveMesh(c.primitive, detail);
             bool capsule = c.primitive == Primitive::Capsule;

@@ -71,6 +71,7 @@ TEST_F(RenderTest, BlendedMaterialShowsWhatIsBehindIt) {
     } cases[] = {{1, {1, 1, 1, 1}}, {0.5f, {1, 0.5f, 0.5f, 1}}, {0, kRed}};
     AddMesh(Primitive::Box, {0, 0, 6}, MakeMaterial(kRed));
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << &c - cases);
         MeshRenderer& pane = AddMesh(Primitive::Quad, {0, 0, 3}, MakeMaterial({1, 1, 1, c.alpha}), {2, 2, 1});
         EXPECT_TRUE(ColorNear(Render().At(kCentreX, kCentreY), c.expected, 0.15f)) << "alpha " << c.alpha;
         DestroyImmediate(pane.GetObject());
@@ -187,6 +188,7 @@ TEST_F(RenderTest, ScreenQuadFillsFromItsOrigin) {
     // Screen coordinates are those of the view (540 x 960 here); the image is a scaled copy.
     Vec2 screen = renderer().ScreenSize();
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << &c - cases);
         world_.Frame(1 / 60.0f);  // forgets the last case's quads
         ScreenQuad quad;
         quad.rect = {0, 0, screen.x, screen.y / 2};

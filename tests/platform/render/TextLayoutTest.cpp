@@ -45,6 +45,7 @@ TEST_F(TextLayoutTest, LinesAlignWithinTheBlock) {
     } cases[] = {{TextAlignment::Left, 0}, {TextAlignment::Center, 0.5f}, {TextAlignment::Right, 1}};
     float longWidth = font_.Measure("IIIIIIII", 20).x, shortWidth = font_.Measure("II", 20).x;
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << &c - cases);
         gl::TextLayout layout = font_.Layout("IIIIIIII\nII", 20, c.alignment);
         ASSERT_EQ(layout.glyphs.size(), 10u);
         float firstLong = layout.glyphs[0].x0, firstShort = layout.glyphs[8].x0;

@@ -97,6 +97,7 @@ TEST_F(InputScriptTest, BadScriptsNameTheFileAndTheField) {
         {R"([{"time": 1, "press": [1, 2]})", "input.json: malformed JSON at line 1"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << &c - cases);
         Loaded<InputScript> script = LoadText(c.text);
         EXPECT_FALSE(script) << c.text;
         EXPECT_THAT(script.error, HasSubstr(c.error)) << c.text;

@@ -190,6 +190,7 @@ TEST_F(SliderTest, TheValueStaysInItsRangeAndTheFillFollowsIt) {
         {10, 0, 5, 5, 0.5f},      {10, 0, 20, 10, 0},  // a reversed range clamps between its ends
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << &c - cases);
         slider.SetMinValue(c.min);
         slider.SetMaxValue(c.max);
         slider.SetValue(c.set);
@@ -244,6 +245,7 @@ TEST(UIImageTest, FillAmountIsClampedAndOnlyFilledImagesAreCut) {
         {ImageType::Simple, FillOrigin::Right, 0.3f, 0.3f, 1},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << &c - cases);
         image.imageType = c.type;
         image.fillOrigin = c.origin;
         image.SetFillAmount(c.set);

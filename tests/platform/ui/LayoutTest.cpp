@@ -30,6 +30,7 @@ TEST(CanvasMappingTest, FitsTheReferenceResolutionWholeAndExtendsTheLongerSide) 
         {{1920, 1080}, 0.5625f, {3413.333f, 1920}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << &c - cases);
         CanvasMapping m = CanvasMapping::Fit(c.screen, {1080, 1920});
         EXPECT_FLOAT_EQ(m.scale, c.scale) << c.screen.x << "x" << c.screen.y;
         EXPECT_NEAR(m.size.x, c.size.x, 1e-2f);
@@ -67,6 +68,7 @@ TEST_F(LayoutTest, AnchorsPivotAndSizeGiveTheScreenRectAtTwoWindowSizes) {
          {961.875f, 511.875f, 112.5f, 56.25f}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         RectTransform& rect = Element(c.name, nullptr, c.spec);
         world.Get<Input>().SetScreenSize({540, 960});
         ExpectRect(rect.ScreenRect(), c.at540x960, std::string(c.name) + " at 540x960");

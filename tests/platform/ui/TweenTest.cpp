@@ -22,7 +22,10 @@ TEST(EaseOutQuadTest, StartsFastAndSlowsToAStop) {
     struct Case {
         float t, eased;
     } cases[] = {{0, 0}, {0.25f, 0.4375f}, {0.5f, 0.75f}, {0.75f, 0.9375f}, {1, 1}};
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(EaseOutQuad(c.t), c.eased) << c.t;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << &c - cases);
+        EXPECT_FLOAT_EQ(EaseOutQuad(c.t), c.eased) << c.t;
+    }
 }
 
 TEST_F(TweenTest, MovesAlongOneAxisWithEaseOutAndLandsOnTheTarget) {
