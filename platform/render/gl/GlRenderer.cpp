@@ -433,28 +433,81 @@ void GlRenderer::ForgetDeadSprites() {
     }
 }
 
-Image GlRenderer::DrawToImage(const FrameData& frame, int width, int height, int* drawCalls) {
-    GLuint fbo = 0, colour = 0, depth = 0;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glGenRenderbuffers(1, &colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+namespace {
 
+// A frame buffer with colour and depth render buffers, multisampled when `samples` > 0.
+class OffscreenTarget {
+public:
+    OffscreenTarget(int width, int height, int samples) {
+        glGenFramebuffers(1, &fbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        colour_ = Storage(GL_RGBA8, width, height, samples);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+        depth_ = Storage(GL_DEPTH_COMPONENT24, width, height, samples);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+        samples_ = samples;
+    }
+    OffscreenTarget(OffscreenTarget&& other) noexcept { *this = std::move(other); }
+    OffscreenTarget& operator=(OffscreenTarget&& other) noexcept {
+        std::swap(fbo_, other.fbo_);
+        std::swap(colour_, other.colour_);
+        std::swap(depth_, other.depth_);
+        std::swap(samples_, other.samples_);
+        return *this;
+    }
+    ~OffscreenTarget() {
+        glDeleteRenderbuffers(1, &colour_);
+        glDeleteRenderbuffers(1, &depth_);
+        glDeleteFramebuffers(1, &fbo_);
+    }
+
+    bool Complete() const {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+
+    // The drawn picture, its samples averaged.
+    Image Resolve(int width, int height) const {
+        if (samples_ == 0)
+            return ReadFramebuffer(width, height);
+        OffscreenTarget plain(width, height, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, plain.fbo_);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, plain.fbo_);
+        return ReadFramebuffer(width, height);
+    }
+
+private:
+    static GLuint Storage(GLenum format, int width, int height, int samples) {
+        GLuint buffer = 0;
+        glGenRenderbuffers(1, &buffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+        if (samples > 0)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+        return buffer;
+    }
+
+    GLuint fbo_ = 0, colour_ = 0, depth_ = 0;
+    int samples_ = 0;
+};
+
+}  // namespace
+
+// Draws into a multisampled frame buffer (kSamples samples, as the window asks for) and resolves
+// it into a plain one to read back; a driver that refuses the samples gets a plain frame buffer.
+Image GlRenderer::DrawToImage(const FrameData& frame, int width, int height, int* drawCalls) {
     Image image;
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+    OffscreenTarget target(width, height, kSamples);
+    if (!target.Complete())
+        target = OffscreenTarget(width, height, 0);
+    if (target.Complete()) {
         *drawCalls = Draw(frame, width, height, {0, 0, width, height});
-        image = ReadFramebuffer(width, height);
+        image = target.Resolve(width, height);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteRenderbuffers(1, &colour);
-    glDeleteRenderbuffers(1, &depth);
-    glDeleteFramebuffers(1, &fbo);
     return image;
 }
 

@@ -21,6 +21,9 @@ struct Viewport {
 
 class GlRenderer {
 public:
+    // Samples per pixel of the window and of off-screen pictures, for smooth edges.
+    static constexpr int kSamples = 4;
+
     GlRenderer();
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
@@ -30,7 +33,8 @@ public:
     // the scene and the 2D pass inside it. Returns the number of draw calls made.
     int Draw(const FrameData& frame, int width, int height, Viewport view);
 
-    // Draws the frame into an off-screen framebuffer of the given size and reads it back.
+    // Draws the frame into an off-screen framebuffer of the given size (multisampled where the
+    // driver allows) and reads it back.
     Image DrawToImage(const FrameData& frame, int width, int height, int* drawCalls);
 
 private:

@@ -78,10 +78,20 @@ std::unique_ptr<Window> Window::Open(World& world, const WindowOptions& options)
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
-    native->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      options.width, options.height, flags);
-    if (native->window)
-        native->context = SDL_GL_CreateContext(native->window);
+    // Multisampled for smooth edges; a driver that cannot gets a plain window.
+    for (int samples : {gl::GlRenderer::kSamples, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        native->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+        if (native->window)
+            native->context = SDL_GL_CreateContext(native->window);
+        if (native->context)
+            break;
+        if (native->window)
+            SDL_DestroyWindow(native->window);
+        native->window = nullptr;
+    }
     if (!native->context) {
         Log::Error("cannot open a window with an OpenGL 3.3 core context: ", SDL_GetError());
         return nullptr;
