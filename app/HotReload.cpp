@@ -130,7 +130,7 @@ void HotReload::ShowProblems(const std::vector<std::string>& problems) {
         r.anchorMin = {0, 1};
         r.anchorMax = {1, 1};
         r.pivot = {0.5f, 1};
-        r.sizeDelta = {-40, 700};
+        r.sizeDelta = {-40, 440};
         r.anchoredPosition = {0, -20};
     });
     panel.AddComponentWith<UIImage>([](UIImage& image) { image.color = {0.1f, 0, 0, 0.85f}; });

@@ -5,6 +5,7 @@
 
 #include "crowd/CanvasScr.h"
 #include "crowd/PeopleControlManager.h"
+#include "flow/LevelManagement.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
@@ -25,6 +26,12 @@ protected:
         PeopleControlManager::camChase = true;
         std::string error = Assets::LoadScene(world, "scenes/Game.json");
         EXPECT_EQ(error, "");
+        // The sandbox first, then the catalogue's first level.
+        LevelManagement* loader = world.FindComponent<LevelManagement>();
+        EXPECT_NE(loader, nullptr);
+        if (loader)
+            loader->Levels = {{Assets::LoadTemplate("levels/Sandbox.json").value, nullptr},
+                              {Assets::LoadTemplate("levels/Ledges.json").value, nullptr}};
         world.Frame(kDt);  // the level loader shows its level as it starts
         crowd = world.FindComponent<PeopleControlManager>();
     }
@@ -77,6 +84,7 @@ TEST_F(GameRunTest, ThePanelButtonsGoOnToTheNextLevelOrPlayTheSameOneAgain) {
     EXPECT_FALSE(Shown("WinPanel"));
     EXPECT_TRUE(Shown("StartPanel"));
     ASSERT_EQ(world.Find("Levels")->ChildCount(), 1u);
+    EXPECT_EQ(world.Find("Levels")->Child(0).Name(), "Ledges");
     crowd = world.FindComponent<PeopleControlManager>();
     ASSERT_NE(crowd, nullptr);
     EXPECT_FALSE(PeopleControlManager::win);
@@ -84,7 +92,8 @@ TEST_F(GameRunTest, ThePanelButtonsGoOnToTheNextLevelOrPlayTheSameOneAgain) {
 
     world.Find("Canvas")->Find("LoosePanel/Button")->GetComponent<Button>()->Click();
     EXPECT_EQ(Prefs::GetInt("CurrentLevelCount"), 1) << "a restart completes nothing";
-    EXPECT_EQ(world.Find("Levels")->ChildCount(), 1u);
+    ASSERT_EQ(world.Find("Levels")->ChildCount(), 1u);
+    EXPECT_EQ(world.Find("Levels")->Child(0).Name(), "Ledges");
 }
 
 TEST_F(GameRunTest, LosingEveryMemberShowsTheLosePanelTwoSecondsLater) {
