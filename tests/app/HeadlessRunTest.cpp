@@ -269,9 +269,9 @@ TEST(HeadlessRunTest, WhatCannotBeDoneAsAskedIsSaidOnTheFirstErrorLine) {
 
 TEST(HeadlessRunTest, TheReadmesScriptedWinEndsWon) {
     // The README's command, on the game's own assets.
-    RunResult run =
-        Chainfall({"--assets", CHAINFALL_SOURCE_DIR "/assets", "--headless", "--log-frames", "--seconds",
-                   "15", "--input", CHAINFALL_SOURCE_DIR "/assets/inputs/SandboxWin.json"});
+    RunResult run = Chainfall({"--assets", CHAINFALL_SOURCE_DIR "/assets", "--headless", "--log-frames",
+                               "--scene", "levels/Sandbox.json", "--seconds", "15", "--input",
+                               CHAINFALL_SOURCE_DIR "/assets/inputs/SandboxWin.json"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.Line("outcome: "), "outcome: won");
 }
