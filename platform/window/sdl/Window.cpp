@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
@@ -78,8 +80,15 @@ std::unique_ptr<Window> Window::Open(World& world, const WindowOptions& options)
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
-    // Multisampled for smooth edges; a driver that cannot gets a plain window.
-    for (int samples : {gl::GlRenderer::kSamples, 0}) {
+    // Multisampled for smooth edges on a real display; a driver that cannot gets a plain window.
+    // The off-screen video driver shows nothing (pictures are drawn into frame buffers of their
+    // own, multisampled there), and Mesa keeps the buffers of its multisampled surfaces after they
+    // close, so it asks for none.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool display = driver && std::string_view(driver) != "offscreen";
+    const std::vector<int> sampleCounts =
+        display ? std::vector<int>{gl::GlRenderer::kSamples, 0} : std::vector<int>{0};
+    for (int samples : sampleCounts) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
         native->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
