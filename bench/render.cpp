@@ -3,10 +3,12 @@
 // level props, and a canvas of bars and texts. Prints per crowd size the mean and 99th-percentile
 // milliseconds per frame (events, the world's frame with its Draw, the buffer swap, and the wait for
 // the rasteriser to finish). With --scene, measures a scene file instead (an asset path, its own UI
-// only). LP_NUM_THREADS sets llvmpipe's rasteriser threads (default: one per core).
+// only). --shadows on, off, or off,on (a row for each) draws the light's shadow map or not (default
+// on). LP_NUM_THREADS sets llvmpipe's rasteriser threads (default: one per core).
 //
-//   bench_render [--capsules 500,1500,3000] [--frames 300] [--warmup 30] [--ui 50] [--screenshot OUT.png]
-//   bench_render --scene scenes/Sample.json [--frames 300] [--warmup 30]
+//   bench_render [--capsules 500,1500,3000] [--frames 300] [--warmup 30] [--ui 50] [--shadows off,on]
+//                [--screenshot OUT.png]
+//   bench_render --scene scenes/Sample.json [--frames 300] [--warmup 30] [--shadows off,on]
 
 #include <algorithm>
 #include <chrono>
@@ -45,6 +47,7 @@ struct Options {
     int frames = 300;
     int warmup = 30;
     int ui = 50;
+    std::vector<bool> shadows{true};
     std::string screenshot;
     std::string scene;
 };
@@ -177,6 +180,18 @@ Figures Measure(Window& window, World& world, const Options& options) {
     return f;
 }
 
+// "on", "off" or a comma-separated list of them; anything else reads as on.
+std::vector<bool> ParseSwitches(const char* text) {
+    std::vector<bool> switches;
+    for (const char* p = text; *p;) {
+        const char* end = std::strchr(p, ',');
+        const std::size_t length = end ? static_cast<std::size_t>(end - p) : std::strlen(p);
+        switches.push_back(std::string(p, length) != "off");
+        p += length + (end ? 1 : 0);
+    }
+    return switches.empty() ? std::vector<bool>{true} : switches;
+}
+
 Options Parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -192,14 +207,16 @@ Options Parse(int argc, char** argv) {
             o.screenshot = argv[i + 1];
         if (!std::strcmp(argv[i], "--scene"))
             o.scene = argv[i + 1];
+        if (!std::strcmp(argv[i], "--shadows"))
+            o.shadows = ParseSwitches(argv[i + 1]);
     }
     return o;
 }
 
-// Opens a hidden window, builds the scene with `build` and prints one row of figures; false when no
-// window can be opened or the scene cannot be built.
+// Opens a hidden window, builds the scene with `build` and prints one row of figures, with shadows
+// or without; false when no window can be opened or the scene cannot be built.
 template <class Build>
-bool Run(const Options& options, const char* label, Build build) {
+bool Run(const Options& options, const std::string& name, bool shadows, Build build) {
     World world;
     WindowOptions windowOptions;
     windowOptions.visible = false;
@@ -208,10 +225,12 @@ bool Run(const Options& options, const char* label, Build build) {
     auto window = Window::Open(world, windowOptions);
     if (!window || !build(world))
         return false;
+    world.Get<Renderer>().SetShadows(shadows);
     Figures f = Measure(*window, world, options);
     const Renderer::Stats& stats = world.Get<Renderer>().LastStats();
-    std::printf("%24s %8d %8d %10.2f %10.2f %8.0f\n", label, stats.meshInstances, stats.drawCalls, f.mean,
-                f.p99, 1000 / f.mean);
+    const std::string label = name + (shadows ? ", shadows" : ", no shadows");
+    std::printf("%34s %8d %8d %8d %10.2f %10.2f %8.0f\n", label.c_str(), stats.meshInstances,
+                stats.shadowCasters, stats.drawCalls, f.mean, f.p99, 1000 / f.mean);
     if (!options.screenshot.empty())
         SaveScreenshot(world, options.screenshot, 540, 960);
     return true;
@@ -223,26 +242,27 @@ int main(int argc, char** argv) {
     Options options = Parse(argc, argv);
     auto console =
         Log::AddSink(std::make_shared<ConsoleSink>(LevelBit(LogLevel::Warning) | LevelBit(LogLevel::Error)));
-    std::printf("%24s %8s %8s %10s %10s %8s\n", "scene", "drawn", "calls", "mean ms", "p99 ms", "fps");
-    if (!options.scene.empty()) {
-        return Run(options, options.scene.c_str(),
-                   [&](World& world) {
-                       std::string error = Assets::LoadScene(world, options.scene);
-                       if (!error.empty())
-                           std::fprintf(stderr, "bench_render: %s\n", error.c_str());
-                       return error.empty();
-                   })
-                   ? 0
-                   : 1;
-    }
-    for (int capsules : options.capsules) {
-        std::string label = std::to_string(capsules) + " capsules";
-        if (!Run(options, label.c_str(), [&](World& world) {
-                BuildScene(world, capsules);
-                BuildInterface(world, options.ui);
-                return true;
-            }))
-            return 1;
+    std::printf("%34s %8s %8s %8s %10s %10s %8s\n", "scene", "drawn", "casters", "calls", "mean ms", "p99 ms",
+                "fps");
+    for (bool shadows : options.shadows) {
+        if (!options.scene.empty()) {
+            if (!Run(options, options.scene, shadows, [&](World& world) {
+                    std::string error = Assets::LoadScene(world, options.scene);
+                    if (!error.empty())
+                        std::fprintf(stderr, "bench_render: %s\n", error.c_str());
+                    return error.empty();
+                }))
+                return 1;
+            continue;
+        }
+        for (int capsules : options.capsules) {
+            if (!Run(options, std::to_string(capsules) + " capsules", shadows, [&](World& world) {
+                    BuildScene(world, capsules);
+                    BuildInterface(world, options.ui);
+                    return true;
+                }))
+                return 1;
+        }
     }
     return 0;
 }

@@ -15,7 +15,9 @@ void Light::OnDisable() {
 void Light::Describe(TypeBuilder<Light>& t) {
     t.Field("color", &Light::color, {0, 1})
         .Field("intensity", &Light::intensity, {0, 100})
-        .Field("ambient", &Light::ambient, {0, 1});
+        .Field("ambient", &Light::ambient, {0, 1})
+        .Field("shadowStrength", &Light::shadowStrength, {0, 1})
+        .Field("shadowDistance", &Light::shadowDistance, {1, 1e4});
 }
 
 CF_REGISTER_COMPONENT(Light)

@@ -3,6 +3,11 @@
 // light that the scene gets with it. The renderer lights the scene with the first active and enabled
 // light; without one it uses a default light from above and in front, as a light with the default
 // fields on an object turned down by 50 degrees and right by 30 degrees would give.
+//
+// The light casts shadows from opaque meshes, primitives and people onto them, as far from the
+// camera as `shadowDistance` (and the camera's far clip) reach; the ambient light still reaches
+// the shadowed parts. `shadowStrength` is how much of the light a shadow takes away: 1 takes all of
+// it, 0 casts no shadows at all. Text, screen quads and particles neither cast nor receive.
 
 #include "platform/core/Math.h"
 #include "platform/core/World.h"
@@ -14,6 +19,8 @@ public:
     Color color = Color::White();
     float intensity = 0.75f;
     Color ambient{0.48f, 0.48f, 0.52f, 1};
+    float shadowStrength = 1;
+    float shadowDistance = 30;  // world units along the camera's view
 
     Vec3 Direction() const { return GetObject().Forward(); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/Input.h"
 #include "platform/render/gl/BatchBuilder.h"
@@ -154,7 +155,8 @@ float InViewShift(float along, float before, float after, float half) {
 Renderer::Renderer(World& world)
     : world_(world),
       frame_(std::make_unique<gl::FrameData>()),
-      batches_(std::make_unique<gl::BatchBuilder>()) {}
+      batches_(std::make_unique<gl::BatchBuilder>()),
+      casters_(std::make_unique<gl::BatchBuilder>()) {}
 
 Renderer::~Renderer() = default;
 
@@ -223,18 +225,29 @@ void Renderer::BuildScene(float width, float height) {
         return;
 
     frame.viewProjection = camera->ProjectionMatrix(width / height) * camera->ViewMatrix();
-    BuildMeshes(*camera, height);
+    // Shadows only show in the light's direct part: without one there is nothing to darken.
+    std::optional<ShadowFrustum> shadow;
+    if (shadows_ && light->shadowStrength > 0 && light->intensity > 0) {
+        const Object& eye = camera->GetObject();
+        ViewVolume view{eye.Position(),     eye.Rotation(),   camera->fieldOfView, width / height,
+                        camera->nearClip, std::min(camera->farClip, light->shadowDistance)};
+        shadow = ShadowFrustum::Fit(view, direction, kShadowMapSize);
+        frame.shadow.viewProjection = shadow->viewProjection;
+        frame.shadow.strength = light->shadowStrength;
+        frame.shadow.texelSize = shadow->texelSize;
+        frame.shadow.mapSize = kShadowMapSize;
+    }
+    BuildMeshes(*camera, height, shadow ? &*shadow : nullptr);
     BuildTexts(*camera, width / height);
 }
 
-void Renderer::BuildMeshes(const Camera& camera, float height) {
+void Renderer::BuildMeshes(const Camera& camera, float height, const ShadowFrustum* shadow) {
     Frustum frustum(frame_->viewProjection);
     const Vec3 eye = camera.GetObject().Position(), forward = camera.GetObject().Forward();
     // Pixels per world unit at a depth of one unit.
     const float focal = height / (2 * std::tan(camera.fieldOfView * kDegToRad / 2));
-    // The depth of an instance within `radius` of the matrix's origin, or nothing when it is culled.
-    auto visible = [&](const Mat4& m, float radius, float* depth) {
-        Vec3 centre{m.m[12], m.m[13], m.m[14]};
+    // The depth of an instance within `radius` of `centre`, or nothing when it is culled.
+    auto visible = [&](Vec3 centre, float radius, float* depth) {
         if (frustum.Outside(centre, radius)) {
             ++stats_.culled;
             return false;
@@ -243,30 +256,48 @@ void Renderer::BuildMeshes(const Camera& camera, float height) {
         *depth = Dot(centre - eye, forward);
         return true;
     };
-    auto add = [&](Primitive mesh, const Mat4& m, Color color, float shapeScale, float shapeLength) {
+    // Opaque things inside the light's box cast shadows, whether the camera sees them or not.
+    auto casts = [&](Vec3 centre, float radius, Color color) {
+        if (!shadow || color.a < 1 || shadow->Outside(centre, radius))
+            return false;
+        ++stats_.shadowCasters;
+        return true;
+    };
+    auto add = [&](Primitive mesh, const Mat4& m, Color color, float shapeScale, float shapeLength,
+                   bool caster) {
         const float scale = LargestScale(m);
+        const Vec3 centre{m.m[12], m.m[13], m.m[14]};
+        const float radius = (gl::PrimitiveBoundingRadius(mesh) * shapeScale + shapeLength) * scale;
+        const float round = RoundRadius(mesh, shapeScale) * scale;
+        const gl::MeshInstance instance = MakeInstance(m, color, shapeScale, shapeLength);
+        if (caster && casts(centre, radius, color))
+            casters_->Add(mesh, DetailOnScreen(round / shadow->texelSize), instance, false, 0);
         float depth;
-        if (!visible(m, (gl::PrimitiveBoundingRadius(mesh) * shapeScale + shapeLength) * scale, &depth))
+        if (!visible(centre, radius, &depth))
             return;
-        float thickness = RoundRadius(mesh, shapeScale) * scale * focal / std::max(depth, camera.nearClip);
-        batches_->Add(mesh, DetailOnScreen(thickness), MakeInstance(m, color, shapeScale, shapeLength),
-                      color.a < 1, depth);
+        float thickness = round * focal / std::max(depth, camera.nearClip);
+        batches_->Add(mesh, DetailOnScreen(thickness), instance, color.a < 1, depth);
     };
     // A built-in mesh at its unit size (see Primitive.h).
-    auto addUnit = [&](Primitive mesh, const Mat4& m, Color color) {
+    auto addUnit = [&](Primitive mesh, const Mat4& m, Color color, bool caster) {
         bool capsule = mesh == Primitive::Capsule;
-        add(mesh, m, color, capsule ? 0.5f : 1.0f, capsule ? 0.5f : 0.0f);
+        add(mesh, m, color, capsule ? 0.5f : 1.0f, capsule ? 0.5f : 0.0f, caster);
     };
     for (MeshRenderer* renderer : meshes_) {
         const Mat4 m = renderer->GetObject().LocalToWorld();
         const Color color = MaterialColor(renderer->SharedMaterial());
         if (const std::shared_ptr<Mesh>& custom = renderer->SharedMesh()) {
+            const Vec3 centre{m.m[12], m.m[13], m.m[14]};
+            const float radius = custom->BoundingRadius() * LargestScale(m);
+            const gl::MeshInstance instance = MakeInstance(m, color, 1, 0);
+            if (casts(centre, radius, color))
+                casters_->Add(custom, instance, false, 0);
             float depth;
-            if (visible(m, custom->BoundingRadius() * LargestScale(m), &depth))
-                batches_->Add(custom, MakeInstance(m, color, 1, 0), color.a < 1, depth);
+            if (visible(centre, radius, &depth))
+                batches_->Add(custom, instance, color.a < 1, depth);
             continue;
         }
-        addUnit(renderer->mesh, m, color);
+        addUnit(renderer->mesh, m, color, true);
     }
     for (SkinnedRenderer* renderer : skinned_) {
         Color color = MaterialColor(renderer->SharedMaterial());
@@ -280,7 +311,7 @@ void Renderer::BuildMeshes(const Camera& camera, float height) {
                 to && (part.shape == Primitive::Capsule || part.shape == Primitive::Cylinder);
             Mat4 local = reaches ? ReachMatrix(part, bone->InverseTransformPoint(to->Position()), shape)
                                  : PartMatrix(part, shape);
-            add(part.shape, bone->LocalToWorld() * local, color, shape[0], shape[1]);
+            add(part.shape, bone->LocalToWorld() * local, color, shape[0], shape[1], true);
         }
     }
     // Particles: a Quad turns to face the camera, round meshes keep the unit shape.
@@ -293,10 +324,11 @@ void Renderer::BuildMeshes(const Camera& camera, float height) {
             const Color color = emitter->ColorOf(p);
             if (size <= 0 || color.a <= 0)
                 continue;
-            addUnit(mesh, Mat4::TRS(p.position, turn, Vec3::One() * size), color);
+            addUnit(mesh, Mat4::TRS(p.position, turn, Vec3::One() * size), color, false);
         }
     }
-    batches_->Finish(*frame_);
+    batches_->Finish(frame_->meshes);
+    casters_->Finish(frame_->shadow.casters);
 }
 
 void Renderer::BuildTexts(const Camera& camera, float aspect) {

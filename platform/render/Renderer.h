@@ -5,7 +5,8 @@
 // Frame: Renderer::Draw runs in the systems' Draw phase, after every other system's Draw (its
 // priority is the highest), into the target the window set with SetTarget (nothing is drawn without
 // one, so runs without a window cost nothing here). It draws, in order: the sky (or the main
-// camera's background colour), opaque meshes and particles, blended ones farthest first, 3D text
+// camera's background colour), opaque meshes and particles (lit by the scene's light, with its
+// shadows; see Light.h), blended ones farthest first, 3D text
 // labels, then the 2D quads and texts queued since the start of the frame, in the order they were queued.
 //
 // 2D work (DrawQuad, DrawText) may be queued at any time during a frame before Renderer::Draw:
@@ -27,6 +28,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/SceneSky.h"
+#include "platform/render/ShadowFrustum.h"
 #include "platform/render/SkinnedRenderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/TextAnchor.h"
@@ -84,7 +86,11 @@ public:
         int meshInstances = 0;  // meshes and particles drawn (after culling)
         int culled = 0;         // those outside the view
         int drawCalls = 0;
+        int shadowCasters = 0;  // meshes drawn into the shadow map
     };
+
+    // Texels along each side of the light's shadow map.
+    static constexpr int kShadowMapSize = 2048;
 
     explicit Renderer(World& world);
     ~Renderer() override;
@@ -107,6 +113,11 @@ public:
     // Material.h); null shows the main camera's background colour.
     void SetSky(std::shared_ptr<Material> sky) { sky_ = std::move(sky); }
     const std::shared_ptr<Material>& Sky() const { return sky_; }
+
+    // Whether the scene's light casts shadows (on by default; the light's shadowStrength still
+    // applies). Off, no shadow map is drawn.
+    void SetShadows(bool on) { shadows_ = on; }
+    bool Shadows() const { return shadows_; }
 
     // ---- 2D pass ----
     void DrawQuad(const ScreenQuad& quad);
@@ -143,7 +154,8 @@ private:
     static void Leave(std::vector<T*>& list, T* item);
 
     void BuildScene(float width, float height);
-    void BuildMeshes(const Camera& camera, float height);
+    // Fills the camera's batches and, with a shadow frustum, the shadow casters.
+    void BuildMeshes(const Camera& camera, float height, const ShadowFrustum* shadow);
     void BuildTexts(const Camera& camera, float aspect);
     gl::GlRenderer& Gpu();
 
@@ -157,9 +169,11 @@ private:
     std::shared_ptr<Material> sky_;
     std::unique_ptr<gl::FrameData> frame_;  // the scene of the last Draw and this frame's 2D work
     std::unique_ptr<gl::BatchBuilder> batches_;
+    std::unique_ptr<gl::BatchBuilder> casters_;
     std::unique_ptr<gl::GlRenderer> gpu_;
     int targetWidth_ = 0, targetHeight_ = 0;
     Rect targetView_;
+    bool shadows_ = true;
     Stats stats_;
 };
 

@@ -24,37 +24,36 @@ void BatchBuilder::Add(const std::shared_ptr<const Mesh>& mesh, const MeshInstan
     custom_[slot->second].instances.push_back(instance);
 }
 
-void BatchBuilder::Finish(FrameData& frame) {
-    frame.instances.clear();
-    frame.batches.clear();
+void BatchBuilder::Finish(MeshList& out) {
+    out.Clear();
     for (std::size_t i = 0; i < opaque_.size(); ++i) {
         auto& list = opaque_[i];
         if (list.empty())
             continue;
-        frame.batches.push_back(
+        out.batches.push_back(
             {static_cast<Primitive>(i / kMeshDetailCount), static_cast<MeshDetail>(i % kMeshDetailCount),
-             nullptr, static_cast<int>(frame.instances.size()), static_cast<int>(list.size()), false});
-        frame.instances.insert(frame.instances.end(), list.begin(), list.end());
+             nullptr, static_cast<int>(out.instances.size()), static_cast<int>(list.size()), false});
+        out.instances.insert(out.instances.end(), list.begin(), list.end());
         list.clear();
     }
     for (Custom& c : custom_) {
-        frame.batches.push_back({Primitive::Box, MeshDetail::High, c.mesh,
-                                 static_cast<int>(frame.instances.size()),
+        out.batches.push_back({Primitive::Box, MeshDetail::High, c.mesh,
+                                 static_cast<int>(out.instances.size()),
                                  static_cast<int>(c.instances.size()), false});
-        frame.instances.insert(frame.instances.end(), c.instances.begin(), c.instances.end());
+        out.instances.insert(out.instances.end(), c.instances.begin(), c.instances.end());
     }
     custom_.clear();
     customSlot_.clear();
     std::stable_sort(blended_.begin(), blended_.end(),
                      [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
     for (const Blended& b : blended_) {
-        MeshBatch* last = frame.batches.empty() ? nullptr : &frame.batches.back();
+        MeshBatch* last = out.batches.empty() ? nullptr : &out.batches.back();
         if (!last || !last->blended || last->mesh != b.mesh || last->detail != b.detail ||
             last->custom != b.custom)
-            frame.batches.push_back(
-                {b.mesh, b.detail, b.custom, static_cast<int>(frame.instances.size()), 0, true});
-        frame.batches.back().count += 1;
-        frame.instances.push_back(b.instance);
+            out.batches.push_back(
+                {b.mesh, b.detail, b.custom, static_cast<int>(out.instances.size()), 0, true});
+        out.batches.back().count += 1;
+        out.instances.push_back(b.instance);
     }
     blended_.clear();
 }

@@ -18,8 +18,8 @@ public:
     void Add(Primitive mesh, MeshDetail detail, const MeshInstance& instance, bool blended, float depth);
     void Add(const std::shared_ptr<const Mesh>& mesh, const MeshInstance& instance, bool blended,
              float depth);
-    // Writes the batches into frame.instances and frame.batches (replacing them) and starts over.
-    void Finish(FrameData& frame);
+    // Writes the batches into `out` (replacing what it held) and starts over.
+    void Finish(MeshList& out);
 
 private:
     struct Blended {

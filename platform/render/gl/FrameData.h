@@ -1,6 +1,6 @@
 #pragma once
-// What one frame draws, in plain data: mesh instances grouped into batches, text and 2D vertices, the
-// camera, light and sky. The Renderer fills it from the scene's components; GlRenderer draws it.
+// What one frame draws, in plain data: mesh instances grouped into batches, the shadow casters,
+// text and 2D vertices, the camera, light, shadow map and sky. The Renderer fills it from the scene's components; GlRenderer draws it.
 // No GL here.
 
 #include <memory>
@@ -31,6 +31,29 @@ struct MeshBatch {
     int first = 0;
     int count = 0;
     bool blended = false;
+};
+
+// Instances and the batches that draw them.
+struct MeshList {
+    std::vector<MeshInstance> instances;
+    std::vector<MeshBatch> batches;
+
+    void Clear() {
+        instances.clear();
+        batches.clear();
+    }
+};
+
+// The light's shadow map: drawn from the casters (opaque batches only) with `viewProjection`, then
+// read by every lit mesh. Off when `strength` is 0.
+struct ShadowPass {
+    Mat4 viewProjection;  // world to the map's clip space
+    float strength = 0;   // the part of the light that a shadow takes away
+    float texelSize = 0;  // world units per texel of the map
+    int mapSize = 0;      // texels along each side
+    MeshList casters;
+
+    bool On() const { return strength > 0 && mapSize > 0; }
 };
 
 // A vertex of a text or 2D quad. `mode` 0 samples the batch's image (white for plain colours),
@@ -69,15 +92,16 @@ struct FrameData {
     Color ambient;
     Color skyTop, skyBottom;
 
-    std::vector<MeshInstance> instances;
-    std::vector<MeshBatch> batches;
+    MeshList meshes;
+    ShadowPass shadow;
     QuadList worldText;  // in world coordinates, depth tested against the meshes
     QuadList screen;     // in screen pixels
     Vec2 screenSize{540, 960};
 
     void ClearScene() {
-        instances.clear();
-        batches.clear();
+        meshes.Clear();
+        shadow.casters.Clear();
+        shadow.strength = 0;
         worldText.Clear();
     }
 };

@@ -5,16 +5,18 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
+#include "platform/core/Log.h"
 #include "platform/render/gl/Font.h"
 #include "platform/render/gl/PrimitiveMesh.h"
 
 namespace cf::gl {
 namespace {
 
-// Meshes: one instance per primitive, its matrix rows, colour and capsule shape as attributes.
-// Lambert diffuse from the scene light plus an ambient term that is slightly stronger from above.
-const char* kMeshVertex = R"(#version 330 core
+// The instanced mesh vertex: one instance per primitive, its matrix rows, colour and capsule shape
+// as attributes. Shared by the lit meshes and the shadow map.
+const char* kInstanceVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in float aSegment;
@@ -23,36 +25,83 @@ layout(location = 4) in vec4 iRow1;
 layout(location = 5) in vec4 iRow2;
 layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec2 iShape;
-uniform mat4 uViewProjection;
-out vec3 vNormal;
-out vec4 vColor;
-void main() {
+vec3 WorldPosition() {
     vec4 local = vec4(aPosition * iShape.x + vec3(0.0, aSegment * iShape.y, 0.0), 1.0);
-    vec3 world = vec3(dot(iRow0, local), dot(iRow1, local), dot(iRow2, local));
+    return vec3(dot(iRow0, local), dot(iRow1, local), dot(iRow2, local));
+}
+vec3 WorldNormal() {
     mat3 linear = transpose(mat3(iRow0.xyz, iRow1.xyz, iRow2.xyz));
     // Exact for rotation times scale: the inverse transpose is the matrix over the squared scales.
     vec3 scale2 = max(vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]), dot(linear[2], linear[2])),
                       vec3(1e-12));
-    vNormal = linear * (aNormal / scale2);
+    return linear * (aNormal / scale2);
+}
+)";
+
+// Lit meshes. The shadow map position is taken a little off the surface toward the light (a texel
+// or so), which keeps surfaces from shadowing themselves where they turn from the light.
+const char* kMeshMain = R"(
+uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
+uniform vec3 uLightDirection;
+uniform float uShadowOffset;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vShadow;
+void main() {
+    vec3 world = WorldPosition();
+    vNormal = WorldNormal();
     vColor = iColor;
+    vec3 n = normalize(vNormal);
+    vec3 toLight = dot(n, uLightDirection) > 0.0 ? -n : n;
+    vShadow = (uShadowMatrix * vec4(world + toLight * uShadowOffset, 1.0)).xyz * 0.5 + 0.5;
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
+// Lambert diffuse from the scene light, darkened by its shadow, plus an ambient term that is
+// slightly stronger from above. The shadow is four filtered comparisons of the map (each one
+// blending 2 x 2 texels), half a texel around the point: a soft edge about three texels wide. Outside
+// the map's square there is no shadow (its border reads as farthest); beyond its far end, none.
 const char* kMeshFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec4 vColor;
+in vec3 vShadow;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
 out vec4 fragColor;
+float Lit() {
+    if (uShadowStrength <= 0.0)
+        return 1.0;
+    vec3 p = vec3(vShadow.xy, min(vShadow.z, 1.0));
+    float d = 0.5 * uShadowTexel;
+    float sum = texture(uShadowMap, p + vec3(-d, -d, 0.0)) + texture(uShadowMap, p + vec3(d, -d, 0.0)) +
+                texture(uShadowMap, p + vec3(-d, d, 0.0)) + texture(uShadowMap, p + vec3(d, d, 0.0));
+    return 1.0 - uShadowStrength * (1.0 - 0.25 * sum);
+}
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float diffuse = max(dot(n, -uLightDirection), 0.0);
+    if (diffuse > 0.0)
+        diffuse *= Lit();
     vec3 ambient = uAmbient * (0.9 + 0.1 * n.y);
     fragColor = vec4(vColor.rgb * (ambient + uLightColor * diffuse), vColor.a);
 }
+)";
+
+// The shadow map: depth only.
+const char* kDepthMain = R"(
+uniform mat4 uViewProjection;
+void main() { gl_Position = uViewProjection * vec4(WorldPosition(), 1.0); }
+)";
+
+const char* kDepthFragment = R"(#version 330 core
+void main() {}
 )";
 
 // The sky: one triangle over the whole view at the far plane, a gradient from bottom to top.
@@ -107,6 +156,10 @@ void main() {
 }
 )";
 
+std::string InstanceVertex(const char* main) {
+    return std::string(kInstanceVertex) + main;
+}
+
 void InstanceAttributes(int first) {
     const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
     const std::size_t base = static_cast<std::size_t>(first) * sizeof(MeshInstance);
@@ -146,10 +199,12 @@ Mat4 ScreenMatrix(Vec2 size) {
 }  // namespace
 
 GlRenderer::GlRenderer()
-    : meshProgram_("mesh", kMeshVertex, kMeshFragment),
+    : meshProgram_("mesh", InstanceVertex(kMeshMain).c_str(), kMeshFragment),
+      depthProgram_("shadow", InstanceVertex(kDepthMain).c_str(), kDepthFragment),
       skyProgram_("sky", kSkyVertex, kSkyFragment),
       quadProgram_("quad", kQuadVertex, kQuadFragment) {
     glGenBuffers(1, &instanceBuffer_);
+    glGenBuffers(1, &casterBuffer_);
     CreateMeshes();
 
     glGenVertexArrays(1, &emptyVao_);
@@ -186,6 +241,8 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &mesh.indexBuffer);
     }
     glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteBuffers(1, &casterBuffer_);
+    ReleaseShadowMap();
     glDeleteVertexArrays(1, &quadVao_);
     glDeleteBuffers(1, &quadBuffer_);
     glDeleteVertexArrays(1, &emptyVao_);
@@ -279,6 +336,7 @@ int GlRenderer::Draw(const FrameData& frame, int width, int height, Viewport vie
     if (view.width <= 0 || view.height <= 0)
         return 0;
 
+    int calls = DrawShadowMap(frame);
     const int glY = height - view.y - view.height;  // GL counts rows from the bottom
     glViewport(view.x, glY, view.width, view.height);
     glEnable(GL_SCISSOR_TEST);
@@ -286,8 +344,8 @@ int GlRenderer::Draw(const FrameData& frame, int width, int height, Viewport vie
 
     // Opaque meshes first, so that the sky is only shaded where they leave it showing (depth tested
     // at the far plane), then blended meshes over both.
-    UploadInstances(frame);
-    int calls = DrawMeshes(frame, false);
+    Upload(frame.meshes, instanceBuffer_);
+    calls += DrawMeshes(frame, false);
     DrawSky(frame);
     calls += 1 + DrawMeshes(frame, true);
 
@@ -319,31 +377,45 @@ void GlRenderer::DrawSky(const FrameData& frame) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void GlRenderer::UploadInstances(const FrameData& frame) {
-    if (frame.instances.empty())
+void GlRenderer::Upload(const MeshList& list, unsigned buffer) {
+    if (list.instances.empty())
         return;
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.instances.size() * sizeof(MeshInstance)),
-                 frame.instances.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.instances.size() * sizeof(MeshInstance)),
+                 list.instances.data(), GL_STREAM_DRAW);
 }
 
 int GlRenderer::DrawMeshes(const FrameData& frame, bool blended) {
     auto wanted = [&](const MeshBatch& batch) { return batch.count > 0 && batch.blended == blended; };
-    if (std::none_of(frame.batches.begin(), frame.batches.end(), wanted))
+    if (std::none_of(frame.meshes.batches.begin(), frame.meshes.batches.end(), wanted))
         return 0;
+    const ShadowPass& shadow = frame.shadow;
     meshProgram_.Use();
     meshProgram_.Set("uViewProjection", frame.viewProjection);
     meshProgram_.Set("uLightDirection", frame.lightDirection);
     meshProgram_.Set("uLightColor", Vec3{frame.lightColor.r, frame.lightColor.g, frame.lightColor.b});
     meshProgram_.Set("uAmbient", Vec3{frame.ambient.r, frame.ambient.g, frame.ambient.b});
+    meshProgram_.Set("uShadowStrength", shadow.On() ? shadow.strength : 0.0f);
+    meshProgram_.Set("uShadowMatrix", shadow.viewProjection);
+    meshProgram_.Set("uShadowOffset", 1.5f * shadow.texelSize);
+    meshProgram_.Set("uShadowTexel", shadow.On() ? 1.0f / static_cast<float>(shadow.mapSize) : 0.0f);
+    meshProgram_.Set("uShadowMap", kShadowUnit);
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glActiveTexture(GL_TEXTURE0);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glFrontFace(GL_CW);  // meshes wind counter-clockwise in a left-handed world: clockwise on screen
+    glCullFace(GL_BACK);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    return DrawBatches(frame.meshes, instanceBuffer_, blended);
+}
+
+int GlRenderer::DrawBatches(const MeshList& list, unsigned buffer, bool blended) {
     int calls = 0;
-    for (const MeshBatch& batch : frame.batches) {
-        if (!wanted(batch))
+    for (const MeshBatch& batch : list.batches) {
+        if (batch.count <= 0 || batch.blended != blended)
             continue;
         const GpuMesh& mesh =
             batch.custom
@@ -361,12 +433,84 @@ int GlRenderer::DrawMeshes(const FrameData& frame, bool blended) {
             glDepthMask(GL_TRUE);
         }
         glBindVertexArray(mesh.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);  // uploading a new mesh binds another buffer
         InstanceAttributes(batch.first);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount,
                                 mesh.wideIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr, batch.count);
         ++calls;
     }
     return calls;
+}
+
+// The casters' back faces (front faces culled) go into the map, pushed a little farther by a
+// slope-scaled offset: a lit surface then never meets its own depth, so there is no acne, and the
+// shadow starts where the caster touches the surface.
+int GlRenderer::DrawShadowMap(const FrameData& frame) {
+    const ShadowPass& shadow = frame.shadow;
+    if (!shadow.On())
+        return 0;
+    if (!MakeShadowMap(shadow.mapSize))
+        return 0;
+    GLint previous = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer_);
+    glViewport(0, 0, shadow.mapSize, shadow.mapSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    Upload(shadow.casters, casterBuffer_);
+    depthProgram_.Use();
+    depthProgram_.Set("uViewProjection", shadow.viewProjection);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glFrontFace(GL_CW);
+    glCullFace(GL_FRONT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    const int calls = DrawBatches(shadow.casters, casterBuffer_, false);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return calls;
+}
+
+bool GlRenderer::MakeShadowMap(int size) {
+    if (shadowTexture_ && shadowSize_ == size)
+        return shadowComplete_;
+    ReleaseShadowMap();
+    shadowSize_ = size;
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float farthest[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farthest);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+
+    GLint previous = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &shadowFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer_);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    glDrawBuffer(GL_NONE);
+    shadowComplete_ = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous));
+    if (!shadowComplete_)
+        Log::Warning("the shadow map cannot be drawn here: no shadows");
+    return shadowComplete_;
+}
+
+void GlRenderer::ReleaseShadowMap() {
+    glDeleteFramebuffers(1, &shadowFramebuffer_);
+    glDeleteTextures(1, &shadowTexture_);
+    shadowFramebuffer_ = shadowTexture_ = 0;
+    shadowSize_ = 0;
+    shadowComplete_ = false;
 }
 
 int GlRenderer::DrawQuads(const QuadList& quads, const Mat4& matrix) {

@@ -1,6 +1,6 @@
 #pragma once
-// Draws FrameData with OpenGL 3.3 core: instanced primitive meshes and Mesh assets, a gradient sky,
-// distance-field text and 2D quads. Made, used and destroyed with one GL context current. A Mesh
+// Draws FrameData with OpenGL 3.3 core: instanced primitive meshes and Mesh assets lit by one
+// directional light with a shadow map, a gradient sky, distance-field text and 2D quads. Made, used and destroyed with one GL context current. A Mesh
 // asset is uploaded when first drawn and again when its revision changes; its GL buffers go when the
 // asset is gone.
 
@@ -59,18 +59,36 @@ private:
     const GpuMesh& CustomFor(const std::shared_ptr<const Mesh>& mesh);
     void ForgetDeadMeshes();
     void DrawSky(const FrameData& frame);
-    void UploadInstances(const FrameData& frame);
-    // Draws the batches that are blended, or those that are not; returns the number of calls.
+    // Fills the instance buffer `buffer` with the list's instances.
+    void Upload(const MeshList& list, unsigned buffer);
+    // Draws the scene's batches that are blended, or those that are not, lit and shadowed; returns
+    // the number of calls.
     int DrawMeshes(const FrameData& frame, bool blended);
+    // Draws the list's batches that are blended, or those that are not, with the program and depth
+    // state that are set, their instances in `buffer`; returns the number of calls.
+    int DrawBatches(const MeshList& list, unsigned buffer, bool blended);
+    // Draws the casters into the shadow map when the frame has shadows, then binds the framebuffer
+    // that was bound again; returns the number of calls.
+    int DrawShadowMap(const FrameData& frame);
+    // Makes the shadow map's depth texture and framebuffer at `size` texels a side, unless they are;
+    // false when the driver cannot draw into it.
+    bool MakeShadowMap(int size);
+    void ReleaseShadowMap();
     int DrawQuads(const QuadList& quads, const Mat4& matrix);
     void UploadFontAtlas();
     unsigned TextureFor(const std::shared_ptr<Sprite>& sprite);
     void ForgetDeadSprites();
 
-    ShaderProgram meshProgram_, skyProgram_, quadProgram_;
+    // The texture unit of the shadow map (units 0 and 1 hold the 2D pass's image and font).
+    static constexpr int kShadowUnit = 2;
+
+    ShaderProgram meshProgram_, depthProgram_, skyProgram_, quadProgram_;
     std::array<GpuMesh, kPrimitiveCount * kMeshDetailCount> meshes_;  // by primitive, then detail
     std::unordered_map<const Mesh*, CustomMesh> custom_;
-    unsigned instanceBuffer_ = 0;
+    unsigned instanceBuffer_ = 0, casterBuffer_ = 0;
+    unsigned shadowTexture_ = 0, shadowFramebuffer_ = 0;
+    int shadowSize_ = 0;
+    bool shadowComplete_ = false;
     unsigned quadVao_ = 0, quadBuffer_ = 0;
     unsigned emptyVao_ = 0;
     unsigned whiteTexture_ = 0, fontTexture_ = 0;

@@ -95,4 +95,8 @@ void ShaderProgram::Set(const char* name, int value) const {
     glUniform1i(Uniform(name), value);
 }
 
+void ShaderProgram::Set(const char* name, float value) const {
+    glUniform1f(Uniform(name), value);
+}
+
 }  // namespace cf::gl

@@ -24,6 +24,7 @@ public:
     void Set(const char* name, Vec2 value) const;
     void Set(const char* name, Color value) const;
     void Set(const char* name, int value) const;
+    void Set(const char* name, float value) const;
 
 private:
     unsigned program_ = 0;
