@@ -256,7 +256,8 @@ void Renderer::BuildMeshes(const Camera& camera, float height, const ShadowFrust
         *depth = Dot(centre - eye, forward);
         return true;
     };
-    // Opaque things inside the light's box cast shadows, whether the camera sees them or not.
+    // Opaque things inside the light's box cast shadows, whether the camera sees them or not, at the
+    // detail that their size in the map's texels asks for.
     auto casts = [&](Vec3 centre, float radius, Color color) {
         if (!shadow || color.a < 1 || shadow->Outside(centre, radius))
             return false;

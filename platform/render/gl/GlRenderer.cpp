@@ -61,7 +61,8 @@ void main() {
 
 // Lambert diffuse from the scene light, darkened by its shadow, plus an ambient term that is
 // slightly stronger from above. The shadow is four filtered comparisons of the map (each one
-// blending 2 x 2 texels), half a texel around the point: a soft edge about three texels wide. Outside
+// blending 2 x 2 texels), three quarters of a texel around the point: their footprints overlap, so
+// the edge is soft (about three and a half texels wide) without bands. Outside
 // the map's square there is no shadow (its border reads as farthest); beyond its far end, none.
 const char* kMeshFragment = R"(#version 330 core
 in vec3 vNormal;
@@ -78,7 +79,7 @@ float Lit() {
     if (uShadowStrength <= 0.0)
         return 1.0;
     vec3 p = vec3(vShadow.xy, min(vShadow.z, 1.0));
-    float d = 0.5 * uShadowTexel;
+    float d = 0.75 * uShadowTexel;
     float sum = texture(uShadowMap, p + vec3(-d, -d, 0.0)) + texture(uShadowMap, p + vec3(d, -d, 0.0)) +
                 texture(uShadowMap, p + vec3(-d, d, 0.0)) + texture(uShadowMap, p + vec3(d, d, 0.0));
     return 1.0 - uShadowStrength * (1.0 - 0.25 * sum);
