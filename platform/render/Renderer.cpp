@@ -65,8 +65,10 @@ struct Frustum {
     }
 };
 
-gl::MeshInstance MakeInstance(const Mat4& m, Color color, float shapeScale, float shapeLength) {
+gl::MeshInstance MakeInstance(const Mat4& m, Color color, float shapeScale, float shapeLength,
+                              bool shadowed) {
     gl::MeshInstance instance;
+    instance.shadowed = shadowed ? 1.0f : 0.0f;
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 4; ++col) instance.rows[row][col] = m.m[col * 4 + row];
     instance.color = color;
@@ -229,8 +231,8 @@ void Renderer::BuildScene(float width, float height) {
     std::optional<ShadowFrustum> shadow;
     if (shadows_ && light->shadowStrength > 0 && light->intensity > 0) {
         const Object& eye = camera->GetObject();
-        ViewVolume view{eye.Position(),     eye.Rotation(),   camera->fieldOfView, width / height,
-                        camera->nearClip, std::min(camera->farClip, light->shadowDistance)};
+        ViewVolume view{eye.Position(), eye.Rotation(),   camera->fieldOfView,
+                        width / height, camera->nearClip, std::min(camera->farClip, light->shadowDistance)};
         shadow = ShadowFrustum::Fit(view, direction, kShadowMapSize);
         frame.shadow.viewProjection = shadow->viewProjection;
         frame.shadow.strength = light->shadowStrength;
@@ -264,14 +266,15 @@ void Renderer::BuildMeshes(const Camera& camera, float height, const ShadowFrust
         ++stats_.shadowCasters;
         return true;
     };
+    // `shadowed`: the instance casts shadows and takes them (particles do neither).
     auto add = [&](Primitive mesh, const Mat4& m, Color color, float shapeScale, float shapeLength,
-                   bool caster) {
+                   bool shadowed) {
         const float scale = LargestScale(m);
         const Vec3 centre{m.m[12], m.m[13], m.m[14]};
         const float radius = (gl::PrimitiveBoundingRadius(mesh) * shapeScale + shapeLength) * scale;
         const float round = RoundRadius(mesh, shapeScale) * scale;
-        const gl::MeshInstance instance = MakeInstance(m, color, shapeScale, shapeLength);
-        if (caster && casts(centre, radius, color))
+        const gl::MeshInstance instance = MakeInstance(m, color, shapeScale, shapeLength, shadowed);
+        if (shadowed && casts(centre, radius, color))
             casters_->Add(mesh, DetailOnScreen(round / shadow->texelSize), instance, false, 0);
         float depth;
         if (!visible(centre, radius, &depth))
@@ -280,9 +283,9 @@ void Renderer::BuildMeshes(const Camera& camera, float height, const ShadowFrust
         batches_->Add(mesh, DetailOnScreen(thickness), instance, color.a < 1, depth);
     };
     // A built-in mesh at its unit size (see Primitive.h).
-    auto addUnit = [&](Primitive mesh, const Mat4& m, Color color, bool caster) {
+    auto addUnit = [&](Primitive mesh, const Mat4& m, Color color, bool shadowed) {
         bool capsule = mesh == Primitive::Capsule;
-        add(mesh, m, color, capsule ? 0.5f : 1.0f, capsule ? 0.5f : 0.0f, caster);
+        add(mesh, m, color, capsule ? 0.5f : 1.0f, capsule ? 0.5f : 0.0f, shadowed);
     };
     for (MeshRenderer* renderer : meshes_) {
         const Mat4 m = renderer->GetObject().LocalToWorld();
@@ -290,7 +293,7 @@ void Renderer::BuildMeshes(const Camera& camera, float height, const ShadowFrust
         if (const std::shared_ptr<Mesh>& custom = renderer->SharedMesh()) {
             const Vec3 centre{m.m[12], m.m[13], m.m[14]};
             const float radius = custom->BoundingRadius() * LargestScale(m);
-            const gl::MeshInstance instance = MakeInstance(m, color, 1, 0);
+            const gl::MeshInstance instance = MakeInstance(m, color, 1, 0, true);
             if (casts(centre, radius, color))
                 casters_->Add(custom, instance, false, 0);
             float depth;

@@ -13,7 +13,7 @@ namespace cf {
 // What the camera sees, in world space.
 struct ViewVolume {
     Vec3 position;
-    Quat rotation;     // looking along its +Z, +Y up
+    Quat rotation;      // looking along its +Z, +Y up
     float fieldOfView;  // vertical, degrees
     float aspect;       // width / height
     float nearClip;
@@ -21,11 +21,11 @@ struct ViewVolume {
 };
 
 struct ShadowFrustum {
-    Mat4 viewProjection;  // world to the map's clip space (x, y, depth all in [-1, 1] inside)
-    Vec3 lightDirection;  // the way the light travels, normalised
-    Vec3 centre;          // the centre of the covered sphere, in world space
-    float radius = 0;     // of the covered sphere, and half the box's side
-    float texelSize = 0;  // world units per texel of the map
+    Mat4 viewProjection;   // world to the map's clip space (x, y, depth all in [-1, 1] inside)
+    Vec3 lightDirection;   // the way the light travels, normalised
+    Vec3 centre;           // the centre of the covered sphere, in world space
+    float radius = 0;      // of the covered sphere, and half the box's side
+    float texelSize = 0;   // world units per texel of the map
     float depthRange = 0;  // the box's length along the light
 
     // The frustum for a light travelling along `lightDirection` (need not be normalised) over a map

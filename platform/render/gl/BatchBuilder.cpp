@@ -30,16 +30,16 @@ void BatchBuilder::Finish(MeshList& out) {
         auto& list = opaque_[i];
         if (list.empty())
             continue;
-        out.batches.push_back(
-            {static_cast<Primitive>(i / kMeshDetailCount), static_cast<MeshDetail>(i % kMeshDetailCount),
-             nullptr, static_cast<int>(out.instances.size()), static_cast<int>(list.size()), false});
+        out.batches.push_back({static_cast<Primitive>(i / kMeshDetailCount),
+                               static_cast<MeshDetail>(i % kMeshDetailCount), nullptr,
+                               static_cast<int>(out.instances.size()), static_cast<int>(list.size()), false});
         out.instances.insert(out.instances.end(), list.begin(), list.end());
         list.clear();
     }
     for (Custom& c : custom_) {
         out.batches.push_back({Primitive::Box, MeshDetail::High, c.mesh,
-                                 static_cast<int>(out.instances.size()),
-                                 static_cast<int>(c.instances.size()), false});
+                               static_cast<int>(out.instances.size()), static_cast<int>(c.instances.size()),
+                               false});
         out.instances.insert(out.instances.end(), c.instances.begin(), c.instances.end());
     }
     custom_.clear();

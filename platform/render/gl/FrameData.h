@@ -1,7 +1,7 @@
 #pragma once
 // What one frame draws, in plain data: mesh instances grouped into batches, the shadow casters,
-// text and 2D vertices, the camera, light, shadow map and sky. The Renderer fills it from the scene's components; GlRenderer draws it.
-// No GL here.
+// text and 2D vertices, the camera, light, shadow map and sky. The Renderer fills it from the scene's
+// components; GlRenderer draws it. No GL here.
 
 #include <memory>
 #include <vector>
@@ -14,12 +14,13 @@
 
 namespace cf::gl {
 
-// One drawn primitive: the first three rows of its local-to-world matrix, its colour and its shape
-// (see PrimitiveMesh.h).
+// One drawn primitive: the first three rows of its local-to-world matrix, its colour, its shape
+// (see PrimitiveMesh.h) and whether the light's shadow falls on it (1) or not (0, particles).
 struct MeshInstance {
     float rows[3][4];
     Color color;
     float shape[2];
+    float shadowed = 1;
 };
 
 // Consecutive instances of one mesh, drawn with one call: a built-in mesh at a detail, or a Mesh

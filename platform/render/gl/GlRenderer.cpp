@@ -25,6 +25,7 @@ layout(location = 4) in vec4 iRow1;
 layout(location = 5) in vec4 iRow2;
 layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec2 iShape;
+layout(location = 8) in float iShadowed;
 vec3 WorldPosition() {
     vec4 local = vec4(aPosition * iShape.x + vec3(0.0, aSegment * iShape.y, 0.0), 1.0);
     return vec3(dot(iRow0, local), dot(iRow1, local), dot(iRow2, local));
@@ -48,8 +49,10 @@ uniform float uShadowOffset;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vShadow;
+flat out float vShadowed;
 void main() {
     vec3 world = WorldPosition();
+    vShadowed = iShadowed;
     vNormal = WorldNormal();
     vColor = iColor;
     vec3 n = normalize(vNormal);
@@ -68,6 +71,7 @@ const char* kMeshFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vShadow;
+flat in float vShadowed;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -76,13 +80,14 @@ uniform float uShadowStrength;
 uniform float uShadowTexel;
 out vec4 fragColor;
 float Lit() {
-    if (uShadowStrength <= 0.0)
+    float strength = uShadowStrength * vShadowed;
+    if (strength <= 0.0)
         return 1.0;
     vec3 p = vec3(vShadow.xy, min(vShadow.z, 1.0));
     float d = 0.75 * uShadowTexel;
     float sum = texture(uShadowMap, p + vec3(-d, -d, 0.0)) + texture(uShadowMap, p + vec3(d, -d, 0.0)) +
                 texture(uShadowMap, p + vec3(-d, d, 0.0)) + texture(uShadowMap, p + vec3(d, d, 0.0));
-    return 1.0 - uShadowStrength * (1.0 - 0.25 * sum);
+    return 1.0 - strength * (1.0 - 0.25 * sum);
 }
 void main() {
     vec3 n = normalize(vNormal);
@@ -171,6 +176,8 @@ void InstanceAttributes(int first) {
                           reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
     glVertexAttribPointer(7, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(base + offsetof(MeshInstance, shape)));
+    glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(MeshInstance, shadowed)));
 }
 
 unsigned MakeTexture(int width, int height, GLenum format, const void* pixels, GLint filter) {
@@ -288,7 +295,7 @@ void GlRenderer::Upload(GpuMesh& mesh, const std::vector<MeshVertex>& vertices, 
     glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(MeshVertex, segment)));
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    for (int attribute = 3; attribute <= 7; ++attribute) {
+    for (int attribute = 3; attribute <= 8; ++attribute) {
         glEnableVertexAttribArray(attribute);
         glVertexAttribDivisor(attribute, 1);
     }

@@ -1,8 +1,8 @@
 #pragma once
 // Draws FrameData with OpenGL 3.3 core: instanced primitive meshes and Mesh assets lit by one
-// directional light with a shadow map, a gradient sky, distance-field text and 2D quads. Made, used and destroyed with one GL context current. A Mesh
-// asset is uploaded when first drawn and again when its revision changes; its GL buffers go when the
-// asset is gone.
+// directional light with a shadow map, a gradient sky, distance-field text and 2D quads. Made, used and
+// destroyed with one GL context current. A Mesh asset is uploaded when first drawn and again when its
+// revision changes; its GL buffers go when the asset is gone.
 
 #include <array>
 #include <memory>
