@@ -6,7 +6,7 @@
 namespace cf {
 
 void FinishZone::Describe(TypeBuilder<FinishZone>& t) {
-    t.Field("real", &FinishZone::real);
+    t.Field("real", &FinishZone::real).Field("effect", &FinishZone::effect);
 }
 
 void FinishZone::OnTriggerEnter(Collider& other) {
@@ -17,8 +17,12 @@ void FinishZone::OnTriggerEnter(Collider& other) {
         PeopleControlManager::Win();
     else
         PeopleControlManager::win = true;
-    if (auto* own = GetObject().GetComponent<Collider>())
+    Object& self = GetObject();
+    if (auto* own = self.GetComponent<Collider>())
         Destroy(*own);
+    if (effect && !celebrated_)
+        GetWorld().Instantiate(*effect.Get(), self.Position(), Quat::Identity());
+    celebrated_ = true;
 }
 
 CF_REGISTER_COMPONENT(FinishZone)

@@ -48,7 +48,8 @@ void ParticleEmitter::Play() {
 
 void ParticleEmitter::Emit(int count) {
     const Object& object = GetObject();
-    const Vec3 origin = object.Position(), up = Normalized(object.Up());
+    const Vec3 origin = localSpace ? Vec3{} : object.Position();
+    const Vec3 up = localSpace ? Vec3::Up() : Normalized(object.Up());
     Vec3 u, w;
     Across(up, &u, &w);
     const float lowestCos = std::cos(std::clamp(spread, 0.0f, 180.0f) * kDegToRad);
@@ -63,8 +64,21 @@ void ParticleEmitter::Emit(int count) {
         p.position = origin + direction * (radius * std::cbrt(random_.Range(0.0f, 1.0f)));
         p.velocity = direction * random_.Range(speed.x, speed.y);
         p.lifetime = std::max(random_.Range(lifetime.x, lifetime.y), kShortestLife);
+        if (!colors.empty())
+            p.tint = colors[static_cast<std::size_t>(random_.Range(0, static_cast<int>(colors.size())))];
+        if (spin.x != 0 || spin.y != 0)
+            Tumble(p);
         particles_.push_back(p);
     }
+}
+
+// A random axis (uniform over the sphere), rate and starting angle.
+void ParticleEmitter::Tumble(Particle& p) {
+    const float z = random_.Range(-1.0f, 1.0f), turn = random_.Range(0.0f, 2 * kPi);
+    const float across = std::sqrt(std::max(0.0f, 1 - z * z));
+    p.spinAxis = {across * std::cos(turn), across * std::sin(turn), z};
+    p.spinRate = random_.Range(spin.x, spin.y);
+    p.angle = random_.Range(0.0f, 360.0f);
 }
 
 void ParticleEmitter::OnFrame() {
@@ -91,6 +105,7 @@ void ParticleEmitter::Advance(float dt) {
         p.age += dt;
         p.velocity = (p.velocity + pull) * keep;
         p.position += p.velocity * dt;
+        p.angle = std::fmod(p.angle + p.spinRate * dt, 360.0f);
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 }
@@ -101,7 +116,19 @@ float ParticleEmitter::SizeOf(const Particle& p) const {
 }
 
 Color ParticleEmitter::ColorOf(const Particle& p) const {
-    return Lerp(startColor, endColor, std::clamp(p.age / p.lifetime, 0.0f, 1.0f));
+    const Color blend = Lerp(startColor, endColor, std::clamp(p.age / p.lifetime, 0.0f, 1.0f));
+    return {blend.r * p.tint.r, blend.g * p.tint.g, blend.b * p.tint.b, blend.a * p.tint.a};
+}
+
+Mat4 ParticleEmitter::Placement(const Particle& p, Quat cameraRotation) const {
+    const Object& object = GetObject();
+    Quat turn = Quat::Identity();
+    if (mesh == Primitive::Quad)
+        turn = localSpace ? Inverse(object.Rotation()) * cameraRotation : cameraRotation;
+    if (p.spinRate != 0 || p.angle != 0)
+        turn = turn * Quat::AngleAxis(p.angle, p.spinAxis);
+    const Mat4 local = Mat4::TRS(p.position, turn, Vec3::One() * SizeOf(p));
+    return localSpace ? object.LocalToWorld() * local : local;
 }
 
 void ParticleEmitter::Describe(TypeBuilder<ParticleEmitter>& t) {
@@ -119,6 +146,9 @@ void ParticleEmitter::Describe(TypeBuilder<ParticleEmitter>& t) {
         .Field("endSize", &ParticleEmitter::endSize, {0, 100})
         .Field("startColor", &ParticleEmitter::startColor, {0, 1})
         .Field("endColor", &ParticleEmitter::endColor, {0, 1})
+        .Field("colors", &ParticleEmitter::colors, {0, 1})
+        .Field("spin", &ParticleEmitter::spin, {-100000, 100000})
+        .Field("localSpace", &ParticleEmitter::localSpace)
         .Field("mesh", &ParticleEmitter::mesh)
         .Field("maxParticles", &ParticleEmitter::maxParticles, {0, 100000})
         .Field("seed", &ParticleEmitter::seed, {-2147483648.0, 2147483647.0})

@@ -3,8 +3,15 @@
 // emitter's position (within `radius` of it) in a cone of half-angle `spread` degrees around the
 // object's up axis, fly under `gravity` times the world's pull (9.81 m/s^2 down) and `drag`, and
 // change size and colour (alpha included) linearly over their life. Each is drawn as an instance of a
-// built-in mesh; a Quad is turned to face the camera. Particles live in world space: a moving
-// emitter leaves them behind.
+// built-in mesh; a Quad is turned to face the camera. Particles live in world space, and a moving
+// emitter leaves them behind, unless `localSpace` is set: then positions, the cone and gravity are
+// in the object's own frame, and the particles move, turn and scale with it (an effect carried by
+// the camera stays on screen).
+//
+// With `colors`, each particle takes one of them at random and its colour over life is that colour
+// times the start-to-end blend (white to clear alpha fades them all out). With `spin`, each particle
+// tumbles about an axis of its own at a rate drawn from that range in degrees a second, from a random
+// angle: paper bits that flutter, showing their face and then their edge.
 //
 //   {"type": "ParticleEmitter", "burst": 24, "rate": 0, "duration": 0.5, "lifetime": [0.4, 0.8],
 //    "speed": [2, 5], "spread": 35, "gravity": 1, "drag": 0.5, "startSize": 0.15, "endSize": 0.02,
@@ -35,6 +42,10 @@ struct Particle {
     Vec3 velocity;
     float age = 0;       // seconds since it was emitted
     float lifetime = 1;  // seconds it lives
+    Color tint = Color::White();  // its colour from `colors`
+    Vec3 spinAxis = Vec3::Up();
+    float spinRate = 0;  // degrees a second
+    float angle = 0;     // degrees turned about spinAxis
 };
 
 class ParticleEmitter : public Component {
@@ -51,6 +62,9 @@ public:
     float drag = 0;
     float startSize = 0.1f, endSize = 0.1f;
     Color startColor = Color::White(), endColor = Color::White();
+    std::vector<Color> colors;  // a palette; empty: every particle white before the blend
+    Vec2 spin{0, 0};            // tumbling rate in degrees a second, between these two
+    bool localSpace = false;
     Primitive mesh = Primitive::Sphere;
     int maxParticles = 256;
     int seed = 0;
@@ -67,6 +81,9 @@ public:
     // A particle's size and colour at its age.
     float SizeOf(const Particle& p) const;
     Color ColorOf(const Particle& p) const;
+    // Where a particle is drawn in the world: its position, its turn (a Quad faces a camera turned
+    // by `cameraRotation` before it tumbles) and its size, through the object's frame in local space.
+    Mat4 Placement(const Particle& p, Quat cameraRotation) const;
 
     static void Describe(TypeBuilder<ParticleEmitter>& t);
 
@@ -79,6 +96,7 @@ protected:
 
 private:
     void Emit(int count);
+    void Tumble(Particle& p);
     void Advance(float dt);
 
     std::vector<Particle> particles_;

@@ -321,14 +321,11 @@ void Renderer::BuildMeshes(const Camera& camera, float height, const ShadowFrust
     // Particles: a Quad turns to face the camera, round meshes keep the unit shape.
     const Quat facing = camera.GetObject().Rotation();
     for (ParticleEmitter* emitter : emitters_) {
-        const Primitive mesh = emitter->mesh;
-        const Quat turn = mesh == Primitive::Quad ? facing : Quat::Identity();
         for (const Particle& p : emitter->Particles()) {
-            const float size = emitter->SizeOf(p);
             const Color color = emitter->ColorOf(p);
-            if (size <= 0 || color.a <= 0)
+            if (emitter->SizeOf(p) <= 0 || color.a <= 0)
                 continue;
-            addUnit(mesh, Mat4::TRS(p.position, turn, Vec3::One() * size), color, false);
+            addUnit(emitter->mesh, emitter->Placement(p, facing), color, false);
         }
     }
     batches_->Finish(frame_->meshes);

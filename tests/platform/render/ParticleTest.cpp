@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/core/Random.h"
 #include "platform/data/Assets.h"
@@ -135,6 +137,88 @@ TEST(Particles, EmittersRepeatExactlyAndLeaveTheGameNumbersAlone) {
     EXPECT_EQ(first.first, again.first);
     EXPECT_NE(first.first, other.first);
     EXPECT_EQ(first.second, untouched);
+}
+
+TEST(Particles, APaletteColoursEachParticleAndTheBlendFadesThemAll) {
+    const std::vector<Color> palette{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    World world;
+    ParticleEmitter& emitter = AddEmitter(world, Quat::Identity(), [&](ParticleEmitter& e) {
+        e.burst = 90;
+        e.lifetime = {2, 2};
+        e.colors = palette;
+        e.startColor = {1, 1, 1, 1};
+        e.endColor = {1, 1, 1, 0};
+    });
+    std::vector<int> seen(palette.size());
+    for (int frame = 0; frame < 60; ++frame) world.Frame(kDt);
+    for (const Particle& p : emitter.Particles()) {
+        const auto match = std::find(palette.begin(), palette.end(), p.tint);
+        ASSERT_NE(match, palette.end());
+        ++seen[static_cast<std::size_t>(match - palette.begin())];
+        const Color c = emitter.ColorOf(p);
+        EXPECT_NEAR(c.a, 0.5f, 1e-3f);
+        EXPECT_NEAR(c.r + c.g + c.b, 1, 1e-5f);  // its own hue, untouched by the white blend
+    }
+    for (int n : seen) EXPECT_GT(n, 15);
+}
+
+// Tumbling: each particle turns at its own rate about its own axis, and a turning Quad shows its
+// face, then its edge, to the camera.
+TEST(Particles, SpinTumblesEachParticleAtARateInItsRange) {
+    World world;
+    ParticleEmitter& emitter = AddEmitter(world, Quat::Identity(), [](ParticleEmitter& e) {
+        e.burst = 50;
+        e.lifetime = {5, 5};
+        e.spin = {180, 360};
+        e.mesh = Primitive::Quad;
+    });
+    std::vector<float> before;
+    for (const Particle& p : emitter.Particles()) {
+        EXPECT_GE(p.spinRate, 180);
+        EXPECT_LE(p.spinRate, 360);
+        EXPECT_NEAR(Length(p.spinAxis), 1, 1e-4f);
+        before.push_back(p.angle);
+    }
+    world.Frame(0.1f);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const Particle& p = emitter.Particles()[i];
+        EXPECT_NEAR(std::fmod(before[i] + p.spinRate * 0.1f, 360.0f), p.angle, 1e-2f);
+    }
+    // The face of a Quad turning about the up axis over a whole turn: towards the camera (which looks
+    // along +Z), edge on, away.
+    Particle p = emitter.Particles().front();
+    p.spinAxis = Vec3::Up();
+    float least = 1, most = 0;
+    for (int step = 0; step < 36; ++step) {
+        p.angle = static_cast<float>(step) * 10;
+        const Mat4 m = emitter.Placement(p, Quat::Identity());
+        const float facing = std::fabs(Normalized(Vec3{m.m[8], m.m[9], m.m[10]}).z);
+        least = std::min(least, facing);
+        most = std::max(most, facing);
+    }
+    EXPECT_LT(least, 0.01f);
+    EXPECT_GT(most, 0.99f);
+}
+
+TEST(Particles, LocalSpaceParticlesMoveAndScaleWithTheirObject) {
+    for (bool local : {false, true}) {
+        SCOPED_TRACE(local);
+        World world;
+        ParticleEmitter& emitter = AddEmitter(world, Quat::Identity(), [&](ParticleEmitter& e) {
+            e.burst = 1;
+            e.speed = {0, 0};
+            e.gravity = 0;
+            e.lifetime = {5, 5};
+            e.localSpace = local;
+        });
+        Object& object = emitter.GetObject();
+        object.SetPosition({11, 2, 3});
+        object.SetLocalScale({2, 2, 2});
+        world.Frame(kDt);
+        const Mat4 m = emitter.Placement(emitter.Particles().front(), Quat::Identity());
+        EXPECT_NEAR(m.m[12], local ? 11.0f : 1.0f, 1e-4f);
+        EXPECT_NEAR(m.m[0], local ? 0.2f : 0.1f, 1e-4f);
+    }
 }
 
 // The resource that splash surfaces leave: water where it was made, gone once it has fallen.
