@@ -40,8 +40,8 @@ namespace cf {
 struct Particle {
     Vec3 position;
     Vec3 velocity;
-    float age = 0;       // seconds since it was emitted
-    float lifetime = 1;  // seconds it lives
+    float age = 0;                // seconds since it was emitted
+    float lifetime = 1;           // seconds it lives
     Color tint = Color::White();  // its colour from `colors`
     Vec3 spinAxis = Vec3::Up();
     float spinRate = 0;  // degrees a second

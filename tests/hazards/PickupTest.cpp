@@ -9,7 +9,9 @@
 #include "platform/core/Random.h"
 #include "platform/data/Assets.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/render/TextMesh.h"
 #include "support/CrowdScene.h"
 
@@ -88,12 +90,21 @@ TEST_F(PickupTest, AFlagZoneFirstLeavesTheWinFlagSoALaterRealZoneStartsNothing) 
     EXPECT_EQ(flag.GetObject().GetComponent<Collider>(), nullptr) << "a zone acts once";
 }
 
-TEST_F(PickupTest, ARealZoneReachedByAMemberWins) {
+// The zone's effect plays once where the zone is, for the first member only.
+TEST_F(PickupTest, ARealZoneReachedByAMemberWinsAndCelebratesOnce) {
     FinishZone& real = Zone(true);
+    real.effect = Assets::LoadTemplate("templates/WinBurst.json").value;
+    real.GetObject().SetPosition({0, 1, 0});
     real.OnTriggerEnter(AnyColliderOf(scene.Person("Loose", {5, 10, 0})));
     EXPECT_FALSE(PeopleControlManager::win);
+    EXPECT_EQ(Count("WinBurst"), 0);
+    GuyScript& second = scene.Person("Second", {2, 10, 0});
+    second.TryFix(player);
     real.OnTriggerEnter(AnyColliderOf(player));
+    real.OnTriggerEnter(AnyColliderOf(second));  // in the same step, before the collider goes
     EXPECT_TRUE(PeopleControlManager::win);
+    EXPECT_EQ(Count("WinBurst"), 1);
+    EXPECT_EQ(scene.world.Find("WinBurst")->Position(), Vec3(0, 1, 0));
     scene.Frames(40);
     EXPECT_TRUE(scene.canvas->winPanel->ActiveSelf());
 }
@@ -117,6 +128,25 @@ TEST_F(PickupTest, PlusOneFadesInHoldsOpaqueAtFullScaleAndGoesAfterAlphaFiveHund
     EXPECT_FLOAT_EQ(seen.back().first, 0.05f);
     EXPECT_NEAR(seen.back().second, 0.81f, 1e-5f);
     for (auto s = opaque; s != seen.end(); ++s) EXPECT_GT(s->first, 0) << "never invisible on the way out";
+}
+
+// The effects are drawn particles only: no body or collider that could touch the game, and each
+// copy is gone once its particles are.
+TEST_F(PickupTest, FeedbackEffectsHoldNoBodiesAndRemoveThemselves) {
+    for (const char* name : {"CoinEffect", "WinBurst", "WinEffect", "PlusOne"}) {
+        SCOPED_TRACE(name);
+        Template effect = Assets::LoadTemplate(std::string("templates/") + name + ".json").value;
+        ASSERT_TRUE(effect);
+        Object& copy = scene.world.Instantiate(*effect.Get(), Vec3{0, 5, 0}, Quat::Identity());
+        EXPECT_TRUE(copy.GetComponentsInChildren<Collider>().empty());
+        EXPECT_TRUE(copy.GetComponentsInChildren<RigidBody>().empty());
+        std::size_t particles = 0;
+        for (ParticleEmitter* emitter : copy.GetComponentsInChildren<ParticleEmitter>())
+            particles += emitter->Particles().size();
+        EXPECT_GT(particles, 10u);
+        scene.Frames(8 * 60);
+        EXPECT_EQ(Count(name), 0);
+    }
 }
 
 TEST_F(PickupTest, ADancerKeepsItsProportions) {
