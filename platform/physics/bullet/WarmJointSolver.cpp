@@ -68,6 +68,15 @@ void WarmJointSolver::convertJoints(btTypedConstraint** constraints, int numCons
     }
 }
 
+btScalar WarmJointSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                               btPersistentManifold** manifolds, int numManifolds,
+                                               btTypedConstraint** /*constraints*/, int /*numConstraints*/,
+                                               const btContactSolverInfo& infoGlobal,
+                                               btIDebugDraw* debugDrawer) {
+    return btSequentialImpulseConstraintSolver::solveSingleIteration(
+        iteration, bodies, numBodies, manifolds, numManifolds, nullptr, 0, infoGlobal, debugDrawer);
+}
+
 btScalar WarmJointSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
                                                         const btContactSolverInfo& infoGlobal) {
     for (int i = 0; i < numConstraints_; ++i) {

@@ -8,6 +8,10 @@
 // one (as Bullet already does for contacts). A joint whose row count changed since the last solve
 // (a limit became active or inactive) starts that solve cold.
 //
+// Joints are solved through their rows only: none of the constraints used has Bullet's obsolete
+// per-iteration joint solve, so this solver does not make that call for every joint in every
+// iteration.
+//
 // Only for single-threaded use. The cache is keyed by the constraint's user constraint id, which
 // this solver assigns; callers must not use that id themselves.
 
@@ -26,6 +30,10 @@ public:
 protected:
     void convertJoints(btTypedConstraint** constraints, int numConstraints,
                        const btContactSolverInfo& infoGlobal) override;
+    btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                  btPersistentManifold** manifolds, int numManifolds,
+                                  btTypedConstraint** constraints, int numConstraints,
+                                  const btContactSolverInfo& infoGlobal, btIDebugDraw* debugDrawer) override;
     btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
                                            const btContactSolverInfo& infoGlobal) override;
 
