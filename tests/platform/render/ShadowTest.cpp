@@ -1,5 +1,6 @@
 // The light's shadow as drawn: a box in front of a wall darkens the spot of the wall behind it
 // toward the light, and nothing else; switched off in the renderer or on the light, it is gone.
+// Particles stay out of it.
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,24 @@ TEST_F(ShadowTest, StrengthSetsHowMuchLightTheShadowTakes) {
         EXPECT_NEAR(dark.r, lit.r - c.darkness * (lit.r - ambient), 0.04f);
         EXPECT_EQ(renderer().LastStats().shadowCasters > 0, c.strength > 0);
     }
+}
+
+TEST_F(ShadowTest, ParticlesNeitherCastNorTakeShadows) {
+    const Vec3 inShadow = BehindTheBox();
+    Object& effect = world_.CreateObject("Effect");
+    effect.SetPosition(inShadow - Vec3{0, 0, 0.6f});
+    effect.AddComponentWith<ParticleEmitter>([](ParticleEmitter& e) {
+        e.burst = 1;
+        e.speed = {0, 0};
+        e.lifetime = {10, 10};
+        e.gravity = 0;
+        e.startSize = e.endSize = 0.5f;
+        e.mesh = Primitive::Box;
+    });
+    const Image image = Render();
+    EXPECT_EQ(renderer().LastStats().shadowCasters, 2);  // the wall and the box
+    // In the box's shadow, but white in the full light: about 0.27 + 0.84 of white.
+    EXPECT_GT(PixelAt(image, inShadow - Vec3{0, 0, 0.9f}).r, 0.9f);
 }
 
 }  // namespace
