@@ -172,6 +172,10 @@ void Renderer::SetTarget(int framebufferWidth, int framebufferHeight, Rect view)
     targetView_ = view;
 }
 
+void Renderer::SetShadowMapSize(int texels) {
+    shadowMapSize_ = std::clamp(texels, 256, 4096);
+}
+
 void Renderer::ClearTarget() {
     targetWidth_ = targetHeight_ = 0;
 }
@@ -233,11 +237,11 @@ void Renderer::BuildScene(float width, float height) {
         const Object& eye = camera->GetObject();
         ViewVolume view{eye.Position(), eye.Rotation(),   camera->fieldOfView,
                         width / height, camera->nearClip, std::min(camera->farClip, light->shadowDistance)};
-        shadow = ShadowFrustum::Fit(view, direction, kShadowMapSize);
+        shadow = ShadowFrustum::Fit(view, direction, shadowMapSize_);
         frame.shadow.viewProjection = shadow->viewProjection;
         frame.shadow.strength = light->shadowStrength;
         frame.shadow.texelSize = shadow->texelSize;
-        frame.shadow.mapSize = kShadowMapSize;
+        frame.shadow.mapSize = shadowMapSize_;
     }
     BuildMeshes(*camera, height, shadow ? &*shadow : nullptr);
     BuildTexts(*camera, width / height);

@@ -89,9 +89,6 @@ public:
         int shadowCasters = 0;  // meshes drawn into the shadow map
     };
 
-    // Texels along each side of the light's shadow map.
-    static constexpr int kShadowMapSize = 2048;
-
     explicit Renderer(World& world);
     ~Renderer() override;
 
@@ -118,6 +115,10 @@ public:
     // applies). Off, no shadow map is drawn.
     void SetShadows(bool on) { shadows_ = on; }
     bool Shadows() const { return shadows_; }
+    // Texels along each side of the shadow map (2048 unless set), kept within 256 to 4096: fewer
+    // cost less to draw and give blurrier edges.
+    void SetShadowMapSize(int texels);
+    int ShadowMapSize() const { return shadowMapSize_; }
 
     // ---- 2D pass ----
     void DrawQuad(const ScreenQuad& quad);
@@ -174,6 +175,7 @@ private:
     int targetWidth_ = 0, targetHeight_ = 0;
     Rect targetView_;
     bool shadows_ = true;
+    int shadowMapSize_ = 2048;
     Stats stats_;
 };
 
