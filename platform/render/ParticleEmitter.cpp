@@ -105,6 +105,7 @@ void ParticleEmitter::Advance(float dt) {
         p.age += dt;
         p.velocity = (p.velocity + pull) * keep;
         p.position += p.velocity * dt;
+        p.position.x += flutter * std::sin(p.angle * kDegToRad) * dt;
         p.angle = std::fmod(p.angle + p.spinRate * dt, 360.0f);
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
@@ -148,6 +149,7 @@ void ParticleEmitter::Describe(TypeBuilder<ParticleEmitter>& t) {
         .Field("endColor", &ParticleEmitter::endColor, {0, 1})
         .Field("colors", &ParticleEmitter::colors, {0, 1})
         .Field("spin", &ParticleEmitter::spin, {-100000, 100000})
+        .Field("flutter", &ParticleEmitter::flutter, {0, 1000})
         .Field("localSpace", &ParticleEmitter::localSpace)
         .Field("mesh", &ParticleEmitter::mesh)
         .Field("maxParticles", &ParticleEmitter::maxParticles, {0, 100000})

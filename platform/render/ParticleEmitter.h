@@ -11,7 +11,9 @@
 // With `colors`, each particle takes one of them at random and its colour over life is that colour
 // times the start-to-end blend (white to clear alpha fades them all out). With `spin`, each particle
 // tumbles about an axis of its own at a rate drawn from that range in degrees a second, from a random
-// angle: paper bits that flutter, showing their face and then their edge.
+// angle: paper bits that flutter, showing their face and then their edge. With `flutter` as well, a
+// tumbling particle also sways from side to side (along the x axis, of the world or of the object in
+// local space) at up to that speed in units a second, once each way per turn, as falling paper does.
 //
 //   {"type": "ParticleEmitter", "burst": 24, "rate": 0, "duration": 0.5, "lifetime": [0.4, 0.8],
 //    "speed": [2, 5], "spread": 35, "gravity": 1, "drag": 0.5, "startSize": 0.15, "endSize": 0.02,
@@ -64,6 +66,7 @@ public:
     Color startColor = Color::White(), endColor = Color::White();
     std::vector<Color> colors;  // a palette; empty: every particle white before the blend
     Vec2 spin{0, 0};            // tumbling rate in degrees a second, between these two
+    float flutter = 0;          // sideways sway of a tumbling particle, units a second at most
     bool localSpace = false;
     Primitive mesh = Primitive::Sphere;
     int maxParticles = 256;

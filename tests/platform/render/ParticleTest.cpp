@@ -200,6 +200,37 @@ TEST(Particles, SpinTumblesEachParticleAtARateInItsRange) {
     EXPECT_GT(most, 0.99f);
 }
 
+// Flutter: a tumbling bit swings to one side and back once per turn, within the sway's reach, while
+// one that does not tumble stays on its line.
+TEST(Particles, FlutterSwaysATumblingParticleToAndFroOncePerTurn) {
+    for (float rate : {0.0f, 360.0f}) {
+        SCOPED_TRACE(rate);
+        World world;
+        ParticleEmitter& emitter = AddEmitter(world, Quat::Identity(), [&](ParticleEmitter& e) {
+            e.burst = 1;
+            e.speed = {0, 0};
+            e.gravity = 0;
+            e.lifetime = {5, 5};
+            e.spin = {rate, rate};
+            e.flutter = 2;
+        });
+        const float startX = emitter.Particles().front().position.x;
+        float widest = 0;
+        for (int frame = 0; frame < 60; ++frame) {  // one second: one turn at 360 degrees a second
+            world.Frame(kDt);
+            widest = std::max(widest, std::fabs(emitter.Particles().front().position.x - startX));
+        }
+        if (rate == 0) {
+            EXPECT_EQ(widest, 0);
+            continue;
+        }
+        const float back = std::fabs(emitter.Particles().front().position.x - startX);
+        EXPECT_GT(widest, 0.1f);
+        EXPECT_LE(widest, 2 * 2 / (2 * kPi) + 0.01f);  // 2 x amplitude / angular rate
+        EXPECT_LT(back, 0.03f);
+    }
+}
+
 TEST(Particles, LocalSpaceParticlesMoveAndScaleWithTheirObject) {
     for (bool local : {false, true}) {
         SCOPED_TRACE(local);
