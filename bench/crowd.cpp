@@ -7,9 +7,14 @@
 // directly (no component runs, nothing is synced or reported): raw Bullet on the same bodies,
 // constraints and contacts, a moment later. Their ratio is what the game and the layer add.
 // Printed per N: mean and 99th-percentile milliseconds per step of each, their ratio, and the worst
-// hand-link gap after each game step (median and maximum over the run).
+// hand-link gap after each game step (median and maximum over the run). Bodies never sleep.
 //
-//   bench_crowd [--n 10,50,100,200] [--steps 500] [--warmup 20]
+// With --idle K, K free people lie on ledges beside the field of pegs, out of the chain's way, as
+// the free people of a level wait for the chain; they are given --warmup steps to settle, and each
+// N is run twice, first with every body kept awake and then with sleeping allowed, to show what
+// people lying still cost. The "asleep" column counts the bodies asleep at the end.
+//
+//   bench_crowd [--n 10,50,100,200] [--steps 500] [--warmup 20] [--idle K]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -47,7 +52,7 @@ public:
 
 struct Figures {
     double meanMs = 0, p99Ms = 0, rawMeanMs = 0, rawP99Ms = 0, gapMedian = 0, gapMax = 0;
-    std::size_t members = 0;
+    std::size_t members = 0, asleep = 0;
 };
 
 // The scene objects the crowd controller needs, and the pegs and floor of the benchmark scene.
@@ -104,6 +109,23 @@ std::vector<GuyScript*> SpawnChain(World& world, const Object& person, int n) {
     return people;
 }
 
+// Five people to a ledge, 2 m apart, standing as a level places them (they slump where they
+// stand), on ledges 3 m apart to the right of the pegs (which end at x = 9.8).
+void SpawnIdle(World& world, const Object& person, int count) {
+    constexpr int kPerLedge = 5;
+    const Quat facingLeft = Quat::LookRotation({-1, 0, 0});
+    for (int ledge = 0; ledge * kPerLedge < count; ++ledge) {
+        const float top = 3.0f * static_cast<float>(ledge + 1);
+        Object& box = world.CreateObject("Ledge");
+        box.SetPosition({16, top - 0.25f, 0});
+        box.AddComponentWith<BoxCollider>([](BoxCollider& b) { b.size = {11, 0.5f, 3}; });
+        for (int k = 0; k < kPerLedge && ledge * kPerLedge + k < count; ++k) {
+            Vec3 at{12 + 2.0f * static_cast<float>(k), top + 0.05f, 0};
+            world.Instantiate(person, at, facingLeft);
+        }
+    }
+}
+
 float WorstLinkGap(const std::vector<GuyScript*>& people) {
     float worst = 0;
     for (GuyScript* guy : people)
@@ -119,8 +141,10 @@ float WorstLinkGap(const std::vector<GuyScript*>& people) {
 // One copy of the scene: the stage, the chain and its controller.
 class CrowdChain {
 public:
-    CrowdChain(const Object& person, int n) {
+    CrowdChain(const Object& person, int n, int idle, bool sleep) {
+        world_.Get<Physics>().SetSleepAllowed(sleep);
         BuildStage(world_);
+        SpawnIdle(world_, person, idle);
         people_ = SpawnChain(world_, person, n);
         Object& holder = world_.CreateObject("PeopleControlManager");
         crowd_ = &holder.AddComponentWith<PeopleControlManager>(
@@ -143,6 +167,11 @@ public:
     }
     float WorstGap() const { return WorstLinkGap(people_); }
     std::size_t Members() const { return crowd_->guys.size(); }
+    std::size_t Asleep() {
+        std::vector<RigidBody*> bodies = world_.Get<Physics>().AllBodies();
+        return static_cast<std::size_t>(
+            std::count_if(bodies.begin(), bodies.end(), [](RigidBody* b) { return b->IsSleeping(); }));
+    }
 
 private:
     World world_;
@@ -150,9 +179,9 @@ private:
     PeopleControlManager* crowd_ = nullptr;
 };
 
-Figures Run(const Object& person, int n, int warmup, int steps) {
+Figures Run(const Object& person, int n, int warmup, int steps, int idle, bool sleep) {
     PeopleControlManager::camChase = false;  // the chain counts as released: the mass spread runs
-    CrowdChain chain(person, n);
+    CrowdChain chain(person, n, idle, sleep);
     auto sink = std::make_shared<DiscardSink>();
     auto handle = Log::AddSink(sink);
     for (int i = 0; i < warmup; ++i) chain.Step(false);
@@ -175,6 +204,7 @@ Figures Run(const Object& person, int n, int warmup, int steps) {
     f.gapMedian = bench::Percentile(gaps, 0.5);
     f.gapMax = bench::Percentile(gaps, 1.0);
     f.members = chain.Members();
+    f.asleep = chain.Asleep();
     return f;
 }
 
@@ -182,7 +212,7 @@ Figures Run(const Object& person, int n, int warmup, int steps) {
 
 int main(int argc, char** argv) {
     std::vector<int> sizes{10, 50, 100, 200};
-    int steps = 500, warmup = 20;
+    int steps = 500, warmup = 20, idle = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--n"))
             sizes = bench::ParseList(argv[i + 1]);
@@ -190,17 +220,28 @@ int main(int argc, char** argv) {
             steps = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--warmup"))
             warmup = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--idle"))
+            idle = std::atoi(argv[i + 1]);
     }
     Loaded<Template> person = Assets::LoadTemplate("templates/Person.json");
     if (!person) {
         std::fprintf(stderr, "%s\n", person.error.c_str());
         return 1;
     }
-    std::printf("%5s %8s %9s %8s %9s %8s %6s %11s %11s\n", "N", "members", "game ms", "p99", "raw ms", "p99",
-                "ratio", "gap med cm", "gap max cm");
+    std::printf("%5s %5s %6s %8s %9s %8s %9s %8s %6s %11s %11s\n", "N", "idle", "sleep", "members", "game ms",
+                "p99", "raw ms", "p99", "ratio", "gap med cm", "gap max cm");
+    std::vector<bool> modes{false};
+    if (idle > 0)
+        modes.push_back(true);
     for (int n : sizes) {
-        Figures f = Run(*person.value.Get(), n, warmup, steps);
-        std::printf("%5d %8zu %9.2f %8.2f %9.2f %8.2f %6.2f %11.1f %11.1f\n", n, f.members, f.meanMs, f.p99Ms,
-                    f.rawMeanMs, f.rawP99Ms, f.meanMs / f.rawMeanMs, 100 * f.gapMedian, 100 * f.gapMax);
+        for (bool sleep : modes) {
+            Figures f = Run(*person.value.Get(), n, warmup, steps, idle, sleep);
+            std::printf("%5d %5d %6s %8zu %9.2f %8.2f %9.2f %8.2f %6.2f %11.1f %11.1f", n, idle, sleep ? "on" : "off",
+                        f.members, f.meanMs, f.p99Ms, f.rawMeanMs, f.rawP99Ms, f.meanMs / f.rawMeanMs,
+                        100 * f.gapMedian, 100 * f.gapMax);
+            if (sleep)
+                std::printf("   asleep: %zu", f.asleep);
+            std::printf("\n");
+        }
     }
 }

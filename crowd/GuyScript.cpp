@@ -110,13 +110,18 @@ void GuyScript::DieAct() {
     DrawWith(dieMat);
 }
 
-// Sideways speed stays within 2 m/s; the chain is steered, not flung.
+// Sideways speed stays within 2 m/s; the chain is steered, not flung. A speed within the limit is
+// left alone, so that a person lying still is not disturbed.
 void GuyScript::OnPhysicsStep() {
-    if (!rb)
+    RigidBody* body = rb.Get();
+    if (!body)
         return;
-    Vec3 v = rb->Velocity();
-    v.x = std::clamp(v.x, -2.0f, 2.0f);
-    rb->SetVelocity(v);
+    Vec3 v = body->Velocity();
+    const float x = std::clamp(v.x, -2.0f, 2.0f);
+    if (x == v.x)
+        return;
+    v.x = x;
+    body->SetVelocity(v);
 }
 
 // ---- linking ----

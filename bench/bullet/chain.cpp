@@ -210,6 +210,7 @@ public:
         Physics& physics = world_.Get<Physics>();
         physics.SetSubsteps(settings.substeps);
         physics.SetIterations(settings.iterations);
+        physics.SetSleepAllowed(false);  // the benchmark scene never sleeps
         material_->dynamicFriction = material_->staticFriction = kFriction;
         material_->bounciness = 0;
         Object& floor = world_.CreateObject("Floor");

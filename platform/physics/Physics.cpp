@@ -34,6 +34,14 @@ void Physics::SetGravity(Vec3 gravity) {
     backend_->SetGravity(gravity);
 }
 
+bool Physics::SleepAllowed() const {
+    return backend_->SleepAllowed();
+}
+
+void Physics::SetSleepAllowed(bool allowed) {
+    backend_->SetSleepAllowed(allowed);
+}
+
 float Physics::StepLength() const {
     return world_.FixedStep();
 }

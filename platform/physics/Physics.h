@@ -48,6 +48,9 @@ public:
     void SetIterations(int iterations);
     Vec3 Gravity() const;
     void SetGravity(Vec3 gravity);
+    // Whether bodies that lie still fall asleep (RigidBody.h); on by default. Off wakes them all.
+    bool SleepAllowed() const;
+    void SetSleepAllowed(bool allowed);
 
     // The length of the physics step being run (valid in physics-step hooks and contact hooks).
     float StepLength() const;

@@ -168,6 +168,15 @@ Vec3 RigidBody::WorldCenterOfMass() const {
     return state_->body ? Backend(*this).CenterOfMass(*state_) : GetObject().Position();
 }
 
+bool RigidBody::IsSleeping() const {
+    return state_->body && Backend(*this).Asleep(*state_);
+}
+
+void RigidBody::WakeUp() {
+    if (state_->body)
+        Backend(*this).WakeUp(*state_);
+}
+
 void RigidBody::MovePosition(Vec3 position) {
     if (!Accept(*state_, "MovePosition", position) || !state_->body)
         return;

@@ -54,7 +54,13 @@ struct FieldCodec<Freeze> {
 // moves its body at the start of the next step (a dynamic body keeps its velocity). A kinematic body
 // follows its object, or MovePosition / MoveRotation: either way it moves during the step at the
 // speed that takes it from its last pose to the new one, so that a blade that a component spins or
-// slides hits the limbs in its way instead of appearing inside them. Bodies never sleep.
+// slides hits the limbs in its way instead of appearing inside them.
+//
+// A dynamic body that lies still for a second falls asleep together with the bodies it is joined
+// to or touches (platform/physics/bullet/Sleep.h): it costs nearly nothing until an awake body or a
+// moving kinematic one touches it, or a call below disturbs it (a force, torque, explosion or new
+// velocity, a move, a change of mass, kinematic flag, gravity or frozen axes, a joint made or
+// broken, its object moved by the game). Physics::SetSleepAllowed(false) keeps every body awake.
 //
 // Mass, inertia and centre of mass come from the solid colliders (mass shared by volume); a body
 // with none is a ball of half a metre. Drag takes 1 / (1 + drag * h) of the velocity over a step of
@@ -83,6 +89,9 @@ public:
     void SetConstraints(Freeze freeze);
     // The world position of the centre of mass (the object's position plus its rotated offset).
     Vec3 WorldCenterOfMass() const;
+    bool IsSleeping() const;
+    // Wakes the body and those it sleeps with; an awake body stays awake for a full second more.
+    void WakeUp();
 
     // Kinematic moves, for bodies that scripts drive: the body reaches the pose by the end of the
     // current or next physics step, pushing dynamic bodies on its way at the speed of the move. A

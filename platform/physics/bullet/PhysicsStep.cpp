@@ -13,6 +13,7 @@
 #include "platform/physics/bullet/Convert.h"
 #include "platform/physics/bullet/PhysicsWorld.h"
 #include "platform/physics/bullet/Pose.h"
+#include "platform/physics/bullet/Sleep.h"
 #include "platform/physics/bullet/SubstepWorld.h"
 #include "platform/physics/bullet/WorldHooks.h"
 
@@ -78,6 +79,7 @@ void PhysicsWorld::Step(float step) {
         return;
     SyncIn(step);
     dynamics_->Step(step, substeps_, hooks_.get());
+    sleep_->Update(bodies_, joints_, dynamics_->TouchingManifolds(), step);
     SyncOut();
     contacts_->Report(dynamics_->TouchingManifolds());
 }
@@ -90,14 +92,14 @@ void PhysicsWorld::SyncIn(float step) {
     PollColliders();
     for (BodyState* body : bodies_) SyncBody(*body, step);
     for (ColliderState* collider : colliders_)
-        if (collider->object && collider->body)
+        if (collider->object && collider->body && !Sleep::Asleep(*collider->body))
             PlaceOwnObject(*collider);
     for (JointState* joint : joints_) {
         if (joint->owner->DestroyRequested()) {
             Disconnect(*joint);  // a joint on its way out holds nothing from now on
         } else if (!joint->constraint) {
             TryConnect(*joint);
-        } else if (joint->softRanges) {
+        } else if (joint->softRanges && !Sleep::Asleep(*joint->bodyA)) {
             UpdateSoftRanges(*joint->constraint, joint->limits);
         }
     }
@@ -119,8 +121,10 @@ void PhysicsWorld::SyncBody(BodyState& state, float step) {
     }
     const Pose previous = state.seen;
     const bool moved = !SamePose(pose, previous);
-    if (moved)
+    if (moved) {
+        sleep_->Wake(state);
         Place(body, Compose(pose, state.com));
+    }
     state.seen = pose;
     if (state.owner->kinematic_) {
         body.setLinearVelocity(btVector3(0, 0, 0));
@@ -134,8 +138,10 @@ void PhysicsWorld::SyncBody(BodyState& state, float step) {
             state.movePosition = state.moveRotation = false;
             state.moving = true;
             MoveKinematic(body, Compose(pose, state.com), Compose(target, state.com), step);
+            WakeJoined(state);
         } else if (moved) {
             MoveKinematic(body, Compose(previous, state.com), Compose(pose, state.com), step);
+            WakeJoined(state);
         }
     }
     state.stepVelocity = ToVec3(body.getLinearVelocity());
@@ -164,6 +170,9 @@ void PhysicsWorld::SyncOut() {
         std::stable_sort(order.begin(), order.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [depth, body] : order) {
+        // A sleeping body has not moved; it is written back only when a parent's pose moved it.
+        if (Sleep::Asleep(*body) && SamePose(WorldPose(body->owner->GetObject()), body->seen))
+            continue;
         if (!body->owner->kinematic_)
             Recover(*body);
         WriteBack(*body);

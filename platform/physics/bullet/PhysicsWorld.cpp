@@ -18,6 +18,7 @@
 #include "platform/physics/bullet/Convert.h"
 #include "platform/physics/bullet/Pose.h"
 #include "platform/physics/bullet/Shapes.h"
+#include "platform/physics/bullet/Sleep.h"
 #include "platform/physics/bullet/SubstepWorld.h"
 #include "platform/physics/bullet/GridBroadphase.h"
 #include "platform/physics/bullet/WorldHooks.h"
@@ -90,6 +91,10 @@ void StepHooks::BeforeSubstep() {
     world_.BeforeSubstep();
 }
 
+void StepHooks::AfterCollision(const btAlignedObjectArray<btPersistentManifold*>& touching) {
+    world_.sleep_->WakeTouched(touching);
+}
+
 PhysicsWorld::PhysicsWorld(World& scene)
     : scene_(scene),
       configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
@@ -101,6 +106,7 @@ PhysicsWorld::PhysicsWorld(World& scene)
       filter_(std::make_unique<PairFilter>()),
       hooks_(std::make_unique<StepHooks>(*this)),
       contacts_(std::make_unique<ContactReporter>()),
+      sleep_(std::make_unique<Sleep>()),
       emptyShape_(std::make_unique<btEmptyShape>()) {
     gCalculateCombinedFrictionCallback = AverageFriction;
     gCalculateCombinedRestitutionCallback = AverageRestitution;
@@ -165,6 +171,38 @@ Vec3 PhysicsWorld::Gravity() const {
 
 void PhysicsWorld::SetGravity(Vec3 gravity) {
     dynamics_->setGravity(Bt(gravity));
+    sleep_->WakeAll();
+}
+
+bool PhysicsWorld::SleepAllowed() const {
+    return sleep_->Allowed();
+}
+
+void PhysicsWorld::SetSleepAllowed(bool allowed) {
+    sleep_->SetAllowed(allowed);
+}
+
+bool PhysicsWorld::Asleep(const BodyState& state) const {
+    return Sleep::Asleep(state);
+}
+
+void PhysicsWorld::WakeUp(BodyState& state) {
+    sleep_->Wake(state);
+}
+
+// Bodies joined to this one: a kinematic body that moves drags them along.
+void PhysicsWorld::WakeJoined(BodyState& state) {
+    for (JointState* joint : state.joints) {
+        sleep_->Wake(*joint->bodyA);
+        if (joint->bodyB)
+            sleep_->Wake(*joint->bodyB);
+    }
+}
+
+// Sleeping bodies whose bounds meet the object's: a static collider that appears, moves or goes.
+void PhysicsWorld::WakeAround(const btCollisionObject& object) {
+    if (const btBroadphaseProxy* proxy = object.getBroadphaseHandle())
+        sleep_->WakeWithin(*broadphase_, proxy->m_aabbMin, proxy->m_aabbMax);
 }
 
 std::vector<RigidBody*> PhysicsWorld::Bodies() const {
@@ -203,6 +241,7 @@ void PhysicsWorld::RemoveBody(RigidBody& rigidBody) {
     BodyState& state = *rigidBody.state_;
     if (!state.body)
         return;
+    sleep_->Wake(state);  // what it held up or pressed on moves again
     for (JointState* joint : std::vector<JointState*>(state.joints)) Disconnect(*joint);
     dynamics_->removeRigidBody(state.body);
     delete state.body;
@@ -220,6 +259,7 @@ void PhysicsWorld::RemoveBody(RigidBody& rigidBody) {
 }
 
 void PhysicsWorld::ApplyMass(BodyState& state) {
+    sleep_->Wake(state);
     const RigidBody& rb = *state.owner;
     if (rb.kinematic_) {
         state.body->setMassProps(0, btVector3(0, 0, 0));
@@ -236,6 +276,7 @@ void PhysicsWorld::ApplyDrag(BodyState& state) {
 }
 
 void PhysicsWorld::ApplyKinematic(BodyState& state) {
+    sleep_->Wake(state);
     const bool kinematic = state.owner->kinematic_;
     if (state.body->isInWorld())
         dynamics_->removeRigidBody(state.body);
@@ -253,6 +294,7 @@ void PhysicsWorld::ApplyKinematic(BodyState& state) {
 }
 
 void PhysicsWorld::ApplyUseGravity(BodyState& state) {
+    sleep_->Wake(state);
     int flags = state.body->getFlags();
     if (state.owner->useGravity_) {
         state.body->setFlags(flags & ~BT_DISABLE_WORLD_GRAVITY);
@@ -264,6 +306,7 @@ void PhysicsWorld::ApplyUseGravity(BodyState& state) {
 }
 
 void PhysicsWorld::ApplyConstraints(BodyState& state) {
+    sleep_->Wake(state);
     const Freeze freeze = state.owner->freeze_;
     auto factor = [&](Freeze axis) { return Any(freeze, axis) ? 0.0f : 1.0f; };
     btVector3 linear(factor(Freeze::PositionX), factor(Freeze::PositionY), factor(Freeze::PositionZ));
@@ -282,7 +325,11 @@ Vec3 PhysicsWorld::Velocity(const BodyState& state) const {
 void PhysicsWorld::SetVelocity(BodyState& state, Vec3 velocity) {
     if (state.owner->kinematic_)
         return;
-    state.body->setLinearVelocity(Bt(velocity) * state.body->getLinearFactor());
+    const btVector3 v = Bt(velocity) * state.body->getLinearFactor();
+    if (v == state.body->getLinearVelocity())
+        return;  // a sleeping body stays asleep when given back its own velocity
+    sleep_->Wake(state);
+    state.body->setLinearVelocity(v);
 }
 
 Vec3 PhysicsWorld::AngularVelocity(const BodyState& state) const {
@@ -292,7 +339,11 @@ Vec3 PhysicsWorld::AngularVelocity(const BodyState& state) const {
 void PhysicsWorld::SetAngularVelocity(BodyState& state, Vec3 velocity) {
     if (state.owner->kinematic_)
         return;
-    state.body->setAngularVelocity(Bt(velocity) * state.body->getAngularFactor());
+    const btVector3 w = Bt(velocity) * state.body->getAngularFactor();
+    if (w == state.body->getAngularVelocity())
+        return;
+    sleep_->Wake(state);
+    state.body->setAngularVelocity(w);
 }
 
 void PhysicsWorld::MarkForced(BodyState& state) {
@@ -303,8 +354,9 @@ void PhysicsWorld::MarkForced(BodyState& state) {
 }
 
 void PhysicsWorld::AddForce(BodyState& state, Vec3 force, ForceMode mode) {
-    if (state.owner->kinematic_)
+    if (state.owner->kinematic_ || force == Vec3{})
         return;
+    sleep_->Wake(state);
     btRigidBody& body = *state.body;
     switch (mode) {
         case ForceMode::Force:
@@ -325,8 +377,9 @@ void PhysicsWorld::AddForce(BodyState& state, Vec3 force, ForceMode mode) {
 }
 
 void PhysicsWorld::AddTorque(BodyState& state, Vec3 torque, ForceMode mode) {
-    if (state.owner->kinematic_)
+    if (state.owner->kinematic_ || torque == Vec3{})
         return;
+    sleep_->Wake(state);
     btRigidBody& body = *state.body;
     switch (mode) {
         case ForceMode::Force:
@@ -356,6 +409,7 @@ void PhysicsWorld::Move(BodyState& state) {
         return;
     }
     // A dynamic body is placed at once and keeps its velocity.
+    sleep_->Wake(state);
     Object& object = state.owner->GetObject();
     Pose pose = WorldPose(object);
     if (state.movePosition)
@@ -461,6 +515,8 @@ void PhysicsWorld::Attach(ColliderState& state, BodyState* body) {
     const int group = GroupOf(state);
     dynamics_->addCollisionObject(object, group, MaskOf(group));
     object->setActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    if (!body)
+        WakeAround(*object);
 }
 
 void PhysicsWorld::Detach(ColliderState& state) {
@@ -468,6 +524,8 @@ void PhysicsWorld::Detach(ColliderState& state) {
         std::erase(body->solids, &state);
         std::erase(body->triggers, &state);
     }
+    if (state.object && !state.body)
+        WakeAround(*state.object);
     state.body = nullptr;
     if (state.object) {
         dynamics_->removeCollisionObject(state.object);
@@ -507,8 +565,13 @@ void PhysicsWorld::PlaceOwnObject(ColliderState& state) {
                         state.relative);
     state.object->setWorldTransform(Bt(world));
     state.object->setInterpolationWorldTransform(Bt(world));
-    if (state.object->getBroadphaseHandle())
-        dynamics_->updateSingleAabb(state.object);
+    if (!state.object->getBroadphaseHandle())
+        return;
+    if (!state.body)
+        WakeAround(*state.object);  // what lay on it where it was
+    dynamics_->updateSingleAabb(state.object);
+    if (!state.body)
+        WakeAround(*state.object);
 }
 
 void PhysicsWorld::UpdateMaterial(BodyState& state) {
@@ -760,6 +823,9 @@ void PhysicsWorld::TryConnect(JointState& state) {
     state.constraint = constraint.release();
     ApplyIterations(state);
     dynamics_->addConstraint(state.constraint, false);
+    sleep_->Wake(a);
+    if (state.bodyB)
+        sleep_->Wake(*state.bodyB);
     a.joints.push_back(&state);
     if (state.bodyB) {
         state.bodyB->joints.push_back(&state);
@@ -775,6 +841,9 @@ void PhysicsWorld::Disconnect(JointState& state) {
     dynamics_->removeConstraint(state.constraint);
     delete state.constraint;
     state.constraint = nullptr;
+    sleep_->Wake(*state.bodyA);
+    if (state.bodyB)
+        sleep_->Wake(*state.bodyB);
     std::erase(state.bodyA->joints, &state);
     if (state.bodyB) {
         std::erase(state.bodyB->joints, &state);

@@ -9,10 +9,12 @@
 //      static colliders and triggers follow their objects; joints that were waiting for their
 //      bodies are made
 //   2. the Bullet world advances in solver substeps (SubstepWorld), with this step's continuous
-//      forces applied in every substep
-//   3. sync out: every dynamic body writes its pose to its object, parents before children;
+//      forces applied in every substep; after its collision pass, sleeping islands that awake
+//      bodies touch wake (Sleep)
+//   3. islands that stayed still long enough fall asleep
+//   4. sync out: every awake dynamic body writes its pose to its object, parents before children;
 //      broken joints are removed and their components destroyed
-//   4. contacts of the step are reported (ContactReporter)
+//   5. contacts of the step are reported (ContactReporter)
 //
 // Bodies, colliders and joints are kept in the order they joined, and every pass runs in that
 // order, so the same scene stepped the same way gives the same result bit for bit.
@@ -27,6 +29,7 @@
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
 class btEmptyShape;
+class btCollisionObject;
 
 namespace cf {
 class World;
@@ -41,6 +44,7 @@ class WarmJointSolver;
 class ContactReporter;
 class PairFilter;
 class StepHooks;
+class Sleep;
 
 class PhysicsWorld {
 public:
@@ -68,6 +72,9 @@ public:
     void SetIterations(int iterations);
     Vec3 Gravity() const;
     void SetGravity(Vec3 gravity);
+    // Whether still bodies may fall asleep (Sleep.h); on by default. Off wakes every body.
+    bool SleepAllowed() const;
+    void SetSleepAllowed(bool allowed);
 
     // Membership, from the components' enable and disable hooks.
     void AddBody(RigidBody& body);
@@ -92,6 +99,9 @@ public:
     Vec3 CenterOfMass(const BodyState& state) const;
     // A kinematic move at the next step, or at once for a dynamic body.
     void Move(BodyState& state);
+    bool Asleep(const BodyState& state) const;
+    // Wakes the body's island, or keeps an awake body awake for the full still time again.
+    void WakeUp(BodyState& state);
 
     // Advances the world by one physics step of `step` seconds and reports its contacts.
     void Step(float step);
@@ -128,6 +138,8 @@ private:
     void SyncIn(float step);
     void SyncBody(BodyState& state, float step);
     void BeforeSubstep();
+    void WakeJoined(BodyState& state);
+    void WakeAround(const btCollisionObject& object);
     void SyncOut();
     void WriteBack(BodyState& state);
     void Recover(BodyState& state);
@@ -143,6 +155,7 @@ private:
     std::unique_ptr<PairFilter> filter_;
     std::unique_ptr<StepHooks> hooks_;
     std::unique_ptr<ContactReporter> contacts_;
+    std::unique_ptr<Sleep> sleep_;
     std::unique_ptr<btEmptyShape> emptyShape_;
 
     std::vector<BodyState*> bodies_;

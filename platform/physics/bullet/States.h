@@ -70,6 +70,12 @@ struct BodyState {
     Vec3 stepVelocity;                     // linear velocity when the step began
     bool recovered = false;                // was put back at rest once (and logged)
 
+    // Sleeping (Sleep.h).
+    float stillTime = 0;  // seconds it has stayed near stillPose
+    Pose stillPose;       // its pose when its still time began
+    int island = -1;      // the sleeping island it belongs to; -1 while awake
+    int slot = 0;         // its place in the last island search
+
     // Continuous forces of the current step, world space.
     Vec3 force, acceleration, torque, angularAcceleration;
     bool forced = false;

@@ -24,6 +24,11 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
 }
 
+// A dynamic body that sleeps: it keeps its place, and nothing of it is solved.
+bool Sleeping(const btCollisionObject* object) {
+    return !object->isStaticOrKinematicObject() && !object->isActive();
+}
+
 }  // namespace
 
 SubstepWorld::SubstepWorld(btCollisionDispatcher* dispatcher, btBroadphaseInterface* broadphase,
@@ -36,6 +41,9 @@ SubstepWorld::SubstepWorld(btCollisionDispatcher* dispatcher, btBroadphaseInterf
 
 void SubstepWorld::Step(float step, int substeps, StepListener* listener) {
     Collide(step);
+    if (listener)
+        listener->AfterCollision(touching_);
+    ListSolved();
     const float length = step / static_cast<float>(substeps);
     m_solverInfo.m_timeStep = length;
     for (int i = 0; i < substeps; ++i) {
@@ -45,14 +53,14 @@ void SubstepWorld::Step(float step, int substeps, StepListener* listener) {
             listener->BeforeSubstep();
         for (int b = 0; b < m_nonStaticRigidBodies.size(); ++b) {
             btRigidBody* body = m_nonStaticRigidBodies[b];
-            if (!body->isStaticOrKinematicObject())
+            if (!body->isStaticOrKinematicObject() && body->isActive())
                 body->applyDamping(length);
         }
         if (i > 0)
             RefreshContacts();
         solver_->solveGroup(solverBodies_.size() ? &solverBodies_[0] : nullptr, solverBodies_.size(),
                             manifolds_.size() ? &manifolds_[0] : nullptr, manifolds_.size(),
-                            m_constraints.size() ? &m_constraints[0] : nullptr, m_constraints.size(),
+                            constraints_.size() ? &constraints_[0] : nullptr, constraints_.size(),
                             m_solverInfo, m_debugDrawer, m_dispatcher1);
         integrateTransforms(length);
     }
@@ -60,31 +68,46 @@ void SubstepWorld::Step(float step, int substeps, StepListener* listener) {
     solver_->ReleaseUnused();
 }
 
-// Sweeps each body's bounds over the step, finds the pairs and their contact points, and lists the
-// bodies and the manifolds that the solver takes.
+// Sweeps each awake body's bounds over the step, finds the pairs and their contact points, and
+// lists the manifolds that have any.
 void SubstepWorld::Collide(float step) {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (!body->isStaticOrKinematicObject())
+        if (!body->isStaticOrKinematicObject() && body->isActive())
             body->predictIntegratedTransform(step, body->getInterpolationWorldTransform());
     }
     m_dispatchInfo.m_timeStep = step;
     m_dispatchInfo.m_stepCount++;
     performDiscreteCollisionDetection();
 
-    solverBodies_.resize(0);
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
-        solverBodies_.push_back(m_nonStaticRigidBodies[i]);
-    manifolds_.resize(0);
     touching_.resize(0);
     const int count = m_dispatcher1->getNumManifolds();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* m = m_dispatcher1->getManifoldByIndexInternal(i);
-        if (m->getNumContacts() == 0)
-            continue;
-        touching_.push_back(m);
-        if (m_dispatcher1->needsResponse(m->getBody0(), m->getBody1()))
+        if (m->getNumContacts() > 0)
+            touching_.push_back(m);
+    }
+}
+
+// Lists the bodies, manifolds and constraints that the solver takes: all but the sleeping ones.
+void SubstepWorld::ListSolved() {
+    solverBodies_.resize(0);
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        if (!Sleeping(m_nonStaticRigidBodies[i]))
+            solverBodies_.push_back(m_nonStaticRigidBodies[i]);
+    const bool allAwake = solverBodies_.size() == m_nonStaticRigidBodies.size();
+    manifolds_.resize(0);
+    for (int i = 0; i < touching_.size(); ++i) {
+        btPersistentManifold* m = touching_[i];
+        if (m_dispatcher1->needsResponse(m->getBody0(), m->getBody1()) &&
+            (allAwake || (!Sleeping(m->getBody0()) && !Sleeping(m->getBody1()))))
             manifolds_.push_back(m);
+    }
+    constraints_.resize(0);
+    for (int i = 0; i < m_constraints.size(); ++i) {
+        btTypedConstraint* c = m_constraints[i];
+        if (allAwake || (!Sleeping(&c->getRigidBodyA()) && !Sleeping(&c->getRigidBodyB())))
+            constraints_.push_back(c);
     }
 }
 

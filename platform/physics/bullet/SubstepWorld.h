@@ -12,9 +12,10 @@
 // active objects have their bounds updated each step (whoever moves a static object updates its
 // bounds).
 //
-// All bodies and constraints are solved as one group in the order they were added, so the same
-// scene built in the same order steps to bit-identical results. Bodies never sleep: the world
-// does no deactivation.
+// All awake bodies and their constraints are solved as one group in the order they were added, so
+// the same scene built in the same order steps to bit-identical results. Sleeping bodies (Bullet's
+// ISLAND_SLEEPING, which only the owner's Sleep sets) are neither solved nor integrated, and
+// neither are their contacts and joints; the world itself puts nothing to sleep.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -29,6 +30,9 @@ public:
     // Before each substep's solve, after gravity was applied; forces applied now act during this
     // substep only.
     virtual void BeforeSubstep() = 0;
+    // After the collision pass, before the first substep: sleeping bodies woken now are solved in
+    // this step. `touching` as TouchingManifolds().
+    virtual void AfterCollision(const btAlignedObjectArray<btPersistentManifold*>& touching) = 0;
 };
 
 class SubstepWorld : public btDiscreteDynamicsWorld {
@@ -44,12 +48,14 @@ public:
 
 private:
     void Collide(float step);
+    void ListSolved();
     void RefreshContacts();
 
     WarmJointSolver* solver_;
     btAlignedObjectArray<btCollisionObject*> solverBodies_;
     btAlignedObjectArray<btPersistentManifold*> manifolds_;
     btAlignedObjectArray<btPersistentManifold*> touching_;
+    btAlignedObjectArray<btTypedConstraint*> constraints_;
 };
 
 }  // namespace cf::bullet

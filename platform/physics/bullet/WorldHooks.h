@@ -16,11 +16,13 @@ public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
-// Applies the step's continuous forces and kinematic moves before each substep.
+// Applies the step's continuous forces and kinematic moves before each substep, and wakes the
+// sleeping islands that the collision pass found touched.
 class StepHooks : public StepListener {
 public:
     explicit StepHooks(PhysicsWorld& world) : world_(world) {}
     void BeforeSubstep() override;
+    void AfterCollision(const btAlignedObjectArray<btPersistentManifold*>& touching) override;
 
 private:
     PhysicsWorld& world_;
