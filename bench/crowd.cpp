@@ -12,7 +12,8 @@
 // With --idle K, K free people lie on ledges beside the field of pegs, out of the chain's way, as
 // the free people of a level wait for the chain; they are given --warmup steps to settle, and each
 // N is run twice, first with every body kept awake and then with sleeping allowed, to show what
-// people lying still cost. The "asleep" column counts the bodies asleep at the end.
+// people lying still cost; three more columns give K, whether sleeping was allowed and the bodies
+// asleep at the end.
 //
 //   bench_crowd [--n 10,50,100,200] [--steps 500] [--warmup 20] [--idle K]
 #include <algorithm>
@@ -228,19 +229,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", person.error.c_str());
         return 1;
     }
-    std::printf("%5s %5s %6s %8s %9s %8s %9s %8s %6s %11s %11s\n", "N", "idle", "sleep", "members", "game ms",
-                "p99", "raw ms", "p99", "ratio", "gap med cm", "gap max cm");
+    std::printf("%5s %8s %9s %8s %9s %8s %6s %11s %11s%s\n", "N", "members", "game ms", "p99", "raw ms",
+                "p99", "ratio", "gap med cm", "gap max cm", idle > 0 ? "  idle  sleep  asleep" : "");
     std::vector<bool> modes{false};
     if (idle > 0)
         modes.push_back(true);
     for (int n : sizes) {
         for (bool sleep : modes) {
             Figures f = Run(*person.value.Get(), n, warmup, steps, idle, sleep);
-            std::printf("%5d %5d %6s %8zu %9.2f %8.2f %9.2f %8.2f %6.2f %11.1f %11.1f", n, idle, sleep ? "on" : "off",
-                        f.members, f.meanMs, f.p99Ms, f.rawMeanMs, f.rawP99Ms, f.meanMs / f.rawMeanMs,
-                        100 * f.gapMedian, 100 * f.gapMax);
-            if (sleep)
-                std::printf("   asleep: %zu", f.asleep);
+            std::printf("%5d %8zu %9.2f %8.2f %9.2f %8.2f %6.2f %11.1f %11.1f", n, f.members, f.meanMs,
+                        f.p99Ms, f.rawMeanMs, f.rawP99Ms, f.meanMs / f.rawMeanMs, 100 * f.gapMedian,
+                        100 * f.gapMax);
+            if (idle > 0)
+                std::printf("  %4d  %5s  %6zu", idle, sleep ? "on" : "off", f.asleep);
             std::printf("\n");
         }
     }

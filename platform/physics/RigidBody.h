@@ -3,6 +3,7 @@
 // Physics.h for how the world steps bodies and reports contacts.
 
 #include <memory>
+
 #include "platform/core/Math.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"

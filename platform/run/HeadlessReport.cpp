@@ -1,5 +1,6 @@
 #include "platform/run/HeadlessReport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -90,6 +91,15 @@ std::size_t HeadlessReport::BodyCount(const World& world) {
     return physics ? physics->AllBodies().size() : 0;
 }
 
+std::size_t HeadlessReport::SleepingCount(const World& world) {
+    const Physics* physics = world.TryGet<Physics>();
+    if (!physics)
+        return 0;
+    const std::vector<RigidBody*> bodies = physics->AllBodies();
+    return static_cast<std::size_t>(
+        std::count_if(bodies.begin(), bodies.end(), [](const RigidBody* b) { return b->IsSleeping(); }));
+}
+
 std::string HeadlessReport::Hex(std::uint64_t hash) {
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
@@ -106,6 +116,7 @@ std::vector<std::string> HeadlessReport::Summary(World& world) {
     lines.push_back("state hash: " + Hex(StateHash(world)));
     lines.push_back("bodies: " + std::to_string(BodyCount(world)));
     lines.push_back("body hash: " + Hex(BodyHash(world)));
+    lines.push_back("asleep: " + std::to_string(SleepingCount(world)));
     for (const NamedReporter& r : Reporters()) r.reporter(world, lines);
     return lines;
 }

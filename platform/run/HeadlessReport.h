@@ -39,9 +39,11 @@ public:
     // bits are hashed, so equal runs give equal hashes in any process; -0 counts as +0.
     static std::uint64_t BodyHash(const World& world);
     static std::size_t BodyCount(const World& world);
+    // Rigid bodies asleep at the end (RigidBody.h).
+    static std::size_t SleepingCount(const World& world);
 
     // The summary lines: "frames: N", "game time: S s", "objects: N", "state hash: HEX",
-    // "bodies: N", "body hash: HEX", then the reporters' lines.
+    // "bodies: N", "body hash: HEX", "asleep: N", then the reporters' lines.
     static std::vector<std::string> Summary(World& world);
     // A hash as the summary shows it: 16 lower-case hex digits.
     static std::string Hex(std::uint64_t hash);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "crowd/ColScr.h"
+#include "platform/data/Assets.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
 #include "support/CrowdScene.h"
 
@@ -187,6 +189,31 @@ TEST_F(LinkTest, OnlyHipsWithALinkingTriggerStartALink) {
     auto& hipsCollider = player.hips->AddComponent<SphereCollider>();
     trigger->OnTriggerEnter(hipsCollider);
     EXPECT_TRUE(PeopleControlManager::IsInGroup(guy));
+}
+
+// A free person lying still on a floor sleeps; a member's hips dropped on its hips still link it,
+// and wake it.
+TEST(SleepingFreePerson, JoinsWhenAMembersHipsTouchIt) {
+    CrowdScene scene;
+    const Template person = Assets::LoadTemplate("templates/Person.json").value;
+    ASSERT_TRUE(person);
+    scene.world.CreateObject("Floor").SetPosition({0, -0.5f, 0});
+    scene.world.Find("Floor")->AddComponentWith<BoxCollider>([](BoxCollider& b) { b.size = {20, 1, 20}; });
+    auto& free =
+        *scene.world.Instantiate(*person.Get(), {0, 0.05f, 0}, Quat::Identity()).GetComponent<GuyScript>();
+    scene.Frames(600);
+    ASSERT_TRUE(free.rb->IsSleeping());
+
+    const Vec3 hips = free.hips->Position();
+    Object& copy = scene.world.Instantiate(*person.Get(), hips + Vec3{0, 0.1f, 0}, Quat::Identity());
+    copy.SetTag("Player");
+    auto& player = *copy.GetComponent<GuyScript>();
+    player.hips->SetPosition(hips + Vec3{0, 0.6f, 0});  // falls onto the free person's hips
+    scene.Controller(player);
+    for (GuyScript* guy : {&free, &player}) guy->peopleControlManager = PeopleControlManager::instance;
+    scene.Frames(60);
+    EXPECT_TRUE(PeopleControlManager::IsInGroup(free));
+    EXPECT_FALSE(free.rb->IsSleeping());
 }
 
 }  // namespace

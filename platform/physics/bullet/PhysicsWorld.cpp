@@ -16,11 +16,11 @@
 #include "platform/physics/bullet/Constraints.h"
 #include "platform/physics/bullet/Contacts.h"
 #include "platform/physics/bullet/Convert.h"
+#include "platform/physics/bullet/GridBroadphase.h"
 #include "platform/physics/bullet/Pose.h"
 #include "platform/physics/bullet/Shapes.h"
 #include "platform/physics/bullet/Sleep.h"
 #include "platform/physics/bullet/SubstepWorld.h"
-#include "platform/physics/bullet/GridBroadphase.h"
 #include "platform/physics/bullet/WorldHooks.h"
 
 namespace cf::bullet {

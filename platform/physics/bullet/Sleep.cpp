@@ -125,8 +125,8 @@ float Sleep::Drift(const BodyState& state, const Pose& pose) {
     const float sine = std::sin(half);
     const Vec3 angle = sine > 1e-6f ? Vec3{turn.x, turn.y, turn.z} * (2 * half / sine) : Vec3{};
     const Vec3& inertia = state.unitInertia;
-    const float turned = angle.x * angle.x * inertia.x + angle.y * angle.y * inertia.y +
-                         angle.z * angle.z * inertia.z;
+    const float turned =
+        angle.x * angle.x * inertia.x + angle.y * angle.y * inertia.y + angle.z * angle.z * inertia.z;
     const Vec3 shift = pose.position - from.position;
     return std::sqrt(Dot(shift, shift) + turned);
 }

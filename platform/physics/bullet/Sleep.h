@@ -4,9 +4,9 @@
 // An island is a set of dynamic bodies held together by joints or by contacts with each other;
 // static colliders and kinematic bodies do not join islands. After each step, an island whose
 // every body's mass stayed within kDrift of where it lay kStillTime seconds ago, never moving
-// faster than kLinearSpeed nor turning faster than kAngularSpeed, falls asleep as a whole: its bodies stop (velocities zero), a
-// limb that trembled in place stops trembling, and the island's bodies are neither solved nor
-// integrated, and their own triggers stop colliding with other sleeping or static objects. A
+// faster than kLinearSpeed nor turning faster than kAngularSpeed, falls asleep as a whole: its bodies stop
+// (velocities zero), a limb that trembled in place stops trembling, and the island's bodies are neither
+// solved nor integrated, and their own triggers stop colliding with other sleeping or static objects. A
 // sleeping body still collides with awake ones, so the contacts and triggers of awake bodies are
 // reported as before; contacts between sleeping or static parties stay as they were.
 //
@@ -26,7 +26,7 @@ namespace cf::bullet {
 
 class Sleep {
 public:
-    static constexpr float kDrift = 0.1f;        // metres, root mean square over the body's mass
+    static constexpr float kDrift = 0.1f;         // metres, root mean square over the body's mass
     static constexpr float kLinearSpeed = 0.25f;  // metres per second
     static constexpr float kAngularSpeed = 3.0f;  // radians per second
     static constexpr float kStillTime = 1.0f;     // seconds

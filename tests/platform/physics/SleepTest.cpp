@@ -47,19 +47,46 @@ TEST(Sleep, EveryDisturbanceWakesTheBody) {
         std::function<void(RestingCrate&)> disturb;
     };
     const Case cases[] = {
-        {"a force", [](RestingCrate& s) { s.crate.AddForce({0, 500, 0}); }},
-        {"an impulse", [](RestingCrate& s) { s.crate.AddForce({0, 5, 0}, ForceMode::Impulse); }},
-        {"a torque", [](RestingCrate& s) { s.crate.AddTorque({0, 50, 0}); }},
-        {"a new velocity", [](RestingCrate& s) { s.crate.SetVelocity({0, 2, 0}); }},
-        {"a move by the game", [](RestingCrate& s) { s.crate.GetObject().SetPosition({0, 3, 0}); }},
-        {"a kinematic move", [](RestingCrate& s) { s.crate.MovePosition({0, 3, 0}); }},
+        {"a force",
+         [](RestingCrate& s) {
+             s.crate.AddForce({0, 500, 0});
+         }},
+        {"an impulse",
+         [](RestingCrate& s) {
+             s.crate.AddForce({0, 5, 0}, ForceMode::Impulse);
+         }},
+        {"a torque",
+         [](RestingCrate& s) {
+             s.crate.AddTorque({0, 50, 0});
+         }},
+        {"a new velocity",
+         [](RestingCrate& s) {
+             s.crate.SetVelocity({0, 2, 0});
+         }},
+        {"a move by the game",
+         [](RestingCrate& s) {
+             s.crate.GetObject().SetPosition({0, 3, 0});
+         }},
+        {"a kinematic move",
+         [](RestingCrate& s) {
+             s.crate.MovePosition({0, 3, 0});
+         }},
         {"a new mass", [](RestingCrate& s) { s.crate.SetMass(3); }},
         {"gravity turned off", [](RestingCrate& s) { s.crate.SetUseGravity(false); }},
-        {"world gravity changed", [](RestingCrate& s) { s.scene.physics().SetGravity({0, 9.81f, 0}); }},
+        {"world gravity changed",
+         [](RestingCrate& s) {
+             s.scene.physics().SetGravity({0, 9.81f, 0});
+         }},
         {"the floor removed", [](RestingCrate& s) { Destroy(s.floor.GetObject()); }},
-        {"the floor moved away", [](RestingCrate& s) { s.floor.GetObject().SetPosition({0, -5, 0}); }},
-        {"a joint made", [](RestingCrate& s) {
-             s.crate.GetObject().AddComponentWith<CharacterJoint>([](CharacterJoint& j) { j.anchor = {0, 1, 0}; });
+        {"the floor moved away",
+         [](RestingCrate& s) {
+             s.floor.GetObject().SetPosition({0, -5, 0});
+         }},
+        {"a joint made",
+         [](RestingCrate& s) {
+             s.crate.GetObject().AddComponentWith<CharacterJoint>([](CharacterJoint& j) {
+                 j.anchor = {0, 1, 0};
+             });
          }},
         {"WakeUp", [](RestingCrate& s) { s.crate.WakeUp(); }},
     };

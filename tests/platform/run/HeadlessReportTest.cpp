@@ -59,7 +59,7 @@ TEST(HeadlessReportTest, SummaryGivesTheRunsFiguresThenTheReportersLines) {
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "frames: 3", "game time: 0.300 s", "objects: 3",
                          "state hash: " + HeadlessReport::Hex(HeadlessReport::StateHash(world)), "bodies: 0",
-                         "body hash: cbf29ce484222325", "roots: 1"}));
+                         "body hash: cbf29ce484222325", "asleep: 0", "roots: 1"}));
 }
 
 }  // namespace
