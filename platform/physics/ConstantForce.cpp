@@ -5,10 +5,12 @@
 namespace cf {
 
 void ConstantForce::OnPhysicsStep() {
+    const Vec3 zero;
+    if (force == zero && relativeForce == zero && torque == zero && relativeTorque == zero)
+        return;  // no lookup for a component that pushes nothing, as the person template's
     RigidBody* body = GetComponent<RigidBody>();
     if (!body)
         return;
-    const Vec3 zero;
     const Quat rotation = GetObject().Rotation();
     if (force != zero)
         body->AddForce(force);
