@@ -452,7 +452,8 @@ int GlRenderer::DrawBatches(const MeshList& list, unsigned buffer, bool blended)
 
 // The casters' back faces (front faces culled) go into the map, pushed a little farther by a
 // slope-scaled offset: a lit surface then never meets its own depth, so there is no acne, and the
-// shadow starts where the caster touches the surface.
+// shadow starts where the caster touches the surface. Depth is clamped rather than clipped, so that
+// a caster reaching out of the box toward the light still shadows what lies in it.
 int GlRenderer::DrawShadowMap(const FrameData& frame) {
     const ShadowPass& shadow = frame.shadow;
     if (!shadow.On())
@@ -475,7 +476,9 @@ int GlRenderer::DrawShadowMap(const FrameData& frame) {
     glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
+    glEnable(GL_DEPTH_CLAMP);
     const int calls = DrawBatches(shadow.casters, casterBuffer_, false);
+    glDisable(GL_DEPTH_CLAMP);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous));
