@@ -99,12 +99,18 @@ btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const b
     if (free_.empty()) {
         proxy->m_uniqueId = static_cast<int>(proxies_.size());
         proxies_.push_back(proxy);
+        families_.push_back(0);
     } else {
         proxy->m_uniqueId = static_cast<int>(free_.back());
         free_.pop_back();
         proxies_[std::size_t(proxy->m_uniqueId)] = proxy;
+        families_[std::size_t(proxy->m_uniqueId)] = 0;
     }
     return proxy;
+}
+
+void GridBroadphase::SetFamily(btBroadphaseProxy* proxy, std::uintptr_t family) {
+    families_[std::size_t(proxy->m_uniqueId)] = family;
 }
 
 // The proxy's pairs leave the cache at once; its id stays in the last pass's pairs until the next
@@ -177,13 +183,21 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
 void GridBroadphase::FileProxies() {
     const btScalar grow = 0.5f * kLeaveMargin;
     ranges_.resize(proxies_.size());
+    segments_.resize(proxies_.size());
     large_.clear();
     entryScratch_.clear();
     for (std::size_t id = 0; id < proxies_.size(); ++id) {
         const btBroadphaseProxy* proxy = proxies_[id];
         if (!proxy)
             continue;
-        const CellRange& range = ranges_[id] = CellsOf(*proxy, grow);
+        CellRange& range = ranges_[id] = CellsOf(*proxy, grow);
+        range.family = families_[id];
+        if (const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject)) {
+            if (const std::optional<SegmentBound> segment = SegmentBoundOf(*object)) {
+                segments_[id] = *segment;
+                range.round = true;
+            }
+        }
         const auto proxyId = static_cast<std::uint32_t>(id);
         if (range.large) {
             large_.push_back(proxyId);
@@ -234,7 +248,8 @@ void GridBroadphase::PairLarge(std::vector<PairKey>& found) const {
 void GridBroadphase::Consider(std::uint32_t a, std::uint32_t b, std::vector<PairKey>& found) const {
     const CellRange& p = ranges_[a];
     const CellRange& q = ranges_[b];
-    if ((p.group & q.mask) && (q.group & p.mask) && Near(p, q, kLeaveMargin))
+    if ((p.group & q.mask) && (q.group & p.mask) && (!p.family || p.family != q.family) &&
+        Overlap(a, b, kLeaveMargin))
         found.push_back(MakeKey(a, b));
 }
 
@@ -270,8 +285,16 @@ void GridBroadphase::Merge(const std::vector<PairKey>& found, btDispatcher* disp
     pairs_.swap(merged_);
 }
 
+// Bounds within `margin`, and round shapes within it too (or within the distance at which Bullet
+// keeps their contact points, should that be wider: shapes metres long).
 bool GridBroadphase::Overlap(std::uint32_t a, std::uint32_t b, btScalar margin) const {
-    return Near(ranges_[a], ranges_[b], margin);
+    if (!Near(ranges_[a], ranges_[b], margin))
+        return false;
+    if (!ranges_[a].round || !ranges_[b].round)
+        return true;
+    const SegmentBound &p = segments_[a], &q = segments_[b];
+    const btScalar keep = gContactBreakingThreshold * std::min(p.reach, q.reach);
+    return Gap(p, q) < std::max(margin, keep);
 }
 
 }  // namespace cf::bullet

@@ -13,8 +13,13 @@
 //
 // A pair joins when its bounds lie less than kJoinMargin apart, and leaves when they lie
 // kLeaveMargin apart or more: bounds that hover at the edge do not make and drop the pair's contact
-// manifold every step. Pairs that the masks rule out are never listed; the pair cache's filter
-// decides the rest when a pair joins.
+// manifold every step. Two round shapes (spheres, capsules, cylinders: see SegmentBound) must also
+// lie that close themselves, not just their bounds: in a heap of limbs most pairs of bounds overlap
+// while their capsules lie well apart, and such pairs cost the narrowphase a test every step for no
+// contact. Both margins are wider than the distance at which a contact point can be made or kept,
+// so no contact is lost. Pairs that the masks rule out, and pairs of proxies of one family (the
+// bones of one ragdoll), are never listed; the pair cache's filter decides the rest when a pair
+// joins.
 //
 // Pairs reach the cache in the order of their proxies' ids, and ids are handed out in the order
 // proxies are made (a freed id is reused only after the next pass), so the same scene built in the
@@ -26,6 +31,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/physics/bullet/SegmentBound.h"
+
 namespace cf::bullet {
 
 // What a pass keeps of each proxy, packed for the pair tests: its bounds and filter, and the grid
@@ -33,8 +40,10 @@ namespace cf::bullet {
 struct CellRange {
     btVector3 min, max;
     int group = 0, mask = 0;
+    std::uintptr_t family = 0;
     int low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
     bool large = false;  // too many cells, or bounds that are not finite
+    bool round = false;  // `segment` holds the shape
 };
 
 class GridBroadphase : public btBroadphaseInterface {
@@ -66,7 +75,11 @@ public:
     void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
     void printStats() override {}
 
-    // Pairs of bounds that overlap now (those the pair cache's filter refused included).
+    // Proxies of one nonzero family never pair. A new proxy has none; a family is kept until the
+    // proxy goes.
+    void SetFamily(btBroadphaseProxy* proxy, std::uintptr_t family);
+
+    // Pairs of bounds that lie close now (those the pair cache's filter refused included).
     std::size_t PairCount() const { return pairs_.size(); }
 
 private:
@@ -83,6 +96,7 @@ private:
 
     std::unique_ptr<btOverlappingPairCache> cache_;
     std::vector<btBroadphaseProxy*> proxies_;  // by id; null for a free id
+    std::vector<std::uintptr_t> families_;     // by id
     std::vector<std::uint32_t> freed_;         // ids freed since the last pass
     std::vector<std::uint32_t> free_;          // ids free for new proxies
     std::vector<PairKey> pairs_;               // overlapping after the last pass, sorted
@@ -92,7 +106,8 @@ private:
         std::uint64_t cell;
         std::uint32_t id;
     };
-    std::vector<CellRange> ranges_;  // by id
+    std::vector<CellRange> ranges_;       // by id
+    std::vector<SegmentBound> segments_;  // by id, for round shapes
     std::vector<std::uint32_t> bucketStart_;
     std::vector<std::uint32_t> large_;  // ids of large proxies
     std::vector<Entry> entries_;        // grouped by the cell's bucket

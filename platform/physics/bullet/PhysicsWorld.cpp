@@ -58,6 +58,12 @@ int GroupOf(const ColliderState& state) {
     return state.key.trigger ? kStaticTrigger : kStatic;
 }
 
+// The broadphase family of a body's collision objects: its NoSelfCollision group, whose bodies the
+// pair filter would refuse anyway, so that their pairs never reach the pair cache.
+std::uintptr_t FamilyOf(const BodyState* body) {
+    return body ? reinterpret_cast<std::uintptr_t>(body->selfGroup) : 0;
+}
+
 // Average of the two parties' values, so that a slippery material stays slippery on any floor.
 btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
     return 0.5f * (a->getFriction() + b->getFriction());
@@ -289,6 +295,7 @@ void PhysicsWorld::ApplyKinematic(BodyState& state) {
     }
     const int group = kinematic ? kKinematic : kDynamic;
     dynamics_->addRigidBody(state.body, group, MaskOf(group));
+    broadphase_->SetFamily(state.body->getBroadphaseHandle(), FamilyOf(&state));
     state.body->setActivationState(DISABLE_DEACTIVATION);
     ApplyUseGravity(state);
 }
@@ -514,6 +521,7 @@ void PhysicsWorld::Attach(ColliderState& state, BodyState* body) {
     PlaceOwnObject(state);
     const int group = GroupOf(state);
     dynamics_->addCollisionObject(object, group, MaskOf(group));
+    broadphase_->SetFamily(object->getBroadphaseHandle(), FamilyOf(body));
     object->setActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     if (!body)
         WakeAround(*object);

@@ -121,5 +121,59 @@ TEST(GridBroadphase, ADestroyedProxyTakesItsPairsAndItsIdIsReusedOnlyAfterAPass)
     EXPECT_EQ(Add(broadphase, {9, 0, 0}, half)->m_uniqueId, goneId);
 }
 
+// A proxy for a collision object, with the object's bounds.
+btBroadphaseProxy* AddObject(GridBroadphase& broadphase, btCollisionObject& object) {
+    btVector3 min, max;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), min, max);
+    return broadphase.createProxy(min, max, 0, &object, 1, kAll, nullptr);
+}
+
+TEST(GridBroadphase, RoundShapesPairOnlyWhenTheyLieCloseThemselves) {
+    // Two parallel limbs lying diagonally side by side: their bounds overlap however far apart they
+    // lie across. A box's bounds are its shape, so it pairs by bounds alone.
+    btCapsuleShapeX limb(0.05f, 1.0f);
+    btBoxShape box(btVector3(0.05f, 0.05f, 0.05f));
+    const btQuaternion diagonal(btVector3(0, 0, 1), SIMD_PI / 4);
+    const btVector3 across = btVector3(-1, 1, 0).normalized();
+    struct Case {
+        const char* name;
+        btCollisionShape* other;
+        float distance;  // between the limb's axis and the other's centre, across it
+        bool paired;
+    };
+    const Case cases[] = {
+        {"limbs touching", &limb, 0.1f, true},      {"limbs just within the join margin", &limb, 0.14f, true},
+        {"limbs apart", &limb, 0.2f, false},        {"limbs far apart", &limb, 0.35f, false},
+        {"a box beside a limb", &box, 0.25f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        btCollisionObject first, second;
+        first.setCollisionShape(&limb);
+        first.setWorldTransform(btTransform(diagonal, btVector3(0, 0, 0)));
+        second.setCollisionShape(c.other);
+        second.setWorldTransform(btTransform(diagonal, across * c.distance));
+        GridBroadphase broadphase;
+        AddObject(broadphase, first);
+        AddObject(broadphase, second);
+        broadphase.calculateOverlappingPairs(nullptr);
+        EXPECT_EQ(CachedPairs(broadphase).size(), c.paired ? 1u : 0u);
+    }
+}
+
+TEST(GridBroadphase, ProxiesOfOneFamilyNeverPair) {
+    GridBroadphase broadphase;
+    const btVector3 half(0.5f, 0.5f, 0.5f);
+    btBroadphaseProxy* a = Add(broadphase, {0, 0, 0}, half);
+    btBroadphaseProxy* b = Add(broadphase, {0.5f, 0, 0}, half);
+    btBroadphaseProxy* c = Add(broadphase, {0.2f, 0, 0}, half);
+    broadphase.SetFamily(a, 1);
+    broadphase.SetFamily(b, 1);
+    broadphase.SetFamily(c, 2);
+    broadphase.calculateOverlappingPairs(nullptr);
+    EXPECT_EQ(CachedPairs(broadphase),
+              (Pairs{std::minmax(a->m_uniqueId, c->m_uniqueId), std::minmax(b->m_uniqueId, c->m_uniqueId)}));
+}
+
 }  // namespace
 }  // namespace cf::bullet
