@@ -27,6 +27,12 @@ bool Near(const CellRange& a, const CellRange& b, btScalar margin) {
            a.min.z() - margin <= b.max.z() && b.min.z() <= a.max.z() + margin;
 }
 
+template <class Entry>
+bool Near(const Entry& a, const Entry& b, btScalar margin) {
+    return a.min[0] - margin <= b.max[0] && b.min[0] <= a.max[0] + margin && a.min[1] - margin <= b.max[1] &&
+           b.min[1] <= a.max[1] + margin && a.min[2] - margin <= b.max[2] && b.min[2] <= a.max[2] + margin;
+}
+
 // A stable sort of the keys by one of their ids, each below `count`: one counting pass.
 template <class Id>
 void CountingSort(std::vector<PairKey>& keys, std::vector<PairKey>& scratch, std::size_t count, Id id) {
@@ -56,11 +62,25 @@ std::size_t Bucket(std::uint64_t key, std::size_t count) {
     return static_cast<std::size_t>(key % count);
 }
 
-CellRange CellsOf(const btBroadphaseProxy& proxy, btScalar grow) {
+// The proxy's bounds, or for a round shape the tighter bounds of its holding capsule where it stands
+// now (a proxy's bounds are swept over the step and a turned capsule's are loose; the narrowphase
+// tests the shapes where they stand now), and the cells they cover.
+CellRange CellsOf(const btBroadphaseProxy& proxy, const SegmentBound* segment, btScalar grow) {
     CellRange range;
-    const btVector3 &min = proxy.m_aabbMin, &max = proxy.m_aabbMax;
-    range.min = min;
-    range.max = max;
+    if (segment) {
+        const btVector3 radius(segment->radius, segment->radius, segment->radius);
+        range.min = segment->a;
+        range.min.setMin(segment->b);
+        range.min -= radius;
+        range.max = segment->a;
+        range.max.setMax(segment->b);
+        range.max += radius;
+        range.round = true;
+    } else {
+        range.min = proxy.m_aabbMin;
+        range.max = proxy.m_aabbMax;
+    }
+    const btVector3 &min = range.min, &max = range.max;
     range.group = proxy.m_collisionFilterGroup;
     range.mask = proxy.m_collisionFilterMask;
     long cells = 1;
@@ -190,14 +210,13 @@ void GridBroadphase::FileProxies() {
         const btBroadphaseProxy* proxy = proxies_[id];
         if (!proxy)
             continue;
-        CellRange& range = ranges_[id] = CellsOf(*proxy, grow);
+        std::optional<SegmentBound> segment;
+        if (const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject))
+            segment = SegmentBoundOf(*object);
+        if (segment)
+            segments_[id] = *segment;
+        CellRange& range = ranges_[id] = CellsOf(*proxy, segment ? &*segment : nullptr, grow);
         range.family = families_[id];
-        if (const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject)) {
-            if (const std::optional<SegmentBound> segment = SegmentBoundOf(*object)) {
-                segments_[id] = *segment;
-                range.round = true;
-            }
-        }
         const auto proxyId = static_cast<std::uint32_t>(id);
         if (range.large) {
             large_.push_back(proxyId);
@@ -206,7 +225,10 @@ void GridBroadphase::FileProxies() {
         for (int x = range.low[0]; x <= range.high[0]; ++x)
             for (int y = range.low[1]; y <= range.high[1]; ++y)
                 for (int z = range.low[2]; z <= range.high[2]; ++z)
-                    entryScratch_.push_back({CellKey(x, y, z), proxyId});
+                    entryScratch_.push_back({CellKey(x, y, z),
+                                             proxyId,
+                                             {range.min.x(), range.min.y(), range.min.z()},
+                                             {range.max.x(), range.max.y(), range.max.z()}});
     }
     // A counting sort by bucket, with twice as many buckets as entries.
     const std::size_t buckets = std::max<std::size_t>(2 * entryScratch_.size(), 1);
@@ -223,12 +245,13 @@ void GridBroadphase::PairWithinCells(std::vector<PairKey>& found) const {
     for (std::size_t b = 0; b + 1 < bucketStart_.size(); ++b) {
         const std::size_t begin = bucketStart_[b], end = bucketStart_[b + 1];
         for (std::size_t i = begin; i < end; ++i) {
+            const Entry& e = entries_[i];
             for (std::size_t j = i + 1; j < end; ++j) {
-                if (entries_[i].cell != entries_[j].cell)
+                const Entry& f = entries_[j];
+                if (e.cell != f.cell || !Near(e, f, kLeaveMargin))
                     continue;
-                const std::uint32_t p = entries_[i].id, q = entries_[j].id;
-                if (FirstSharedCell(ranges_[p], ranges_[q]) == entries_[i].cell)
-                    Consider(p, q, found);
+                if (FirstSharedCell(ranges_[e.id], ranges_[f.id]) == e.cell)
+                    Consider(e.id, f.id, found);
             }
         }
     }
@@ -294,7 +317,7 @@ bool GridBroadphase::Overlap(std::uint32_t a, std::uint32_t b, btScalar margin) 
         return true;
     const SegmentBound &p = segments_[a], &q = segments_[b];
     const btScalar keep = gContactBreakingThreshold * std::min(p.reach, q.reach);
-    return Gap(p, q) < std::max(margin, keep);
+    return WithinGap(p, q, std::max(margin, keep));
 }
 
 }  // namespace cf::bullet

@@ -102,9 +102,12 @@ private:
     std::vector<PairKey> pairs_;               // overlapping after the last pass, sorted
 
     // Scratch space kept between passes.
+    // A proxy filed under a cell, with a copy of its bounds so that the pairs of a cell are tested
+    // from one stretch of memory.
     struct Entry {
         std::uint64_t cell;
         std::uint32_t id;
+        float min[3], max[3];
     };
     std::vector<CellRange> ranges_;       // by id
     std::vector<SegmentBound> segments_;  // by id, for round shapes

@@ -70,4 +70,9 @@ btScalar Gap(const SegmentBound& p, const SegmentBound& q) {
     return btSqrt(SegmentDistance2(p.a, p.b, q.a, q.b)) - p.radius - q.radius;
 }
 
+bool WithinGap(const SegmentBound& p, const SegmentBound& q, btScalar gap) {
+    const btScalar reach = gap + p.radius + q.radius;
+    return SegmentDistance2(p.a, p.b, q.a, q.b) < reach * reach;
+}
+
 }  // namespace cf::bullet

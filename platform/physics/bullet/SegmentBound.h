@@ -24,5 +24,7 @@ std::optional<SegmentBound> SegmentBoundOf(const btCollisionObject& object);
 
 // The distance between the two capsules' surfaces; negative when they overlap.
 btScalar Gap(const SegmentBound& p, const SegmentBound& q);
+// Whether Gap(p, q) < gap, for a gap of at least 0, without a square root.
+bool WithinGap(const SegmentBound& p, const SegmentBound& q, btScalar gap);
 
 }  // namespace cf::bullet

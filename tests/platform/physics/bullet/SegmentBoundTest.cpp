@@ -64,6 +64,7 @@ TEST(SegmentBound, GapMatchesTheShapesDistance) {
                 if (distance < 0)
                     continue;  // overlapping: the gap only needs to be right out to contact distances
                 const btScalar gap = Gap(*SegmentBoundOf(a), *SegmentBoundOf(b));
+                EXPECT_EQ(WithinGap(*SegmentBoundOf(a), *SegmentBoundOf(b), 0.05f), gap < 0.05f);
                 if (p.exact && q.exact)
                     EXPECT_NEAR(gap, distance, 1e-3f);
                 else
