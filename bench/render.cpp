@@ -4,11 +4,11 @@
 // milliseconds per frame (events, the world's frame with its Draw, the buffer swap, and the wait for
 // the rasteriser to finish). With --scene, measures a scene file instead (an asset path, its own UI
 // only). --shadows on, off, or off,on (a row for each) draws the light's shadow map or not (default
-// on); --shadow-map sets the map's texels a side (default 2048). LP_NUM_THREADS sets llvmpipe's
-// rasteriser threads (default: one per core).
+// on); --shadow-map sets the map's texels a side (default the renderer's, 1024). LP_NUM_THREADS sets
+// llvmpipe's rasteriser threads (default: one per core).
 //
 //   bench_render [--capsules 500,1500,3000] [--frames 300] [--warmup 30] [--ui 50] [--shadows off,on]
-//                [--shadow-map 2048] [--screenshot OUT.png]
+//                [--shadow-map 1024] [--screenshot OUT.png]
 //   bench_render --scene scenes/Sample.json [--frames 300] [--warmup 30] [--shadows off,on]
 
 #include <algorithm>
@@ -49,7 +49,7 @@ struct Options {
     int warmup = 30;
     int ui = 50;
     std::vector<bool> shadows{true};
-    int shadowMap = 2048;
+    int shadowMap = 0;  // the renderer's own size
     std::string screenshot;
     std::string scene;
 };
@@ -230,7 +230,8 @@ bool Run(const Options& options, const std::string& name, bool shadows, Build bu
     if (!window || !build(world))
         return false;
     world.Get<Renderer>().SetShadows(shadows);
-    world.Get<Renderer>().SetShadowMapSize(options.shadowMap);
+    if (options.shadowMap > 0)
+        world.Get<Renderer>().SetShadowMapSize(options.shadowMap);
     Figures f = Measure(*window, world, options);
     const Renderer::Stats& stats = world.Get<Renderer>().LastStats();
     const std::string label = name + (shadows ? ", shadows" : ", no shadows");

@@ -115,7 +115,7 @@ public:
     // applies). Off, no shadow map is drawn.
     void SetShadows(bool on) { shadows_ = on; }
     bool Shadows() const { return shadows_; }
-    // Texels along each side of the shadow map (2048 unless set), kept within 256 to 4096: fewer
+    // Texels along each side of the shadow map (1024 unless set), kept within 256 to 4096: fewer
     // cost less to draw and give blurrier edges.
     void SetShadowMapSize(int texels);
     int ShadowMapSize() const { return shadowMapSize_; }
@@ -175,7 +175,7 @@ private:
     int targetWidth_ = 0, targetHeight_ = 0;
     Rect targetView_;
     bool shadows_ = true;
-    int shadowMapSize_ = 2048;
+    int shadowMapSize_ = 1024;
     Stats stats_;
 };
 
