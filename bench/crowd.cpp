@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "bench/BenchUtil.h"
-#include "crowd/CanvasScr.h"
+#include "bench/CrowdStage.h"
 #include "crowd/GuyScript.h"
 #include "crowd/PeopleControlManager.h"
 #include "platform/core/Log.h"
@@ -37,7 +37,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/bullet/PhysicsWorld.h"
 #include "platform/physics/bullet/SubstepWorld.h"
-#include "platform/render/Camera.h"
 
 namespace {
 
@@ -58,17 +57,7 @@ struct Figures {
 
 // The scene objects the crowd controller needs, and the pegs and floor of the benchmark scene.
 void BuildStage(World& world) {
-    Object& camera = world.CreateObject("Main Camera");
-    camera.SetTag("MainCamera");
-    camera.AddComponent<Camera>();
-    world.CreateObject("CameraLook");
-    world.CreateObject("CameraStop").SetPosition({0, -1000, 0});  // the chain is never released
-    world.CreateObject("Pool");
-    Object& canvas = world.CreateObject("Canvas");
-    auto& holder = canvas.AddComponent<CanvasScr>();
-    holder.winPanel = &world.CreateObject("WinPanel", &canvas);
-    holder.loosePanel = &world.CreateObject("LoosePanel", &canvas);
-
+    bench::BuildCrowdObjects(world);
     for (int row = 0; row < 20; ++row) {
         float y = 3.0f * static_cast<float>(row + 1);
         float x0 = row % 2 == 0 ? -9.5f : -8.5f;
@@ -127,18 +116,6 @@ void SpawnIdle(World& world, const Object& person, int count) {
     }
 }
 
-float WorstLinkGap(const std::vector<GuyScript*>& people) {
-    float worst = 0;
-    for (GuyScript* guy : people)
-        for (const auto& joint : guy->armsJoints)
-            if (joint && joint->connectedBody) {
-                Vec3 a = joint->GetObject().TransformPoint(joint->anchor);
-                Vec3 b = joint->connectedBody->GetObject().TransformPoint(Vec3{});
-                worst = std::max(worst, Distance(a, b));
-            }
-    return worst;
-}
-
 // One copy of the scene: the stage, the chain and its controller.
 class CrowdChain {
 public:
@@ -147,12 +124,7 @@ public:
         BuildStage(world_);
         SpawnIdle(world_, person, idle);
         people_ = SpawnChain(world_, person, n);
-        Object& holder = world_.CreateObject("PeopleControlManager");
-        crowd_ = &holder.AddComponentWith<PeopleControlManager>(
-            [&](PeopleControlManager& c) { c.playerGuy = people_[0]; });
-        // The people were set up before the controller existed: hand it to them, as a level would.
-        for (GuyScript* guy : people_) guy->peopleControlManager = crowd_;
-        for (int k = 1; k < n; ++k) people_[k]->TryFix(*people_[k - 1]);
+        crowd_ = &bench::LinkChain(world_, people_, [](PeopleControlManager&) {});
         crowd_->isGame = true;
         crowd_->hor = 0.3f;
     }
@@ -166,7 +138,7 @@ public:
             world_.Frame(world_.FixedStep());
         }
     }
-    float WorstGap() const { return WorstLinkGap(people_); }
+    float WorstGap() const { return bench::WorstLinkGap(people_); }
     std::size_t Members() const { return crowd_->guys.size(); }
     std::size_t Asleep() {
         std::vector<RigidBody*> bodies = world_.Get<Physics>().AllBodies();

@@ -1,0 +1,60 @@
+#pragma once
+// Pieces shared by the headless crowd measurements: the scene objects the crowd controller cannot
+// start without, the controller itself with its chain, and the worst hand-link gap of a chain.
+
+#include <algorithm>
+#include <vector>
+
+#include "crowd/CanvasScr.h"
+#include "crowd/GuyScript.h"
+#include "crowd/PeopleControlManager.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+
+namespace cf::bench {
+
+// The camera, closing pose, camera stop (far below: the chain is never released), pool and canvas
+// with its two panels.
+inline void BuildCrowdObjects(World& world) {
+    Object& camera = world.CreateObject("Main Camera");
+    camera.SetTag("MainCamera");
+    camera.AddComponent<Camera>();
+    world.CreateObject("CameraLook");
+    world.CreateObject("CameraStop").SetPosition({0, -1000, 0});
+    world.CreateObject("Pool");
+    Object& canvas = world.CreateObject("Canvas");
+    auto& holder = canvas.AddComponent<CanvasScr>();
+    holder.winPanel = &world.CreateObject("WinPanel", &canvas);
+    holder.loosePanel = &world.CreateObject("LoosePanel", &canvas);
+}
+
+// The crowd controller with people[0] as its first member and the others linked one after another
+// by the crowd's own linking (people[k] joins through people[k - 1]); `setup` fills its fields first.
+template <class Setup>
+PeopleControlManager& LinkChain(World& world, const std::vector<GuyScript*>& people, Setup&& setup) {
+    Object& holder = world.CreateObject("PeopleControlManager");
+    auto& crowd = holder.AddComponentWith<PeopleControlManager>([&](PeopleControlManager& c) {
+        c.playerGuy = people[0];
+        setup(c);
+    });
+    // The people were set up before the controller existed: hand it to them, as a level would.
+    for (GuyScript* guy : people) guy->peopleControlManager = &crowd;
+    for (std::size_t k = 1; k < people.size(); ++k) people[k]->TryFix(*people[k - 1]);
+    return crowd;
+}
+
+// The largest distance, over every link joint of `people`, between the joint's anchor and the
+// connected arm's origin, which the link holds together.
+inline float WorstLinkGap(const std::vector<GuyScript*>& people) {
+    float worst = 0;
+    for (GuyScript* guy : people)
+        for (const auto& joint : guy->armsJoints)
+            if (joint && joint->connectedBody) {
+                Vec3 a = joint->GetObject().TransformPoint(joint->anchor);
+                Vec3 b = joint->connectedBody->GetObject().TransformPoint(Vec3{});
+                worst = std::max(worst, Distance(a, b));
+            }
+    return worst;
+}
+
+}  // namespace cf::bench
