@@ -13,19 +13,24 @@
 
 namespace cf::bench {
 
-// The camera, closing pose, camera stop (far below: the chain is never released), pool and canvas
-// with its two panels.
-inline void BuildCrowdObjects(World& world) {
+// The main camera and the canvas with its two panels: what the game scene gives a level.
+inline void BuildCanvasAndCamera(World& world) {
     Object& camera = world.CreateObject("Main Camera");
     camera.SetTag("MainCamera");
     camera.AddComponent<Camera>();
-    world.CreateObject("CameraLook");
-    world.CreateObject("CameraStop").SetPosition({0, -1000, 0});
-    world.CreateObject("Pool");
     Object& canvas = world.CreateObject("Canvas");
     auto& holder = canvas.AddComponent<CanvasScr>();
     holder.winPanel = &world.CreateObject("WinPanel", &canvas);
     holder.loosePanel = &world.CreateObject("LoosePanel", &canvas);
+}
+
+// Those, and the closing pose, pool and camera stop (far below: the chain is never released) that
+// a level would hold.
+inline void BuildCrowdObjects(World& world) {
+    BuildCanvasAndCamera(world);
+    world.CreateObject("CameraLook");
+    world.CreateObject("CameraStop").SetPosition({0, -1000, 0});
+    world.CreateObject("Pool");
 }
 
 // The crowd controller with people[0] as its first member and the others linked one after another

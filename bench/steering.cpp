@@ -6,12 +6,14 @@
 // member that was lowest at the start once it has fallen 2, 3 and 4 m (and the time), and the
 // median and largest hand-link gap over the fall.
 //
-// Freeing: a member lies on a ledge against a wall, holding two members who hang from its hand
-// over the free edge. With no drag, an ordinary drag (80 px) held away from the wall, or the same
-// drag swung from side to side every 0.75 s: the seconds until the lying member's hips are below
-// the ledge top (">30" when it never leaves), and the largest hand-link gap.
+// Freeing: a chain of three is dropped across a ledge against a wall, the first member on the
+// ledge and two falling past its edge to hang from its hand, 21 times from places across the
+// ledge. With no drag, an ordinary drag (80 px) held away from the wall, or the same drag swung
+// from side to side every 0.75 s: the median and longest time until the chain is off the ledge,
+// how many drops it stays on for more than 30 s, and the largest hand-link gap.
 //
 //   bench_steering [--options options/Default.json] [--force F] [--sensitivity S] [--air-drag D]
+//                  [--ledge-depth 4] [--ledge-material materials/Shelf.json ("" for none)]
 //                  [--n 1,5,10]
 #include <cmath>
 #include <cstdio>
@@ -24,6 +26,7 @@
 #include "bench/BenchUtil.h"
 #include "bench/CrowdStage.h"
 #include "crowd/TouchInput.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/data/Assets.h"
 #include "platform/physics/BoxCollider.h"
@@ -42,7 +45,6 @@ const float kDrops[] = {2, 3, 4};      // metres
 
 struct Tuning {
     std::shared_ptr<Options> options;
-    std::shared_ptr<PhysicMaterial> shelf;
     float airDrag = -1;  // below 0: the template's own
 };
 
@@ -147,59 +149,136 @@ Reach MeasureReach(const Object& person, int n, const Tuning& tuning) {
 
 // ---- freeing ----
 
-// A ledge against the right wall of the shaft, as the levels build them: its top at 20 m, its free
-// edge at x 2.3, as deep as the shaft, with the ledges' own physics material.
+// A ledge against the right wall of a shaft 4 m deep, as the levels build them: its top at 20 m,
+// its free edge at x 2.3. A ledge less deep than the shaft leaves gaps to the front and back walls.
 constexpr float kLedgeTop = 20;
 constexpr float kLedgeEdge = 2.3f;
+constexpr float kShaftDepth = 4;
 
-void BuildLedge(World& world, const std::shared_ptr<PhysicMaterial>& shelf) {
-    Object& ledge = world.CreateObject("Ledge");
-    ledge.SetPosition({3.4f, kLedgeTop - 0.15f, 0});
-    ledge.AddComponentWith<BoxCollider>([&](BoxCollider& b) {
-        b.size = {2.2f, 0.3f, 4};
-        b.SetMaterial(shelf);
-    });
-    Object& wall = world.CreateObject("Wall");
-    wall.SetPosition({5, kLedgeTop, 0});
-    wall.AddComponentWith<BoxCollider>([](BoxCollider& b) { b.size = {1, 20, 4}; });
+struct Ledge {
+    float depth = kShaftDepth;
+    std::shared_ptr<PhysicMaterial> material;  // empty: the default friction
+};
+
+void BuildShaft(World& world, const Ledge& ledge) {
+    auto box = [&](const char* name, Vec3 at, Vec3 size, const std::shared_ptr<PhysicMaterial>& material) {
+        Object& object = world.CreateObject(name);
+        object.SetPosition(at);
+        object.AddComponentWith<BoxCollider>([&](BoxCollider& b) {
+            b.size = size;
+            if (material)
+                b.SetMaterial(material);
+        });
+    };
+    box("Ledge", {3.4f, kLedgeTop - 0.15f, 0}, {2.2f, 0.3f, ledge.depth}, ledge.material);
+    box("Wall", {5, kLedgeTop, 0}, {1, 20, kShaftDepth}, nullptr);
+    box("Front", {0, kLedgeTop, -kShaftDepth / 2 - 0.5f}, {11, 20, 1}, nullptr);
+    box("Back", {0, kLedgeTop, kShaftDepth / 2 + 0.5f}, {11, 20, 1}, nullptr);
 }
 
 enum class Drag { None, Away, Swung };
 
 struct Freeing {
-    float seconds = kFreeingCap + 1;
+    std::vector<double> seconds;  // one a drop; kFreeingCap + 1 when the chain never left
     double gapMax = 0;
 };
 
-// The lying member's arm line runs along the ledge at the height of its origin, 17 cm up, so that
-// it rests on its hips and back, its arm 0 hand 10 cm past the free edge; the two others hang from
-// that hand. The drag begins at once; the clock stops when the lying member's hips are below the
-// ledge top.
-Freeing MeasureFreeing(const Object& person, Drag drag, const Tuning& tuning) {
+// Three linked people are laid flat in a line from x `from` on the ledge towards the shaft, at depth
+// `z`: the first lies on the ledge, the other two fall past its edge and hang from its hand, over
+// the free edge or, where they slip into a gap, over the front or back edge. The clock runs from
+// the drop until every member's hips are below the ledge top.
+double DropOnLedge(const Object& person, float from, float z, Drag drag, const Ledge& ledge,
+                   const Tuning& tuning, double& gapMax) {
     World world;
     bench::BuildCrowdObjects(world);
-    BuildLedge(world, tuning.shelf);
-    const float armLine = 1.74f;
-    std::vector<Pose> poses = Hanging(3);
-    poses[0] = {{-1, 0, 0}};
-    std::vector<GuyScript*> people = PlaceHandToHand(
-        world, person, {kLedgeEdge - 0.1f + armLine, kLedgeTop + 0.17f, -0.9f}, poses, tuning);
+    BuildShaft(world, ledge);
+    std::vector<Pose> poses(3, Pose{{-1, 0, 0}});
+    std::vector<GuyScript*> people =
+        PlaceHandToHand(world, person, {from, kLedgeTop + 0.17f, z}, poses, tuning);
     PeopleControlManager& crowd = Crowd(world, people, tuning);
     crowd.isGame = true;
     const float input = TouchInput::Steering(tuning.options->sensitivity, kOrdinaryDrag);
-    Freeing freeing;
+    auto onLedge = [&] {
+        for (GuyScript* guy : people)
+            if (guy->hips->Position().y >= kLedgeTop)
+                return true;
+        return false;
+    };
+    double seconds = kFreeingCap + 1;
     for (float t = 0; t < kFreeingCap; t += world.FixedStep()) {
         const bool away = drag == Drag::Away || static_cast<int>(t / kSwingPeriod) % 2 == 0;
         crowd.hor = drag == Drag::None ? 0 : away ? -input : input;  // away from the wall is -x
         world.Frame(world.FixedStep());
-        freeing.gapMax = std::max<double>(freeing.gapMax, bench::WorstLinkGap(people));
-        if (people[0]->hips->Position().y < kLedgeTop) {
-            freeing.seconds = t + world.FixedStep();
+        gapMax = std::max<double>(gapMax, bench::WorstLinkGap(people));
+        if (!onLedge()) {
+            seconds = t + world.FixedStep();
             break;
         }
     }
     world.Clear();
+    return seconds;
+}
+
+// Drops from 3.7, 4.0 and 4.3 m (the first person's arm 1 hand near the wall) at depths across the
+// shaft, the gaps of a 3 m deep ledge included.
+Freeing MeasureFreeing(const Object& person, Drag drag, const Ledge& ledge, const Tuning& tuning) {
+    Freeing freeing;
+    for (float from : {3.7f, 4.0f, 4.3f})
+        for (float z : {-1.75f, -1.4f, -0.7f, 0.0f, 0.7f, 1.4f, 1.75f})
+            freeing.seconds.push_back(DropOnLedge(person, from, z, drag, ledge, tuning, freeing.gapMax));
     return freeing;
+}
+
+// ---- a level played ----
+
+struct Play {
+    float stall = 0;    // the longest time the lowest member took to get 1 m lower
+    float bottom = -1;  // when the chain reached the camera stop; -1: not within the run
+    int score = 0;
+    bool won = false;
+    bool lost = false;
+};
+
+constexpr float kFrame = 1.0f / 60;
+constexpr float kPlayCap = 60;  // seconds
+
+// Plays `level` as a player who swings an 80 px drag from side to side every `period` seconds,
+// starting towards `side` (-1 left, 1 right), from the first frame until the win, the loss of the
+// last member or kPlayCap.
+Play PlayLevel(const Template& level, float period, float side, const Tuning& tuning) {
+    World world;
+    bench::BuildCanvasAndCamera(world);
+    world.Instantiate(*level.Get());
+    auto* crowd = world.FindComponent<PeopleControlManager>();
+    Play play;
+    if (!crowd)
+        return play;
+    crowd->gameOptions = tuning.options;
+    crowd->force = tuning.options->force;
+    world.Get<Input>().Feed({InputEvent::Kind::PointerDown, {270, 480}, {}});
+    const float input = TouchInput::Steering(tuning.options->sensitivity, kOrdinaryDrag);
+    float stallFrom = 0, stallHeight = 1e9f;
+    for (float t = 0; t < kPlayCap && !PeopleControlManager::win && !crowd->people.empty(); t += kFrame) {
+        crowd->hor = (static_cast<int>(t / period) % 2 == 0 ? side : -side) * input;
+        world.Frame(kFrame);
+        float lowest = 1e9f;
+        for (const auto& hips : crowd->people)
+            if (hips)
+                lowest = std::min(lowest, hips->Position().y);
+        if (crowd->doTrig && lowest < stallHeight - 1) {
+            stallFrom = t;
+            stallHeight = lowest;
+        }
+        if (crowd->doTrig)
+            play.stall = std::max(play.stall, t - stallFrom);
+        else if (play.bottom < 0)
+            play.bottom = t;
+    }
+    play.score = crowd->score;
+    play.won = PeopleControlManager::win;
+    play.lost = crowd->people.empty();
+    world.Clear();
+    return play;
 }
 
 std::string Seconds(float s) {
@@ -218,6 +297,9 @@ int main(int argc, char** argv) {
     std::string optionsPath = "options/Default.json";
     float force = -1, sensitivity = -1;
     Tuning tuning;
+    Ledge ledge;
+    std::string shelfPath = "materials/Shelf.json";
+    std::string levelPath = "levels/Ledges.json";
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--n"))
             sizes = bench::ParseList(argv[i + 1]);
@@ -227,21 +309,32 @@ int main(int argc, char** argv) {
             force = static_cast<float>(std::atof(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--sensitivity"))
             sensitivity = static_cast<float>(std::atof(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--level"))
+            levelPath = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--ledge-depth"))
+            ledge.depth = static_cast<float>(std::atof(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--ledge-material"))
+            shelfPath = argv[i + 1];
         else if (!std::strcmp(argv[i], "--air-drag"))
             tuning.airDrag = static_cast<float>(std::atof(argv[i + 1]));
     }
     Loaded<Template> person = Assets::LoadTemplate("templates/Person.json");
     Loaded<std::shared_ptr<Options>> options = Assets::Load<Options>(optionsPath);
-    Loaded<std::shared_ptr<PhysicMaterial>> shelf = Assets::Load<PhysicMaterial>("materials/Shelf.json");
-    if (!person || !options || !shelf) {
-        std::fprintf(stderr, "%s\n",
-                     (!person    ? person.error
-                      : !options ? options.error
-                                 : shelf.error)
-                         .c_str());
+    Loaded<Template> level{};
+    if (!levelPath.empty())
+        level = Assets::LoadTemplate(levelPath);
+    Loaded<std::shared_ptr<PhysicMaterial>> shelf{};
+    if (!shelfPath.empty())
+        shelf = Assets::Load<PhysicMaterial>(shelfPath);
+    const std::string& error = !person    ? person.error
+                               : !options ? options.error
+                               : !level   ? level.error
+                                          : shelf.error;
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    tuning.shelf = shelf.value;
+    ledge.material = shelf.value;
     tuning.options = std::make_shared<Options>(*options.value);
     if (force >= 0)
         tuning.options->force = force;
@@ -269,13 +362,44 @@ int main(int argc, char** argv) {
                         static_cast<double>(r.seconds[k]));
         std::printf(" %11.1f %11.1f\n", 100 * r.gapMedian, 100 * r.gapMax);
     }
-    std::printf("freeing a member on a ledge with two hanging, %g px drag: seconds, gap max cm\n",
-                static_cast<double>(kOrdinaryDrag));
+    if (level.value) {
+        std::printf(
+            "%s played with an 80 px drag swung from side to side, 10 runs (periods 0.8 to 2 s, both "
+            "sides)\n",
+            levelPath.c_str());
+        std::vector<double> stalls, bottoms, scores;
+        int wins = 0, losses = 0;
+        for (float period : {0.8f, 1.0f, 1.25f, 1.5f, 2.0f})
+            for (float side : {-1.0f, 1.0f}) {
+                Play p = PlayLevel(level.value, period, side, tuning);
+                stalls.push_back(p.stall);
+                if (!p.lost)
+                    bottoms.push_back(p.bottom < 0 ? kPlayCap : p.bottom);
+                scores.push_back(p.score);
+                wins += p.won;
+                losses += p.lost;
+            }
+        std::printf(
+            "longest stall (1 m lower) median %.1f s, max %.1f s; bottom reached after median %.1f s, max "
+            "%.1f s;"
+            " score median %.0f; %d of 10 won, %d lost\n",
+            bench::Percentile(stalls, 0.5), bench::Percentile(stalls, 1.0), bench::Percentile(bottoms, 0.5),
+            bench::Percentile(bottoms, 1.0), bench::Percentile(scores, 0.5), wins, losses);
+    }
+    std::printf(
+        "a chain of 3 dropped across a ledge %g m deep, 21 drops: seconds until it is off the ledge\n",
+        static_cast<double>(ledge.depth));
+    std::printf("%-24s %8s %8s %8s %11s\n", "steering (80 px)", "median", "max", "> 30 s", "gap max cm");
     for (Drag drag : {Drag::None, Drag::Away, Drag::Swung}) {
-        Freeing f = MeasureFreeing(*person.value.Get(), drag, tuning);
+        Freeing f = MeasureFreeing(*person.value.Get(), drag, ledge, tuning);
+        const auto stuck =
+            std::count_if(f.seconds.begin(), f.seconds.end(), [](double s) { return s > kFreeingCap; });
         const char* how = drag == Drag::None   ? "no drag"
                           : drag == Drag::Away ? "held away from the wall"
                                                : "swung";
-        std::printf("%-24s %8s %11.1f\n", how, Seconds(f.seconds).c_str(), 100 * f.gapMax);
+        std::printf("%-24s %8s %8s %8td %11.1f\n", how,
+                    Seconds(static_cast<float>(bench::Percentile(f.seconds, 0.5))).c_str(),
+                    Seconds(static_cast<float>(bench::Percentile(f.seconds, 1.0))).c_str(), stuck,
+                    100 * f.gapMax);
     }
 }
