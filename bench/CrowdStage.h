@@ -48,15 +48,15 @@ PeopleControlManager& LinkChain(World& world, const std::vector<GuyScript*>& peo
     return crowd;
 }
 
-// The largest distance, over every link joint of `people`, between the joint's anchor and the
-// connected arm's origin, which the link holds together.
+// The largest distance, over every link joint of `people`, between the two points the link holds
+// together: the joint's anchor and its anchor on the connected arm.
 inline float WorstLinkGap(const std::vector<GuyScript*>& people) {
     float worst = 0;
     for (GuyScript* guy : people)
         for (const auto& joint : guy->armsJoints)
             if (joint && joint->connectedBody) {
                 Vec3 a = joint->GetObject().TransformPoint(joint->anchor);
-                Vec3 b = joint->connectedBody->GetObject().TransformPoint(Vec3{});
+                Vec3 b = joint->connectedBody->GetObject().TransformPoint(joint->connectedAnchor);
                 worst = std::max(worst, Distance(a, b));
             }
     return worst;

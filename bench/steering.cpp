@@ -237,6 +237,7 @@ struct Play {
     int score = 0;
     bool won = false;
     bool lost = false;
+    std::vector<double> gaps;  // the worst hand-link gap of each frame
 };
 
 constexpr float kFrame = 1.0f / 60;
@@ -261,6 +262,11 @@ Play PlayLevel(const Template& level, float period, float side, const Tuning& tu
     for (float t = 0; t < kPlayCap && !PeopleControlManager::win && !crowd->people.empty(); t += kFrame) {
         crowd->hor = (static_cast<int>(t / period) % 2 == 0 ? side : -side) * input;
         world.Frame(kFrame);
+        std::vector<GuyScript*> members;
+        for (const auto& guy : crowd->guyScripts)
+            if (guy)
+                members.push_back(guy.Get());
+        play.gaps.push_back(bench::WorstLinkGap(members));
         float lowest = 1e9f;
         for (const auto& hips : crowd->people)
             if (hips)
@@ -367,7 +373,7 @@ int main(int argc, char** argv) {
             "%s played with an 80 px drag swung from side to side, 10 runs (periods 0.8 to 2 s, both "
             "sides)\n",
             levelPath.c_str());
-        std::vector<double> stalls, bottoms, scores;
+        std::vector<double> stalls, bottoms, scores, gaps;
         int wins = 0, losses = 0;
         for (float period : {0.8f, 1.0f, 1.25f, 1.5f, 2.0f})
             for (float side : {-1.0f, 1.0f}) {
@@ -376,15 +382,21 @@ int main(int argc, char** argv) {
                 if (!p.lost)
                     bottoms.push_back(p.bottom < 0 ? kPlayCap : p.bottom);
                 scores.push_back(p.score);
+                gaps.insert(gaps.end(), p.gaps.begin(), p.gaps.end());
                 wins += p.won;
                 losses += p.lost;
             }
         std::printf(
-            "longest stall (1 m lower) median %.1f s, max %.1f s; bottom reached after median %.1f s, max "
-            "%.1f s;"
-            " score median %.0f; %d of 10 won, %d lost\n",
+            "longest stall (1 m lower) median %.1f s, max %.1f s; bottom reached after median %.1f s, "
+            "max %.1f s\n",
             bench::Percentile(stalls, 0.5), bench::Percentile(stalls, 1.0), bench::Percentile(bottoms, 0.5),
-            bench::Percentile(bottoms, 1.0), bench::Percentile(scores, 0.5), wins, losses);
+            bench::Percentile(bottoms, 1.0));
+        std::printf(
+            "score median %.0f; %d of 10 won, %d lost; hand-link gap median %.1f cm, 99th percentile %.1f "
+            "cm, max "
+            "%.1f cm\n",
+            bench::Percentile(scores, 0.5), wins, losses, 100 * bench::Percentile(gaps, 0.5),
+            100 * bench::Percentile(gaps, 0.99), 100 * bench::Percentile(gaps, 1.0));
     }
     std::printf(
         "a chain of 3 dropped across a ledge %g m deep, 21 drops: seconds until it is off the ledge\n",
