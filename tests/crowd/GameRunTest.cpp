@@ -59,8 +59,10 @@ TEST_F(GameRunTest, TheScriptedDragGathersPeopleCoinsAndWins) {
     Play(script.value, 15 * 60);
 
     EXPECT_TRUE(PeopleControlManager::win);
-    // Heard once for each join and coin, and once for the win (on the null device, in tests).
-    EXPECT_EQ(Audio::Played("join") - joins, crowd->score - 1);
+    // Heard once for each join and coin, and once for the win (on the null device, in tests). The
+    // sandbox kills no one, so every join is still a member; the score stops counting at the win,
+    // and people may join after it.
+    EXPECT_EQ(Audio::Played("join") - joins, static_cast<int>(crowd->guys.size()) - 1);
     EXPECT_EQ(Audio::Played("coin") - coinSounds, PeopleControlManager::coins);
     EXPECT_EQ(Audio::Played("win") - wins, 1);
     EXPECT_FALSE(crowd->doTrig) << "the chain was released at the camera stop";
