@@ -48,8 +48,8 @@ struct CellRange {
 
 class GridBroadphase : public btBroadphaseInterface {
 public:
-    static constexpr btScalar kJoinMargin = 0.05f;
-    static constexpr btScalar kLeaveMargin = 0.1f;
+    static constexpr btScalar kJoinMargin = 0.02f;
+    static constexpr btScalar kLeaveMargin = 0.05f;
     // About the size of a person's limb, so that a cell holds few bodies and a body covers few cells.
     static constexpr btScalar kCellSize = 1.0f;
     static constexpr int kMaxCells = 64;

@@ -90,7 +90,10 @@ TEST(GridBroadphase, APairJoinsCloseAndLeavesFarther) {
         bool paired;
     };
     // From apart, closer than the join margin, back out between the margins, then beyond both.
-    const Step steps[] = {{0.07f, false}, {0.03f, true}, {0.07f, true}, {0.12f, false}, {0.07f, false}};
+    const float join = GridBroadphase::kJoinMargin, leave = GridBroadphase::kLeaveMargin;
+    const float between = 0.5f * (join + leave);
+    const Step steps[] = {
+        {between, false}, {0.5f * join, true}, {between, true}, {1.5f * leave, false}, {between, false}};
     GridBroadphase broadphase;
     Add(broadphase, {0, 0, 0}, half);
     btBroadphaseProxy* b = Add(broadphase, {1, 0, 0}, half);
@@ -141,9 +144,14 @@ TEST(GridBroadphase, RoundShapesPairOnlyWhenTheyLieCloseThemselves) {
         float distance;  // between the limb's axis and the other's centre, across it
         bool paired;
     };
+    const float radii = 2 * limb.getRadius();
     const Case cases[] = {
-        {"limbs touching", &limb, 0.1f, true},      {"limbs just within the join margin", &limb, 0.14f, true},
-        {"limbs apart", &limb, 0.2f, false},        {"limbs far apart", &limb, 0.35f, false},
+        {"limbs touching", &limb, radii, true},
+        {"limbs within the join margin", &limb, radii + 0.5f * GridBroadphase::kJoinMargin, true},
+        {"limbs between the margins, never joined", &limb,
+         radii + 0.5f * (GridBroadphase::kJoinMargin + GridBroadphase::kLeaveMargin), false},
+        {"limbs apart", &limb, radii + 1.5f * GridBroadphase::kLeaveMargin, false},
+        {"limbs far apart", &limb, 0.35f, false},
         {"a box beside a limb", &box, 0.25f, true},
     };
     for (const Case& c : cases) {
