@@ -27,6 +27,7 @@ bool Near(const CellRange& a, const CellRange& b, btScalar margin) {
            a.min.z() - margin <= b.max.z() && b.min.z() <= a.max.z() + margin;
 }
 
+// The same for two cell entries' copies of the bounds.
 template <class Entry>
 bool Near(const Entry& a, const Entry& b, btScalar margin) {
     return a.min[0] - margin <= b.max[0] && b.min[0] <= a.max[0] + margin && a.min[1] - margin <= b.max[1] &&

@@ -9,7 +9,9 @@
 // with the last pass's: only pairs that start or stop overlapping reach the pair cache. A pass
 // costs about the number of proxies plus the number of close pairs, whether the crowd falls in a
 // column or lies in a heap. Proxies that cover more than kMaxCells cells (floors, walls) are tested
-// against every other proxy instead.
+// against every other proxy instead. A round shape is filed by the bounds of its holding capsule
+// where it stands now rather than by its proxy's bounds, which are swept over the step (and loose
+// for a turned capsule): the narrowphase tests shapes where they stand now.
 //
 // A pair joins when its bounds lie less than kJoinMargin apart, and leaves when they lie
 // kLeaveMargin apart or more: bounds that hover at the edge do not make and drop the pair's contact
@@ -43,7 +45,7 @@ struct CellRange {
     std::uintptr_t family = 0;
     int low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
     bool large = false;  // too many cells, or bounds that are not finite
-    bool round = false;  // `segment` holds the shape
+    bool round = false;  // a SegmentBound holds the shape, and min and max are its bounds
 };
 
 class GridBroadphase : public btBroadphaseInterface {
