@@ -3,9 +3,10 @@
 // level props, and a canvas of bars and texts. Prints per crowd size the mean and 99th-percentile
 // milliseconds per frame (events, the world's frame with its Draw, the buffer swap, and the wait for
 // the rasteriser to finish). With --scene, measures a scene file instead (an asset path, its own UI
-// only). --shadows on, off, or off,on (a row for each) draws the light's shadow map or not (default
-// on); --shadow-map sets the map's texels a side (default the renderer's, 1024). LP_NUM_THREADS sets
-// llvmpipe's rasteriser threads (default: one per core).
+// only). --shadows on, off, or off,on draws the light's shadow map or not (default on); with both,
+// they take turns every ten frames in one window and get a row each. --shadow-map sets the map's
+// texels a side (default the renderer's, 1024). LP_NUM_THREADS sets llvmpipe's rasteriser threads
+// (default: one per core).
 //
 //   bench_render [--capsules 500,1500,3000] [--frames 300] [--warmup 30] [--ui 50] [--shadows off,on]
 //                [--shadow-map 1024] [--screenshot OUT.png]
@@ -160,13 +161,26 @@ void BuildInterface(World& world, int count) {
     }
 }
 
+// The frame times of one shadow setting, and the renderer's counts in its last frame.
 struct Figures {
     double mean = 0, p99 = 0;
+    Renderer::Stats stats;
 };
 
-Figures Measure(Window& window, World& world, const Options& options) {
-    std::vector<double> ms;
-    for (int frame = 0; frame < options.warmup + options.frames; ++frame) {
+// Frames in a row with one shadow setting before the next takes its turn.
+constexpr int kTurn = 10;
+
+// Times the frames; the shadow settings take turns of kTurn frames, so that a change in the machine's
+// load weighs on each of them alike. Each setting gets `options.frames` frames after the warm-up.
+std::vector<Figures> Measure(Window& window, World& world, const Options& options) {
+    const std::size_t settings = options.shadows.size();
+    std::vector<std::vector<double>> ms(settings);
+    std::vector<Figures> figures(settings);
+    Renderer& renderer = world.Get<Renderer>();
+    const int total = options.warmup + options.frames * static_cast<int>(settings);
+    for (int frame = 0; frame < total; ++frame) {
+        const std::size_t setting = static_cast<std::size_t>(frame / kTurn) % settings;
+        renderer.SetShadows(options.shadows[setting]);
         auto start = std::chrono::steady_clock::now();
         window.PollEvents();
         world.Frame(1 / 60.0f);
@@ -174,12 +188,14 @@ Figures Measure(Window& window, World& world, const Options& options) {
         window.Finish();  // count the rasterising that the swap may leave running
         auto end = std::chrono::steady_clock::now();
         if (frame >= options.warmup)
-            ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            ms[setting].push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        figures[setting].stats = renderer.LastStats();
     }
-    Figures f;
-    f.mean = bench::Mean(ms);
-    f.p99 = bench::Percentile(ms, 0.99);
-    return f;
+    for (std::size_t i = 0; i < settings; ++i) {
+        figures[i].mean = bench::Mean(ms[i]);
+        figures[i].p99 = bench::Percentile(ms[i], 0.99);
+    }
+    return figures;
 }
 
 // "on", "off" or a comma-separated list of them; anything else reads as on.
@@ -217,10 +233,10 @@ Options Parse(int argc, char** argv) {
     return o;
 }
 
-// Opens a hidden window, builds the scene with `build` and prints one row of figures, with shadows
-// or without; false when no window can be opened or the scene cannot be built.
+// Opens a hidden window, builds the scene with `build` and prints a row of figures per shadow
+// setting; false when no window can be opened or the scene cannot be built.
 template <class Build>
-bool Run(const Options& options, const std::string& name, bool shadows, Build build) {
+bool Run(const Options& options, const std::string& name, Build build) {
     World world;
     WindowOptions windowOptions;
     windowOptions.visible = false;
@@ -229,14 +245,15 @@ bool Run(const Options& options, const std::string& name, bool shadows, Build bu
     auto window = Window::Open(world, windowOptions);
     if (!window || !build(world))
         return false;
-    world.Get<Renderer>().SetShadows(shadows);
     if (options.shadowMap > 0)
         world.Get<Renderer>().SetShadowMapSize(options.shadowMap);
-    Figures f = Measure(*window, world, options);
-    const Renderer::Stats& stats = world.Get<Renderer>().LastStats();
-    const std::string label = name + (shadows ? ", shadows" : ", no shadows");
-    std::printf("%34s %8d %8d %8d %10.2f %10.2f %8.0f\n", label.c_str(), stats.meshInstances,
-                stats.shadowCasters, stats.drawCalls, f.mean, f.p99, 1000 / f.mean);
+    const std::vector<Figures> figures = Measure(*window, world, options);
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        const Figures& f = figures[i];
+        const std::string label = name + (options.shadows[i] ? ", shadows" : ", no shadows");
+        std::printf("%34s %8d %8d %8d %10.2f %10.2f %8.0f\n", label.c_str(), f.stats.meshInstances,
+                    f.stats.shadowCasters, f.stats.drawCalls, f.mean, f.p99, 1000 / f.mean);
+    }
     if (!options.screenshot.empty())
         SaveScreenshot(world, options.screenshot, 540, 960);
     return true;
@@ -250,25 +267,24 @@ int main(int argc, char** argv) {
         Log::AddSink(std::make_shared<ConsoleSink>(LevelBit(LogLevel::Warning) | LevelBit(LogLevel::Error)));
     std::printf("%34s %8s %8s %8s %10s %10s %8s\n", "scene", "drawn", "casters", "calls", "mean ms", "p99 ms",
                 "fps");
-    for (bool shadows : options.shadows) {
-        if (!options.scene.empty()) {
-            if (!Run(options, options.scene, shadows, [&](World& world) {
-                    std::string error = Assets::LoadScene(world, options.scene);
-                    if (!error.empty())
-                        std::fprintf(stderr, "bench_render: %s\n", error.c_str());
-                    return error.empty();
-                }))
-                return 1;
-            continue;
-        }
-        for (int capsules : options.capsules) {
-            if (!Run(options, std::to_string(capsules) + " capsules", shadows, [&](World& world) {
-                    BuildScene(world, capsules);
-                    BuildInterface(world, options.ui);
-                    return true;
-                }))
-                return 1;
-        }
+    if (!options.scene.empty()) {
+        return Run(options, options.scene,
+                   [&](World& world) {
+                       std::string error = Assets::LoadScene(world, options.scene);
+                       if (!error.empty())
+                           std::fprintf(stderr, "bench_render: %s\n", error.c_str());
+                       return error.empty();
+                   })
+                   ? 0
+                   : 1;
+    }
+    for (int capsules : options.capsules) {
+        if (!Run(options, std::to_string(capsules) + " capsules", [&](World& world) {
+                BuildScene(world, capsules);
+                BuildInterface(world, options.ui);
+                return true;
+            }))
+            return 1;
     }
     return 0;
 }
