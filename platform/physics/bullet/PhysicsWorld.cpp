@@ -168,7 +168,7 @@ void PhysicsWorld::ApplyIterations(JointState& state) {
             springBall && state.limits.spring[axis] > 0 && state.limits.low[axis] == state.limits.high[axis];
     const bool fixed = !dynamic_cast<CharacterJoint*>(state.owner);
     state.constraint->setOverrideNumSolverIterations(
-        springBall || fixed ? kSpringBallIterationFactor * iterations_ : -1);
+        springBall || fixed ? kSpringBallIterationFactor * iterations_ : LimitJointIterations(iterations_));
 }
 
 Vec3 PhysicsWorld::Gravity() const {

@@ -60,12 +60,17 @@ public:
     // took 13 to 17 ms a step on the shared development machine, where the same scene written
     // straight on Bullet (one solve of ten iterations a step) took 19 to 20 ms.
     static constexpr int kDefaultSubsteps = 2;
-    static constexpr int kDefaultIterations = 8;
+    // Solver iterations of contacts per substep; joints are solved more often (below).
+    static constexpr int kDefaultIterations = 4;
+    // Character joints with hard limits (the bones of a ragdoll, most of a crowd's joint rows) are
+    // solved one and a half times as often as contacts: with as few as contacts, a person falling
+    // onto the floor stretches its joints by nearly 3 cm.
+    static int LimitJointIterations(int iterations) { return iterations + iterations / 2; }
     // Joints whose angles are held by springs alone (hand links), and fixed joints, are solved this
-    // many times as often. A fixed joint in a chain's load path (an arm held to its upper part)
-    // solved only as often as the rest lets a 50-person chain's hand links stretch by 14 cm
+    // many times as often as contacts. A fixed joint in a chain's load path (an arm held to its upper
+    // part) solved only as often as the rest lets a 50-person chain's hand links stretch by 14 cm
     // (median of the worst link per step) instead of under 1 cm.
-    static constexpr int kSpringBallIterationFactor = 3;
+    static constexpr int kSpringBallIterationFactor = 6;
     int Substeps() const { return substeps_; }
     void SetSubsteps(int substeps);
     int Iterations() const { return iterations_; }
