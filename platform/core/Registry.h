@@ -17,6 +17,7 @@
 // and remapping references that point inside the copied tree).
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -35,6 +36,8 @@ namespace cf {
 
 class Component;
 class Object;
+class Collider;
+struct Collision;
 using Json = nlohmann::json;
 
 class LoadContext;
@@ -273,12 +276,42 @@ struct FieldInfo {
     std::optional<Range> range;  // the declared range
 };
 
+// The contact hooks of Component (World.h) that a component type overrides, as a mask of these: contact
+// reports pass over components and objects whose mask lacks the event's hook.
+inline constexpr std::uint8_t kTriggerEnterHook = 1;
+inline constexpr std::uint8_t kTriggerStayHook = 2;
+inline constexpr std::uint8_t kCollisionEnterHook = 4;
+inline constexpr std::uint8_t kAllContactHooks = 7;
+
+// Whether T overrides the hook `Hook` of Component; a hook that T hides from view counts as
+// overridden.
+template <class T, class Hook>
+constexpr bool OverridesHook(Hook T::*) {
+    return true;
+}
+template <class Hook>
+constexpr bool OverridesHook(Hook Component::*) {
+    return false;
+}
+template <class T>
+constexpr std::uint8_t ContactHooksOf() {
+    std::uint8_t hooks = 0;
+    if constexpr (!requires { requires !OverridesHook(&T::OnTriggerEnter); })
+        hooks |= kTriggerEnterHook;
+    if constexpr (!requires { requires !OverridesHook(&T::OnTriggerStay); })
+        hooks |= kTriggerStayHook;
+    if constexpr (!requires { requires !OverridesHook(&T::OnCollisionEnter); })
+        hooks |= kCollisionEnterHook;
+    return hooks;
+}
+
 // A registered component or asset type.
 struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
     bool isAsset = false;
     std::function<std::unique_ptr<Component>()> createComponent;
+    std::uint8_t contactHooks = kAllContactHooks;  // components: the contact hooks it overrides
     std::function<std::shared_ptr<Asset>()> createAsset;
     // Casts between the registered type's pointer and the stored base (Component or Asset).
     std::function<void*(void* base)> toInstance;
@@ -341,6 +374,7 @@ bool RegisterComponent(const char* name) {
     info.name = name;
     info.type = typeid(T);
     info.createComponent = [] { return std::unique_ptr<Component>(new T()); };
+    info.contactHooks = ContactHooksOf<T>();
     info.toInstance = [](void* base) -> void* { return static_cast<T*>(static_cast<Component*>(base)); };
     TypeBuilder<T> builder(info);
     T::Describe(builder);

@@ -36,6 +36,13 @@ bool Component::IsActiveAndEnabled() const {
     return enabled_ && object_->ActiveInHierarchy();
 }
 
+void Component::Attached(Object& object) {
+    object_ = &object;
+    const TypeInfo* info = Registry::Find(typeid(*this));
+    contactHooks_ = info ? info->contactHooks : kAllContactHooks;
+    object.contactHooks_ |= contactHooks_;
+}
+
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled)
         return;
@@ -219,8 +226,8 @@ void Object::SetParent(Object* parent, bool keepWorldPose) {
 
 Component& Object::AddComponent(std::unique_ptr<Component> component) {
     Component& c = *component;
-    c.object_ = this;
     components_.push_back(std::move(component));
+    c.Attached(*this);
     if (!world_->IsAssetStore() && ActiveInHierarchy())
         world_->ActivateComponent(c);
     return c;
@@ -554,8 +561,9 @@ Object& World::InstantiateWith(const Object& original, Object* parent,
     for (auto& [source, copy] : pairs) {
         Registry::Find(typeid(*source))->CopyFields(*source, *copy, map);
         copy->enabled_ = source->enabled_;
-        copy->object_ = map.MapObject(&source->GetObject());
-        copy->object_->components_.push_back(std::unique_ptr<Component>(copy));
+        Object& object = *map.MapObject(&source->GetObject());
+        object.components_.push_back(std::unique_ptr<Component>(copy));
+        copy->Attached(object);
     }
     root.SetParent(parent, false);
     place(root);

@@ -109,11 +109,16 @@ public:
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerStay(Collider& /*other*/) {}
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    // The contact hooks its type overrides (a mask of kTriggerEnterHook...); all of them for a type not registered.
+    std::uint8_t ContactHooks() const { return contactHooks_; }
 
 private:
     friend class World;
     friend class Object;
+    void Attached(Object& object);
+
     Object* object_ = nullptr;
+    std::uint8_t contactHooks_ = kAllContactHooks;
     bool enabled_ = true;
     bool created_ = false;     // OnCreate ran
     bool started_ = false;     // OnStart ran
@@ -212,9 +217,12 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     std::size_t ComponentCount() const { return components_.size(); }
     Component& ComponentAt(std::size_t i) const { return *components_[i]; }
+    // The contact hooks that some component attached to it overrides (never cleared on removal).
+    std::uint8_t ContactHooks() const { return contactHooks_; }
 
 private:
     friend class World;
+    friend class Component;
     Object(World& world, std::string name);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
@@ -224,6 +232,7 @@ private:
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     bool destroying_ = false;
+    std::uint8_t contactHooks_ = 0;
     Object* parent_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -180,6 +180,9 @@ void ContactReporter::AddContacts(std::size_t first, std::size_t last, Collision
 // Only handlers change what is alive, so the parties are checked before each handler runs. A
 // party's first target is its collider's object, alive while the collider is.
 void ContactReporter::Deliver(const Event& event) {
+    const std::uint8_t hook = event.kind == Kind::TriggerEnter  ? kTriggerEnterHook
+                              : event.kind == Kind::TriggerStay ? kTriggerStayHook
+                                                                : kCollisionEnterHook;
     for (int side = 0; side < 2; ++side) {
         const Party& own = parties_[event.party[side]];
         const Party& other = parties_[event.party[1 - side]];
@@ -191,9 +194,11 @@ void ContactReporter::Deliver(const Event& event) {
         };
         for (int which = 0; which < 2; ++which) {
             Object* object = target(which);
-            for (std::size_t i = 0; object && i < object->ComponentCount(); ++i) {
+            // Objects and components whose types leave the hook as it is have nothing to hear.
+            for (std::size_t i = 0; object && (object->ContactHooks() & hook) && i < object->ComponentCount();
+                 ++i) {
                 Component& component = object->ComponentAt(i);
-                if (!component.IsActiveAndEnabled())
+                if (!(component.ContactHooks() & hook) || !component.IsActiveAndEnabled())
                     continue;
                 Collider* otherCollider = other.collider.Get();
                 if (!own.collider || !otherCollider)

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/HookLogger.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/NoSelfCollision.h"
 #include "platform/physics/PhysicsScene.h"
+#include "support/Recorder.h"
 
 namespace cf::test {
 namespace {
@@ -21,6 +23,27 @@ RigidBody& Floating(PhysicsScene& scene, const std::string& name, Vec3 position,
     RigidBody& body = scene.Ball(name, position, radius);
     body.SetUseGravity(false);
     return body;
+}
+
+// Stays hidden from outside: its mask must still name the hook, or reports would skip it.
+class HiddenStay : public Component {
+    void OnTriggerStay(Collider&) override {}
+};
+
+// Reports pass over components whose type leaves a hook as it is, so a type's mask must name every
+// hook it overrides; a type outside the registry, or an object holding one, hears them all.
+TEST(ContactHooks, MaskNamesTheHooksATypeOverrides) {
+    EXPECT_EQ(ContactHooksOf<HookLogger>(), kTriggerEnterHook | kCollisionEnterHook);
+    EXPECT_EQ(ContactHooksOf<Recorder>(), 0);
+    EXPECT_EQ(ContactHooksOf<HiddenStay>(), kTriggerStayHook);
+    EXPECT_EQ(Registry::Find(typeid(HookLogger))->contactHooks, kTriggerEnterHook | kCollisionEnterHook);
+    PhysicsScene scene;
+    Object& object = scene.world.CreateObject("Listener");
+    object.AddComponent<Recorder>();
+    EXPECT_EQ(object.ContactHooks(), 0);
+    ContactLog& log = Listen(object);
+    EXPECT_EQ(log.ContactHooks(), kAllContactHooks);
+    EXPECT_EQ(object.ContactHooks(), kAllContactHooks);
 }
 
 TEST(Triggers, EnterOnceThenStayOnBothSides) {
