@@ -54,14 +54,14 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     // Settings.
-    // Chosen with the chain benchmark (bench/bullet/chain.cpp), N = 250, one run: with one substep
-    // the worst hand link of a step stretches 37 cm (median over the run) and up to 2.8 m; two hold
-    // it at 1.6 cm for a tenth more time; a third halves that again for another tenth. Two substeps
-    // took 13 to 17 ms a step on the shared development machine, where the same scene written
-    // straight on Bullet (one solve of ten iterations a step) took 19 to 20 ms.
+    // Chosen with the chain benchmark (bench/bullet/chain.cpp), N = 250, one run on the shared
+    // development machine: one substep took 6.6 ms a step but let the worst hand link of a step
+    // stretch 30 cm (median over the run) and up to 3.3 m; two took 8.6 ms and held it at 1.3 cm
+    // (at most 22 cm); three took 11.3 ms for 0.7 cm. The same scene written straight on Bullet
+    // (one solve of ten iterations a step) took 18.6 ms in that run, its links stretching 70 cm.
     static constexpr int kDefaultSubsteps = 2;
     // Solver iterations of contacts per substep; joints are solved more often (below).
-    static constexpr int kDefaultIterations = 4;
+    static constexpr int kDefaultIterations = 5;
     // Character joints with hard limits (the bones of a ragdoll, most of a crowd's joint rows) are
     // solved one and a half times as often as contacts: with as few as contacts, a person falling
     // onto the floor stretches its joints by nearly 3 cm.
