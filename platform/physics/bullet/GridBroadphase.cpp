@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace cf::bullet {
 namespace {
@@ -100,6 +101,26 @@ CellRange CellsOf(const btBroadphaseProxy& proxy, const SegmentBound* segment, b
     return range;
 }
 
+bool SameBits(const btVector3& a, const btVector3& b) {
+    return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
+}
+
+// Whether a proxy's range, and its holding capsule if round, are those of the last pass to the bit:
+// then every test involving it gives what it gave then.
+bool SameRange(const CellRange& a, const CellRange& b) {
+    return SameBits(a.min, b.min) && SameBits(a.max, b.max) && a.group == b.group && a.mask == b.mask &&
+           a.family == b.family && a.round == b.round;
+}
+bool SameSegment(const SegmentBound& p, const SegmentBound& q) {
+    return SameBits(p.a, q.a) && SameBits(p.b, q.b) &&
+           std::memcmp(&p.radius, &q.radius, sizeof p.radius) == 0 &&
+           std::memcmp(&p.reach, &q.reach, sizeof p.reach) == 0;
+}
+
+// Rebuild the settled grid once this many proxies are at rest outside it, or have left it, beyond
+// a share of those it holds.
+constexpr std::size_t kSettleSlack = 16;
+
 // The cell in which a pair of proxies is tested: the lowest cell both cover.
 std::uint64_t FirstSharedCell(const CellRange& a, const CellRange& b) {
     return CellKey(std::max(a.low[0], b.low[0]), std::max(a.low[1], b.low[1]), std::max(a.low[2], b.low[2]));
@@ -121,11 +142,13 @@ btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const b
         proxy->m_uniqueId = static_cast<int>(proxies_.size());
         proxies_.push_back(proxy);
         families_.push_back(0);
+        fresh_.push_back(1);
     } else {
         proxy->m_uniqueId = static_cast<int>(free_.back());
         free_.pop_back();
         proxies_[std::size_t(proxy->m_uniqueId)] = proxy;
         families_[std::size_t(proxy->m_uniqueId)] = 0;
+        fresh_[std::size_t(proxy->m_uniqueId)] = 1;
     }
     return proxy;
 }
@@ -189,9 +212,13 @@ void GridBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) c
 }
 
 void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
-    FileProxies();
+    UpdateRanges();
+    if (SettleWorthwhile())
+        Settle();
+    FileLoose();
     found_.clear();
     PairWithinCells(found_);
+    PairWithSettled(found_);
     PairLarge(found_);
     SortPairs(found_);
     Merge(found_, dispatcher);
@@ -199,57 +226,111 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     freed_.clear();
 }
 
-// Lists every proxy under each cell that its bounds, grown by half the leave margin, cover, grouped
-// by the cells' buckets; large proxies are listed apart.
-void GridBroadphase::FileProxies() {
+// Takes each proxy's range, grown by half the leave margin, and marks those that moved since the
+// last pass (new ones included); a mover leaves the settled grid.
+void GridBroadphase::UpdateRanges() {
     const btScalar grow = 0.5f * kLeaveMargin;
     ranges_.resize(proxies_.size());
     segments_.resize(proxies_.size());
+    moved_.assign(proxies_.size(), 1);
+    settled_.resize(proxies_.size(), 0);
+    movers_.clear();
     large_.clear();
-    entryScratch_.clear();
+    restingLoose_ = 0;
     for (std::size_t id = 0; id < proxies_.size(); ++id) {
         const btBroadphaseProxy* proxy = proxies_[id];
-        if (!proxy)
-            continue;
-        std::optional<SegmentBound> segment;
-        if (const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject))
-            segment = SegmentBoundOf(*object);
-        if (segment)
-            segments_[id] = *segment;
-        CellRange& range = ranges_[id] = CellsOf(*proxy, segment ? &*segment : nullptr, grow);
-        range.family = families_[id];
-        const auto proxyId = static_cast<std::uint32_t>(id);
-        if (range.large) {
-            large_.push_back(proxyId);
-            continue;
+        bool still = false;
+        if (proxy) {
+            std::optional<SegmentBound> segment;
+            if (const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject))
+                segment = SegmentBoundOf(*object);
+            CellRange range = CellsOf(*proxy, segment ? &*segment : nullptr, grow);
+            range.family = families_[id];
+            still = !fresh_[id] && SameRange(range, ranges_[id]) &&
+                    (!segment || SameSegment(*segment, segments_[id]));
+            fresh_[id] = 0;
+            if (!still) {
+                ranges_[id] = range;
+                if (segment)
+                    segments_[id] = *segment;
+                movers_.push_back(static_cast<std::uint32_t>(id));
+            }
+            moved_[id] = !still;
+            if (range.large)
+                large_.push_back(static_cast<std::uint32_t>(id));
         }
-        for (int x = range.low[0]; x <= range.high[0]; ++x)
-            for (int y = range.low[1]; y <= range.high[1]; ++y)
-                for (int z = range.low[2]; z <= range.high[2]; ++z)
-                    entryScratch_.push_back({CellKey(x, y, z),
-                                             proxyId,
-                                             {range.min.x(), range.min.y(), range.min.z()},
-                                             {range.max.x(), range.max.y(), range.max.z()}});
+        if (!still && settled_[id]) {
+            settled_[id] = 0;
+            --settledCount_;
+            ++stale_;
+        }
+        if (still && !settled_[id] && !ranges_[id].large)
+            ++restingLoose_;
     }
-    // A counting sort by bucket, with twice as many buckets as entries.
-    const std::size_t buckets = std::max<std::size_t>(2 * entryScratch_.size(), 1);
-    bucketStart_.assign(buckets + 1, 0);
-    for (const Entry& e : entryScratch_) ++bucketStart_[Bucket(e.cell, buckets) + 1];
-    for (std::size_t i = 1; i <= buckets; ++i) bucketStart_[i] += bucketStart_[i - 1];
-    entries_.resize(entryScratch_.size());
-    std::vector<std::uint32_t> next(bucketStart_.begin(), bucketStart_.end() - 1);
-    for (const Entry& e : entryScratch_) entries_[next[Bucket(e.cell, buckets)]++] = e;
 }
 
-// Pairs of proxies that share a cell, each pair tested once: in the lowest cell both cover.
+bool GridBroadphase::SettleWorthwhile() const {
+    return restingLoose_ > kSettleSlack + settledCount_ / 8 || stale_ > kSettleSlack + settledCount_;
+}
+
+// Files every small proxy that did not move at this pass in the settled grid.
+void GridBroadphase::Settle() {
+    entryScratch_.clear();
+    settledCount_ = 0;
+    stale_ = 0;
+    for (std::size_t id = 0; id < proxies_.size(); ++id) {
+        settled_[id] = proxies_[id] && !moved_[id] && !ranges_[id].large;
+        if (!settled_[id])
+            continue;
+        ++settledCount_;
+        File(static_cast<std::uint32_t>(id), entryScratch_);
+    }
+    settledGrid_.Build(entryScratch_);
+}
+
+// Files every small proxy that is not settled in the loose grid.
+void GridBroadphase::FileLoose() {
+    entryScratch_.clear();
+    for (std::size_t id = 0; id < proxies_.size(); ++id)
+        if (proxies_[id] && !settled_[id] && !ranges_[id].large)
+            File(static_cast<std::uint32_t>(id), entryScratch_);
+    loose_.Build(entryScratch_);
+}
+
+// Lists the proxy under each cell its range covers.
+void GridBroadphase::File(std::uint32_t id, std::vector<Entry>& filed) const {
+    const CellRange& range = ranges_[id];
+    for (int x = range.low[0]; x <= range.high[0]; ++x)
+        for (int y = range.low[1]; y <= range.high[1]; ++y)
+            for (int z = range.low[2]; z <= range.high[2]; ++z)
+                filed.push_back({CellKey(x, y, z),
+                                 id,
+                                 {range.min.x(), range.min.y(), range.min.z()},
+                                 {range.max.x(), range.max.y(), range.max.z()}});
+}
+
+// Groups the entries by bucket with a counting sort, with twice as many buckets as entries.
+void GridBroadphase::Grid::Build(std::vector<Entry>& filed) {
+    const std::size_t buckets = std::max<std::size_t>(2 * filed.size(), 1);
+    bucketStart.assign(buckets + 1, 0);
+    for (const Entry& e : filed) ++bucketStart[Bucket(e.cell, buckets) + 1];
+    for (std::size_t i = 1; i <= buckets; ++i) bucketStart[i] += bucketStart[i - 1];
+    entries.resize(filed.size());
+    std::vector<std::uint32_t> next(bucketStart.begin(), bucketStart.end() - 1);
+    for (const Entry& e : filed) entries[next[Bucket(e.cell, buckets)]++] = e;
+}
+
+// Pairs of loose proxies that share a cell and not both still, each pair tested once: in the lowest
+// cell both cover.
 void GridBroadphase::PairWithinCells(std::vector<PairKey>& found) const {
-    for (std::size_t b = 0; b + 1 < bucketStart_.size(); ++b) {
-        const std::size_t begin = bucketStart_[b], end = bucketStart_[b + 1];
+    const std::vector<std::uint32_t>& bucketStart = loose_.bucketStart;
+    for (std::size_t b = 0; b + 1 < bucketStart.size(); ++b) {
+        const std::size_t begin = bucketStart[b], end = bucketStart[b + 1];
         for (std::size_t i = begin; i < end; ++i) {
-            const Entry& e = entries_[i];
+            const Entry& e = loose_.entries[i];
             for (std::size_t j = i + 1; j < end; ++j) {
-                const Entry& f = entries_[j];
-                if (e.cell != f.cell || !Near(e, f, kLeaveMargin))
+                const Entry& f = loose_.entries[j];
+                if (e.cell != f.cell || (!moved_[e.id] && !moved_[f.id]) || !Near(e, f, kLeaveMargin))
                     continue;
                 if (FirstSharedCell(ranges_[e.id], ranges_[f.id]) == e.cell)
                     Consider(e.id, f.id, found);
@@ -258,13 +339,44 @@ void GridBroadphase::PairWithinCells(std::vector<PairKey>& found) const {
     }
 }
 
-// Large proxies against every other proxy, and against each other once.
+// Small movers against the settled proxies that share a cell with them, in the lowest such cell.
+void GridBroadphase::PairWithSettled(std::vector<PairKey>& found) const {
+    if (settledCount_ == 0)
+        return;
+    const std::size_t buckets = settledGrid_.bucketStart.size() - 1;
+    std::vector<Entry> cells;
+    for (std::uint32_t m : movers_) {
+        if (ranges_[m].large)
+            continue;
+        cells.clear();
+        File(m, cells);
+        for (const Entry& e : cells) {
+            const std::size_t b = Bucket(e.cell, buckets);
+            for (std::size_t i = settledGrid_.bucketStart[b]; i < settledGrid_.bucketStart[b + 1]; ++i) {
+                const Entry& f = settledGrid_.entries[i];
+                if (e.cell != f.cell || !settled_[f.id] || !Near(e, f, kLeaveMargin))
+                    continue;
+                if (FirstSharedCell(ranges_[e.id], ranges_[f.id]) == e.cell)
+                    Consider(e.id, f.id, found);
+            }
+        }
+    }
+}
+
+// Large proxies against every other proxy, and against each other once; one that did not move only
+// against the movers.
 void GridBroadphase::PairLarge(std::vector<PairKey>& found) const {
     for (std::uint32_t a : large_) {
-        for (std::size_t b = 0; b < proxies_.size(); ++b) {
-            if (!proxies_[b] || b == a || (ranges_[b].large && b < a))
-                continue;
-            Consider(a, static_cast<std::uint32_t>(b), found);
+        const auto consider = [&](std::size_t b) {
+            if (b != a && !(ranges_[b].large && b < a))
+                Consider(a, static_cast<std::uint32_t>(b), found);
+        };
+        if (moved_[a]) {
+            for (std::size_t b = 0; b < proxies_.size(); ++b)
+                if (proxies_[b])
+                    consider(b);
+        } else {
+            for (std::uint32_t b : movers_) consider(b);
         }
     }
 }
@@ -282,8 +394,9 @@ void GridBroadphase::SortPairs(std::vector<PairKey>& keys) {
     CountingSort(keys, sortScratch_, proxies_.size(), Low);
 }
 
-// Pairs found now and before stay as they are; new ones join the cache if they lie close enough;
-// pairs no longer found leave it.
+// Pairs found now and before stay as they are, and so do the last pass's pairs of two proxies that
+// did not move (this pass does not look for those); new ones join the cache if they lie close
+// enough; other pairs no longer found leave it.
 void GridBroadphase::Merge(const std::vector<PairKey>& found, btDispatcher* dispatcher) {
     merged_.clear();
     std::size_t i = 0, j = 0;
@@ -296,6 +409,10 @@ void GridBroadphase::Merge(const std::vector<PairKey>& found, btDispatcher* disp
             }
         } else if (i == found.size() || pairs_[j] < found[i]) {
             const PairKey key = pairs_[j++];
+            if (!moved_[Low(key)] && !moved_[High(key)]) {
+                merged_.push_back(key);
+                continue;
+            }
             btBroadphaseProxy* a = proxies_[Low(key)];
             btBroadphaseProxy* b = proxies_[High(key)];
             if (a && b)

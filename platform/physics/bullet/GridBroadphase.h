@@ -9,7 +9,15 @@
 // with the last pass's: only pairs that start or stop overlapping reach the pair cache. A pass
 // costs about the number of proxies plus the number of close pairs, whether the crowd falls in a
 // column or lies in a heap. Proxies that cover more than kMaxCells cells (floors, walls) are tested
-// against every other proxy instead. A round shape is filed by the bounds of its holding capsule
+// against every other proxy instead.
+//
+// Proxies that did not move cost next to nothing: a proxy whose filed bounds and filter are the same
+// as at the last pass (a sleeping body, a static collider) keeps its pairs with other such proxies
+// as they were, and only pairs with a proxy that moved are tested. Proxies that have stayed still
+// are filed once in a settled grid, kept across passes and built again only when enough proxies
+// have come to rest outside it or left it; each pass files the others in a loose grid, and tests
+// the movers against both. The pairs that reach the cache, and their order, are those of a full
+// pass. A round shape is filed by the bounds of its holding capsule
 // where it stands now rather than by its proxy's bounds, which are swept over the step (and loose
 // for a turned capsule): the narrowphase tests shapes where they stand now.
 //
@@ -88,8 +96,12 @@ private:
     // A pair of proxy ids, the lower first, as one sortable number.
     using PairKey = std::uint64_t;
 
-    void FileProxies();
+    void UpdateRanges();
+    bool SettleWorthwhile() const;
+    void Settle();
+    void FileLoose();
     void PairWithinCells(std::vector<PairKey>& found) const;
+    void PairWithSettled(std::vector<PairKey>& found) const;
     void PairLarge(std::vector<PairKey>& found) const;
     void Consider(std::uint32_t a, std::uint32_t b, std::vector<PairKey>& found) const;
     void SortPairs(std::vector<PairKey>& keys);
@@ -99,6 +111,7 @@ private:
     std::unique_ptr<btOverlappingPairCache> cache_;
     std::vector<btBroadphaseProxy*> proxies_;  // by id; null for a free id
     std::vector<std::uintptr_t> families_;     // by id
+    std::vector<std::uint8_t> fresh_;          // by id: made since the last pass
     std::vector<std::uint32_t> freed_;         // ids freed since the last pass
     std::vector<std::uint32_t> free_;          // ids free for new proxies
     std::vector<PairKey> pairs_;               // overlapping after the last pass, sorted
@@ -111,11 +124,24 @@ private:
         std::uint32_t id;
         float min[3], max[3];
     };
-    std::vector<CellRange> ranges_;       // by id
+    // A grid of entries grouped by their cell's bucket.
+    struct Grid {
+        std::vector<std::uint32_t> bucketStart;
+        std::vector<Entry> entries;
+        void Build(std::vector<Entry>& filed);
+    };
+    void File(std::uint32_t id, std::vector<Entry>& filed) const;
+
+    std::vector<CellRange> ranges_;       // by id, as of the last pass
     std::vector<SegmentBound> segments_;  // by id, for round shapes
-    std::vector<std::uint32_t> bucketStart_;
-    std::vector<std::uint32_t> large_;  // ids of large proxies
-    std::vector<Entry> entries_;        // grouped by the cell's bucket
+    std::vector<std::uint8_t> moved_;     // by id: its range changed at this pass, or it is gone
+    std::vector<std::uint8_t> settled_;   // by id: filed in the settled grid and still since
+    std::vector<std::uint32_t> movers_;   // ids of live proxies that moved
+    std::vector<std::uint32_t> large_;    // ids of large proxies
+    Grid settledGrid_, loose_;
+    std::size_t settledCount_ = 0;  // proxies settled
+    std::size_t stale_ = 0;         // entries in the settled grid of proxies that left it
+    std::size_t restingLoose_ = 0;  // proxies in the loose grid that did not move
     std::vector<Entry> entryScratch_;
     std::vector<PairKey> found_, merged_, sortScratch_;
 };

@@ -83,6 +83,55 @@ TEST(GridBroadphase, FindsThePairsThatBruteForceFinds) {
     }
 }
 
+// The pairs a pass must leave in the cache, given the last pass's: those that lie within the join
+// margin, and those kept from before that still lie within the leave margin.
+Pairs Followed(const Pairs& before, const std::vector<btBroadphaseProxy*>& proxies) {
+    const Pairs leave = BruteForce(proxies, GridBroadphase::kLeaveMargin);
+    Pairs pairs = BruteForce(proxies, GridBroadphase::kJoinMargin);
+    for (const auto& pair : before)
+        if (leave.count(pair))
+            pairs.insert(pair);
+    return pairs;
+}
+
+TEST(GridBroadphase, StillProxiesKeepTheirPairsWhileOthersMovePastThenMove) {
+    // A heap at rest on a floor, and a stream of movers sweeping through it. One proxy of the heap
+    // lies still for a while, then wakes and drifts off; later the whole heap wakes and shifts.
+    GridBroadphase broadphase;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(0, 1);
+    std::vector<btBroadphaseProxy*> proxies;
+    for (int i = 0; i < 120; ++i) {
+        const btVector3 centre(4 * unit(random), unit(random), 2 * unit(random));
+        const btVector3 half(0.1f + 0.3f * unit(random), 0.1f + 0.3f * unit(random),
+                             0.1f + 0.3f * unit(random));
+        proxies.push_back(Add(broadphase, centre, half, 2, kAll));
+    }
+    const std::size_t heap = proxies.size();
+    proxies.push_back(Add(broadphase, {0, -1, 0}, {100, 1, 100}, 1, 2));
+    const btVector3 moverHalf(0.3f, 0.3f, 0.3f);
+    for (int i = 0; i < 8; ++i)
+        proxies.push_back(Add(broadphase, {-2.0f - 0.7f * float(i), 0.5f, 1}, moverHalf, 2, kAll));
+    btBroadphaseProxy* sleeper = proxies[17];
+
+    const auto shift = [&](btBroadphaseProxy* proxy, const btVector3& by) {
+        broadphase.setAabb(proxy, proxy->m_aabbMin + by, proxy->m_aabbMax + by, nullptr);
+    };
+    Pairs expected;
+    for (int step = 0; step < 60; ++step) {
+        SCOPED_TRACE(step);
+        for (std::size_t i = heap + 1; i < proxies.size(); ++i)
+            shift(proxies[i], {0.13f, 0.011f * float(i % 3) - 0.01f, 0});
+        if (step >= 20)
+            shift(sleeper, {0.004f, 0.003f, 0});
+        if (step >= 45)
+            for (std::size_t i = 0; i < heap; i += 3) shift(proxies[i], {0, 0.01f, 0.005f});
+        broadphase.calculateOverlappingPairs(nullptr);
+        expected = Followed(expected, proxies);
+        ASSERT_EQ(CachedPairs(broadphase), expected);
+    }
+}
+
 TEST(GridBroadphase, APairJoinsCloseAndLeavesFarther) {
     const btVector3 half(0.5f, 0.5f, 0.5f);
     struct Step {
