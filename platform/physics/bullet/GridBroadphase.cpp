@@ -310,7 +310,7 @@ void GridBroadphase::File(std::uint32_t id, std::vector<Entry>& filed) const {
 }
 
 // Groups the entries by bucket with a counting sort, with twice as many buckets as entries.
-void GridBroadphase::Grid::Build(std::vector<Entry>& filed) {
+void GridBroadphase::Grid::Build(const std::vector<Entry>& filed) {
     const std::size_t buckets = std::max<std::size_t>(2 * filed.size(), 1);
     bucketStart.assign(buckets + 1, 0);
     for (const Entry& e : filed) ++bucketStart[Bucket(e.cell, buckets) + 1];

@@ -9,7 +9,9 @@
 // with the last pass's: only pairs that start or stop overlapping reach the pair cache. A pass
 // costs about the number of proxies plus the number of close pairs, whether the crowd falls in a
 // column or lies in a heap. Proxies that cover more than kMaxCells cells (floors, walls) are tested
-// against every other proxy instead.
+// against every other proxy instead. A round shape is filed by the bounds of its holding capsule
+// where it stands now rather than by its proxy's bounds, which are swept over the step (and loose
+// for a turned capsule): the narrowphase tests shapes where they stand now.
 //
 // Proxies that did not move cost next to nothing: a proxy whose filed bounds and filter are the same
 // as at the last pass (a sleeping body, a static collider) keeps its pairs with other such proxies
@@ -17,9 +19,7 @@
 // are filed once in a settled grid, kept across passes and built again only when enough proxies
 // have come to rest outside it or left it; each pass files the others in a loose grid, and tests
 // the movers against both. The pairs that reach the cache, and their order, are those of a full
-// pass. A round shape is filed by the bounds of its holding capsule
-// where it stands now rather than by its proxy's bounds, which are swept over the step (and loose
-// for a turned capsule): the narrowphase tests shapes where they stand now.
+// pass.
 //
 // A pair joins when its bounds lie less than kJoinMargin apart, and leaves when they lie
 // kLeaveMargin apart or more: bounds that hover at the edge do not make and drop the pair's contact
@@ -128,7 +128,7 @@ private:
     struct Grid {
         std::vector<std::uint32_t> bucketStart;
         std::vector<Entry> entries;
-        void Build(std::vector<Entry>& filed);
+        void Build(const std::vector<Entry>& filed);
     };
     void File(std::uint32_t id, std::vector<Entry>& filed) const;
 
@@ -140,7 +140,7 @@ private:
     std::vector<std::uint32_t> large_;    // ids of large proxies
     Grid settledGrid_, loose_;
     std::size_t settledCount_ = 0;  // proxies settled
-    std::size_t stale_ = 0;         // entries in the settled grid of proxies that left it
+    std::size_t stale_ = 0;         // proxies that left the settled grid since it was built
     std::size_t restingLoose_ = 0;  // proxies in the loose grid that did not move
     std::vector<Entry> entryScratch_;
     std::vector<PairKey> found_, merged_, sortScratch_;
