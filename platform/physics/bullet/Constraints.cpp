@@ -1,8 +1,8 @@
 #include "platform/physics/bullet/Constraints.h"
 
-#include <BulletDynamics/ConstraintSolver/btConeTwistConstraint.h>
-
 #include <algorithm>
+
+#include "platform/physics/bullet/ConeTwistJoint.h"
 
 namespace cf::bullet {
 namespace {
@@ -48,7 +48,7 @@ btTransform CentredTwist(const btTransform& frame, const AngularLimits& limits) 
 
 std::unique_ptr<btTypedConstraint> MakeConeTwist(btRigidBody& a, btRigidBody& b, const btTransform& frameA,
                                                  const btTransform& frameB, const AngularLimits& limits) {
-    auto c = std::make_unique<btConeTwistConstraint>(a, b, CentredTwist(frameA, limits), frameB);
+    auto c = std::make_unique<ConeTwistJoint>(a, b, CentredTwist(frameA, limits), frameB);
     // Its first swing span turns the twist axis towards the frame's Y axis (about Z: swing 2), the
     // second towards Z (about Y: swing 1).
     c->setLimit(limits.high[2], limits.high[1], 0.5f * (limits.high[0] - limits.low[0]));

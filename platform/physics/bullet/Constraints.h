@@ -1,8 +1,8 @@
 #pragma once
 // The Bullet constraints behind the joint components, also used by the chain benchmark.
 //
-// A character joint with hard limits (no springs) is a btConeTwistConstraint: a ball joint whose
-// swing is held inside an elliptic cone and whose twist inside a range, the shape of a character
+// A character joint with hard limits (no springs) is a cone-twist constraint (ConeTwistJoint): a ball joint
+// whose swing is held inside an elliptic cone and whose twist inside a range, the shape of a character
 // joint's limits, and about half the solver cost of the six-axis constraint. A twist range that is
 // not centred on zero is centred by turning the first frame about the twist axis.
 //
