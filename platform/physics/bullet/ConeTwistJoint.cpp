@@ -31,7 +31,35 @@ namespace {
 // The twist axis in the constraint's frames.
 const btVector3 kTwistAxis(1, 0, 0);
 
+// Clamps the hinge angle atan2(s, c) into [-span, span], keeping (c, s) on the unit circle.
+void ClampHinge(btScalar& c, btScalar& s, btScalar span) {
+    const btScalar angle = btAtan2(s, c);
+    if (angle > span) {
+        c = btCos(span);
+        s = btSin(span);
+    } else if (angle < -span) {
+        c = btCos(span);
+        s = -btSin(span);
+    }
+}
+
 }  // namespace
+
+ConeTwistJoint::ConeTwistJoint(btRigidBody& a, btRigidBody& b, const btTransform& frameA,
+                               const btTransform& frameB)
+    : btConeTwistConstraint(a, b, frameA, frameB) {
+    CacheFrameRotations();
+}
+
+void ConeTwistJoint::setFrames(const btTransform& frameA, const btTransform& frameB) {
+    btConeTwistConstraint::setFrames(frameA, frameB);
+    CacheFrameRotations();
+}
+
+void ConeTwistJoint::CacheFrameRotations() {
+    frameRotationA_ = getAFrame().getRotation();
+    frameRotationB_ = getBFrame().getRotation();
+}
 
 bool ConeTwistJoint::FixedSwing() {
     return getSwingSpan1() < getFixThresh() && getSwingSpan2() < getFixThresh();
@@ -75,8 +103,8 @@ void ConeTwistJoint::CalcAngleInfo(const btTransform& transA, const btTransform&
     angles_.swingCorrection = btScalar(0.);
     angles_.solveTwist = false;
     angles_.solveSwing = false;
-    const btQuaternion qA = transA.getRotation() * getAFrame().getRotation();
-    const btQuaternion qB = transB.getRotation() * getBFrame().getRotation();
+    const btQuaternion qA = transA.getRotation() * frameRotationA_;
+    const btQuaternion qB = transB.getRotation() * frameRotationB_;
     const btQuaternion qAB = qB.inverse() * qA;
     btVector3 vConeNoTwist = quatRotate(qAB, kTwistAxis);
     vConeNoTwist.normalize();
@@ -129,14 +157,7 @@ void ConeTwistJoint::CalcHingeOrFixedSwing(const btTransform& transA, const btTr
             angles_.solveSwing = true;
             if (span2 >= fixThresh) {
                 y = btScalar(0.f);
-                const btScalar angle2 = btAtan2(z, x);
-                if (angle2 > span2) {
-                    x = btCos(span2);
-                    z = btSin(span2);
-                } else if (angle2 < -span2) {
-                    x = btCos(span2);
-                    z = -btSin(span2);
-                }
+                ClampHinge(x, z, span2);
             }
         }
     } else {  // a hinge about Z
@@ -144,14 +165,7 @@ void ConeTwistJoint::CalcHingeOrFixedSwing(const btTransform& transA, const btTr
             angles_.solveSwing = true;
             if (span1 >= fixThresh) {
                 z = btScalar(0.f);
-                const btScalar angle1 = btAtan2(y, x);
-                if (angle1 > span1) {
-                    x = btCos(span1);
-                    y = btSin(span1);
-                } else if (angle1 < -span1) {
-                    x = btCos(span1);
-                    y = -btSin(span1);
-                }
+                ClampHinge(x, y, span1);
             }
         }
     }
@@ -239,19 +253,25 @@ int ConeTwistJoint::FillFixedSwingRows(btConstraintInfo2* info, const btTransfor
     return srow1 + info->rowskip;
 }
 
-// One row pushing the swing back inside the cone; returns the next row.
-int ConeTwistJoint::FillSwingRow(btConstraintInfo2* info, int srow) {
+// One angular row along `axis` (scaled by the relaxation factor squared) that removes `correction`.
+void ConeTwistJoint::FillAngularRow(btConstraintInfo2* info, int srow, const btVector3& axis,
+                                    btScalar correction) {
     btScalar* J1 = info->m_J1angularAxis;
     btScalar* J2 = info->m_J2angularAxis;
-    const btVector3 ax1 = angles_.swingAxis * getRelaxationFactor() * getRelaxationFactor();
+    const btVector3 ax1 = axis * getRelaxationFactor() * getRelaxationFactor();
     for (int i = 0; i < 3; ++i) {
         J1[srow + i] = ax1[i];
         J2[srow + i] = -ax1[i];
     }
     const btScalar k = info->fps * getBiasFactor();
-    info->m_constraintError[srow] = k * angles_.swingCorrection;
+    info->m_constraintError[srow] = k * correction;
     if (getFlags() & BT_CONETWIST_FLAGS_ANG_CFM)
         info->cfm[srow] = getParam(BT_CONSTRAINT_CFM, 3);
+}
+
+// One row pushing the swing back inside the cone; returns the next row.
+int ConeTwistJoint::FillSwingRow(btConstraintInfo2* info, int srow) {
+    FillAngularRow(info, srow, angles_.swingAxis, angles_.swingCorrection);
     // The swing correction is never negative.
     info->m_lowerLimit[srow] = 0;
     info->m_upperLimit[srow] = SIMD_INFINITY;
@@ -260,17 +280,7 @@ int ConeTwistJoint::FillSwingRow(btConstraintInfo2* info, int srow) {
 
 // One row pushing the twist back inside its range.
 void ConeTwistJoint::FillTwistRow(btConstraintInfo2* info, int srow) {
-    btScalar* J1 = info->m_J1angularAxis;
-    btScalar* J2 = info->m_J2angularAxis;
-    const btVector3 ax1 = angles_.twistAxis * getRelaxationFactor() * getRelaxationFactor();
-    for (int i = 0; i < 3; ++i) {
-        J1[srow + i] = ax1[i];
-        J2[srow + i] = -ax1[i];
-    }
-    const btScalar k = info->fps * getBiasFactor();
-    info->m_constraintError[srow] = k * angles_.twistCorrection;
-    if (getFlags() & BT_CONETWIST_FLAGS_ANG_CFM)
-        info->cfm[srow] = getParam(BT_CONSTRAINT_CFM, 3);
+    FillAngularRow(info, srow, angles_.twistAxis, angles_.twistCorrection);
     if (getTwistSpan() > 0.0f) {
         if (angles_.twistCorrection > 0.0f) {
             info->m_lowerLimit[srow] = 0;

@@ -6,7 +6,8 @@
 // impulse solver calls getInfo1 for every joint and then getInfo2 for every joint, with the bodies'
 // transforms unchanged in between, so the second computation repeats the first exactly. This
 // constraint works the info out once in getInfo1, keeps it, and fills the rows from it in getInfo2:
-// the same rows, bit for bit, at about half the cost. It also skips the parts of the info that
+// the same rows, bit for bit, at about half the cost. The frames' rotations are kept as quaternions
+// rather than converted from the frames' bases in every solve. It also skips the parts of the info that
 // only the obsolete per-iteration solve reads (impulse denominators, limit ratios).
 //
 // Contract: getInfo2 uses the angle info of the latest getInfo1, so every getInfo2 must follow a
@@ -20,8 +21,9 @@ namespace cf::bullet {
 
 class ConeTwistJoint : public btConeTwistConstraint {
 public:
-    using btConeTwistConstraint::btConeTwistConstraint;
+    ConeTwistJoint(btRigidBody& a, btRigidBody& b, const btTransform& frameA, const btTransform& frameB);
 
+    void setFrames(const btTransform& frameA, const btTransform& frameB) override;
     void getInfo1(btConstraintInfo1* info) override;
     void getInfo2(btConstraintInfo2* info) override;
 
@@ -43,10 +45,16 @@ private:
     void CalcTwist(const btQuaternion& qABTwist, const btQuaternion& qB);
     void FillLinearRows(btConstraintInfo2* info, const btTransform& transA, const btTransform& transB);
     int FillFixedSwingRows(btConstraintInfo2* info, const btTransform& transA, int srow);
+    void FillAngularRow(btConstraintInfo2* info, int srow, const btVector3& axis, btScalar correction);
     int FillSwingRow(btConstraintInfo2* info, int srow);
     void FillTwistRow(btConstraintInfo2* info, int srow);
 
+    void CacheFrameRotations();
+
     AngleInfo angles_;
+    // The frames' rotations, which the angle info needs in every solve.
+    btQuaternion frameRotationA_;
+    btQuaternion frameRotationB_;
 };
 
 }  // namespace cf::bullet
