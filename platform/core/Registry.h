@@ -305,6 +305,38 @@ constexpr std::uint8_t ContactHooksOf() {
     return hooks;
 }
 
+// The per-frame hooks of Component (World.h) that a component type overrides, as a mask of these:
+// the frame loop visits a component in a hook's pass only when its mask has that hook.
+inline constexpr std::uint8_t kPhysicsStepHook = 1;
+inline constexpr std::uint8_t kFrameHook = 2;
+inline constexpr std::uint8_t kOverlayHook = 4;
+inline constexpr std::uint8_t kAllFrameHooks = 7;
+
+// Looks at the protected frame hooks of T from a class derived from it, where they are in view.
+template <class T>
+struct FrameHookProbe : T {
+    static constexpr std::uint8_t Hooks() {
+        std::uint8_t hooks = 0;
+        if constexpr (!requires { requires !OverridesHook(&FrameHookProbe::OnPhysicsStep); })
+            hooks |= kPhysicsStepHook;
+        if constexpr (!requires { requires !OverridesHook(&FrameHookProbe::OnFrame); })
+            hooks |= kFrameHook;
+        if constexpr (!requires { requires !OverridesHook(&FrameHookProbe::OnOverlay); })
+            hooks |= kOverlayHook;
+        return hooks;
+    }
+};
+
+// The frame hooks T overrides; all of them when T is final (no probe can derive from it) or hides
+// an override from its derived classes.
+template <class T>
+constexpr std::uint8_t FrameHooksOf() {
+    if constexpr (std::is_final_v<T>)
+        return kAllFrameHooks;
+    else
+        return FrameHookProbe<T>::Hooks();
+}
+
 // A registered component or asset type.
 struct TypeInfo {
     std::string name;
@@ -312,6 +344,7 @@ struct TypeInfo {
     bool isAsset = false;
     std::function<std::unique_ptr<Component>()> createComponent;
     std::uint8_t contactHooks = kAllContactHooks;  // components: the contact hooks it overrides
+    std::uint8_t frameHooks = kAllFrameHooks;      // components: the frame hooks it overrides
     std::function<std::shared_ptr<Asset>()> createAsset;
     // Casts between the registered type's pointer and the stored base (Component or Asset).
     std::function<void*(void* base)> toInstance;
@@ -375,6 +408,7 @@ bool RegisterComponent(const char* name) {
     info.type = typeid(T);
     info.createComponent = [] { return std::unique_ptr<Component>(new T()); };
     info.contactHooks = ContactHooksOf<T>();
+    info.frameHooks = FrameHooksOf<T>();
     info.toInstance = [](void* base) -> void* { return static_cast<T*>(static_cast<Component*>(base)); };
     TypeBuilder<T> builder(info);
     T::Describe(builder);

@@ -40,6 +40,7 @@ void Component::Attached(Object& object) {
     object_ = &object;
     const TypeInfo* info = Registry::Find(typeid(*this));
     contactHooks_ = info ? info->contactHooks : kAllContactHooks;
+    frameHooks_ = info ? info->frameHooks : kAllFrameHooks;
     object.contactHooks_ |= contactHooks_;
 }
 
@@ -472,27 +473,39 @@ void World::RunPendingStarts() {
     }
 }
 
-void World::RunHooks(void (Component::*hook)()) {
-    const std::size_t count = active_.size();
+void World::RunHooks(HookPass pass, void (Component::*hook)()) {
+    const std::vector<Component*>& list = active_[pass];
+    const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i)
-        if (Component* c = active_[i])
+        if (Component* c = list[i])
             (c->*hook)();
 }
 
 void World::AddToActive(Component& c) {
-    c.activeSlot_ = active_.size();
-    active_.push_back(&c);
+    for (std::size_t pass = 0; pass < std::size_t{kHookPassCount}; ++pass) {
+        if (!(c.frameHooks_ & (1u << pass)))
+            continue;
+        c.activeSlots_[pass] = active_[pass].size();
+        active_[pass].push_back(&c);
+    }
 }
 
 void World::RemoveFromActive(Component& c) {
-    if (c.activeSlot_ < active_.size() && active_[c.activeSlot_] == &c)
-        active_[c.activeSlot_] = nullptr;
+    for (std::size_t pass = 0; pass < std::size_t{kHookPassCount}; ++pass) {
+        std::vector<Component*>& list = active_[pass];
+        const std::size_t slot = c.activeSlots_[pass];
+        if (slot < list.size() && list[slot] == &c)
+            list[slot] = nullptr;
+    }
     std::replace(pendingStart_.begin(), pendingStart_.end(), &c, static_cast<Component*>(nullptr));
 }
 
 void World::CompactActive() {
-    std::erase(active_, nullptr);
-    for (std::size_t i = 0; i < active_.size(); ++i) active_[i]->activeSlot_ = i;
+    for (std::size_t pass = 0; pass < std::size_t{kHookPassCount}; ++pass) {
+        std::vector<Component*>& list = active_[pass];
+        std::erase(list, nullptr);
+        for (std::size_t i = 0; i < list.size(); ++i) list[i]->activeSlots_[pass] = i;
+    }
     std::erase(pendingStart_, nullptr);
 }
 
@@ -709,18 +722,18 @@ void World::Frame(float unscaledDt) {
     int steps = accumulator_.Advance(scaled);
     for (int i = 0; i < steps; ++i) {
         inPhysicsStep_ = true;
-        RunHooks(&Component::OnPhysicsStep);
+        RunHooks(kPhysicsStepPass, &Component::OnPhysicsStep);
         EachSystem([&](System& system) { system.StepPhysics(accumulator_.step); });
         ++physicsStepCount_;
         inPhysicsStep_ = false;
         ResumeRoutines(WaitKind::PhysicsStep);
     }
 
-    RunHooks(&Component::OnFrame);
+    RunHooks(kFramePass, &Component::OnFrame);
     ResumeRoutines(WaitKind::Frame);
     EachSystem([&](System& system) { system.AdvanceFrame(frameTime_); });
 
-    RunHooks(&Component::OnOverlay);
+    RunHooks(kOverlayPass, &Component::OnOverlay);
     EachSystem([&](System& system) { system.Overlay(); });
     EachSystem([&](System& system) { system.Draw(); });
 

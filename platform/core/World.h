@@ -109,8 +109,12 @@ public:
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerStay(Collider& /*other*/) {}
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
-    // The contact hooks its type overrides (a mask of kTriggerEnterHook...); all of them for a type not registered.
+    // The contact hooks its type overrides (a mask of kTriggerEnterHook...); all of them for a type not
+    // registered.
     std::uint8_t ContactHooks() const { return contactHooks_; }
+    // The frame hooks its type overrides (a mask of kPhysicsStepHook...); all of them for a type not
+    // registered. The frame loop visits a component only in the passes of these hooks.
+    std::uint8_t FrameHooks() const { return frameHooks_; }
 
 private:
     friend class World;
@@ -119,13 +123,15 @@ private:
 
     Object* object_ = nullptr;
     std::uint8_t contactHooks_ = kAllContactHooks;
+    std::uint8_t frameHooks_ = kAllFrameHooks;
     bool enabled_ = true;
     bool created_ = false;     // OnCreate ran
     bool started_ = false;     // OnStart ran
     bool active_ = false;      // OnEnable ran without a matching OnDisable
     bool destroying_ = false;  // Destroy was requested
     int routineCount_ = 0;
-    std::size_t activeSlot_ = 0;  // index in the world's active list while started and active
+    // While started and active: its index in the world's list of each frame hook it overrides.
+    std::size_t activeSlots_[3] = {0, 0, 0};  // by World::HookPass
 };
 
 // A named, tagged node of the scene graph with a transform, children and components.
@@ -392,7 +398,10 @@ private:
     void ResumeRoutine(PendingRoutine& routine);
     static bool LaterWait(const PendingRoutine& a, const PendingRoutine& b);
     std::vector<PendingRoutine> TakeDueFrameWaits();
-    void RunHooks(void (Component::*hook)());
+    // The frame hooks' passes, numbered so that a pass's bit in a component's frame-hook mask is
+    // 1 << pass (kPhysicsStepHook, kFrameHook, kOverlayHook).
+    enum HookPass : std::size_t { kPhysicsStepPass, kFramePass, kOverlayPass, kHookPassCount };
+    void RunHooks(HookPass pass, void (Component::*hook)());
     void CompactActive();
     void AddToActive(Component& component);
     void RemoveFromActive(Component& component);
@@ -412,7 +421,9 @@ private:
         const auto order = systemOrder_;
         for (System* system : *order) phase(*system);
     }
-    std::vector<Component*> active_;  // in activation order; null where deactivated
+    // The started, active components of each frame hook's pass (physics step, frame, overlay) whose
+    // type overrides it, in activation order; null where deactivated.
+    std::vector<Component*> active_[kHookPassCount];
     std::vector<Component*> pendingStart_;
     std::vector<Ref<Object>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;

@@ -42,6 +42,34 @@ TEST_F(LifecycleTest, ComponentsOfOneKindRunInActivationOrder) {
     EXPECT_EQ(Recorder::journal, (Journal{"a:frame", "b:frame", "c:frame"}));
 }
 
+// Types for the frame-hook masks: one hook in view, one hidden from derived classes, one final.
+class FrameOnly : public Component {
+protected:
+    void OnFrame() override {}
+};
+class HiddenStep : public Component {
+    void OnPhysicsStep() override {}
+};
+class Sealed final : public Component {};
+class NoFrameHooks : public Component {
+protected:
+    void OnStart() override {}
+};
+
+// The frame loop visits a component only in the passes its mask names, so the mask must name every
+// frame hook the type overrides, and all of them where it cannot tell.
+TEST(FrameHooks, MaskNamesTheHooksATypeOverrides) {
+    EXPECT_EQ(FrameHooksOf<Recorder>(), kPhysicsStepHook | kFrameHook);
+    EXPECT_EQ(FrameHooksOf<FrameOnly>(), kFrameHook);
+    EXPECT_EQ(FrameHooksOf<HiddenStep>(), kPhysicsStepHook);
+    EXPECT_EQ(FrameHooksOf<Sealed>(), kAllFrameHooks);
+    EXPECT_EQ(FrameHooksOf<NoFrameHooks>(), 0);
+    World world;
+    Object& o = world.CreateObject("o");
+    EXPECT_EQ(o.AddComponent<Recorder>().FrameHooks(), kPhysicsStepHook | kFrameHook);
+    EXPECT_EQ(o.AddComponent<FrameOnly>().FrameHooks(), kAllFrameHooks) << "a type outside the registry";
+}
+
 // A component that adds another recorder from its frame hook.
 class Spawner : public Component {
 public:
