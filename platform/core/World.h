@@ -12,7 +12,8 @@
 //      then the systems' AdvanceFrame (tweens, animators, layout groups)
 //   5. OnOverlay of every active component and the systems' Overlay, then the systems' Draw
 //   6. end of frame: deferred destructions take effect, then the systems' EndFrame (scene loads)
-// Hooks of one kind run in the order in which the components became active; the systems of each
+// Hooks of one kind run in the order in which the components became active (a component whose type
+// leaves a hook empty is not visited in that hook's pass: see FrameHooks); the systems of each
 // step run in the one order of SystemOrder (SystemOrder.h).
 
 #include <cstdint>
