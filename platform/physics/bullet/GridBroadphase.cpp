@@ -28,11 +28,20 @@ bool Near(const CellRange& a, const CellRange& b, btScalar margin) {
            a.min.z() - margin <= b.max.z() && b.min.z() <= a.max.z() + margin;
 }
 
-// The same for two cell entries' copies of the bounds.
+// The same for two cell entries' copies of the bounds, without branches: most pairs of a cell fail
+// this test, in no order a branch predictor could learn.
 template <class Entry>
 bool Near(const Entry& a, const Entry& b, btScalar margin) {
-    return a.min[0] - margin <= b.max[0] && b.min[0] <= a.max[0] + margin && a.min[1] - margin <= b.max[1] &&
-           b.min[1] <= a.max[1] + margin && a.min[2] - margin <= b.max[2] && b.min[2] <= a.max[2] + margin;
+    return (a.min[0] - margin <= b.max[0]) & (b.min[0] <= a.max[0] + margin) &
+           (a.min[1] - margin <= b.max[1]) & (b.min[1] <= a.max[1] + margin) &
+           (a.min[2] - margin <= b.max[2]) & (b.min[2] <= a.max[2] + margin);
+}
+
+// Whether a cell two entries share is the lowest cell both cover, where their pair is tested: along
+// each axis the lowest both cover is the higher of their lowest, so it is the lowest of one of them.
+template <class Entry>
+bool FirstSharedCell(const Entry& a, const Entry& b) {
+    return (a.lowest | b.lowest) == 0b111;
 }
 
 // A stable sort of the keys by one of their ids, each below `count`: one counting pass.
@@ -120,11 +129,6 @@ bool SameSegment(const SegmentBound& p, const SegmentBound& q) {
 // Rebuild the settled grid once this many proxies are at rest outside it, or have left it, beyond
 // a share of those it holds.
 constexpr std::size_t kSettleSlack = 16;
-
-// The cell in which a pair of proxies is tested: the lowest cell both cover.
-std::uint64_t FirstSharedCell(const CellRange& a, const CellRange& b) {
-    return CellKey(std::max(a.low[0], b.low[0]), std::max(a.low[1], b.low[1]), std::max(a.low[2], b.low[2]));
-}
 
 }  // namespace
 
@@ -300,13 +304,20 @@ void GridBroadphase::FileLoose() {
 // Lists the proxy under each cell its range covers.
 void GridBroadphase::File(std::uint32_t id, std::vector<Entry>& filed) const {
     const CellRange& range = ranges_[id];
+    Entry entry{0,
+                id,
+                {range.min.x(), range.min.y(), range.min.z()},
+                {range.max.x(), range.max.y(), range.max.z()},
+                0,
+                moved_[id]};
     for (int x = range.low[0]; x <= range.high[0]; ++x)
         for (int y = range.low[1]; y <= range.high[1]; ++y)
-            for (int z = range.low[2]; z <= range.high[2]; ++z)
-                filed.push_back({CellKey(x, y, z),
-                                 id,
-                                 {range.min.x(), range.min.y(), range.min.z()},
-                                 {range.max.x(), range.max.y(), range.max.z()}});
+            for (int z = range.low[2]; z <= range.high[2]; ++z) {
+                entry.cell = CellKey(x, y, z);
+                entry.lowest = static_cast<std::uint8_t>((x == range.low[0]) | (y == range.low[1]) << 1 |
+                                                         (z == range.low[2]) << 2);
+                filed.push_back(entry);
+            }
 }
 
 // Groups the entries by bucket with a counting sort, with twice as many buckets as entries.
@@ -330,9 +341,8 @@ void GridBroadphase::PairWithinCells(std::vector<PairKey>& found) const {
             const Entry& e = loose_.entries[i];
             for (std::size_t j = i + 1; j < end; ++j) {
                 const Entry& f = loose_.entries[j];
-                if (e.cell != f.cell || (!moved_[e.id] && !moved_[f.id]) || !Near(e, f, kLeaveMargin))
-                    continue;
-                if (FirstSharedCell(ranges_[e.id], ranges_[f.id]) == e.cell)
+                if ((e.cell == f.cell) & (e.moved | f.moved) & FirstSharedCell(e, f) &
+                    Near(e, f, kLeaveMargin))
                     Consider(e.id, f.id, found);
             }
         }
@@ -354,9 +364,7 @@ void GridBroadphase::PairWithSettled(std::vector<PairKey>& found) const {
             const std::size_t b = Bucket(e.cell, buckets);
             for (std::size_t i = settledGrid_.bucketStart[b]; i < settledGrid_.bucketStart[b + 1]; ++i) {
                 const Entry& f = settledGrid_.entries[i];
-                if (e.cell != f.cell || !settled_[f.id] || !Near(e, f, kLeaveMargin))
-                    continue;
-                if (FirstSharedCell(ranges_[e.id], ranges_[f.id]) == e.cell)
+                if (e.cell == f.cell && FirstSharedCell(e, f) && settled_[f.id] && Near(e, f, kLeaveMargin))
                     Consider(e.id, f.id, found);
             }
         }

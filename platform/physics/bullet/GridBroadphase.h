@@ -117,12 +117,16 @@ private:
     std::vector<PairKey> pairs_;               // overlapping after the last pass, sorted
 
     // Scratch space kept between passes.
-    // A proxy filed under a cell, with a copy of its bounds so that the pairs of a cell are tested
-    // from one stretch of memory.
+    // A proxy filed under a cell, with a copy of its bounds and of what the pair test asks of the
+    // proxy, so that the pairs of a cell are tested from one stretch of memory.
     struct Entry {
         std::uint64_t cell;
         std::uint32_t id;
         float min[3], max[3];
+        // Bit k (k < 3): the cell is the lowest the proxy covers along axis k; a pair is tested in
+        // the cell where these bits of its two entries together cover all three axes.
+        std::uint8_t lowest;
+        std::uint8_t moved;  // as moved_ when filed
     };
     // A grid of entries grouped by their cell's bucket.
     struct Grid {
