@@ -68,13 +68,48 @@ void WarmJointSolver::convertJoints(btTypedConstraint** constraints, int numCons
     }
 }
 
+// The joint rows first, then the contacts by Bullet's own loop, which is shown an empty joint row
+// pool so that it does not sweep the joint rows again: the pool is shrunk to nothing and grown back,
+// which keeps its storage and rows as they are.
 btScalar WarmJointSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
                                                btPersistentManifold** manifolds, int numManifolds,
                                                btTypedConstraint** /*constraints*/, int /*numConstraints*/,
                                                const btContactSolverInfo& infoGlobal,
                                                btIDebugDraw* debugDrawer) {
-    return btSequentialImpulseConstraintSolver::solveSingleIteration(
+    const btScalar joints = SolveJointRows(iteration);
+    const int jointRows = m_tmpSolverNonContactConstraintPool.size();
+    m_tmpSolverNonContactConstraintPool.resizeNoInitialize(0);
+    const btScalar contacts = btSequentialImpulseConstraintSolver::solveSingleIteration(
         iteration, bodies, numBodies, manifolds, numManifolds, nullptr, 0, infoGlobal, debugDrawer);
+    m_tmpSolverNonContactConstraintPool.resizeNoInitialize(jointRows);
+    return std::max(joints, contacts);
+}
+
+// A row takes part in the first m_overrideNumSolverIterations iterations of a solve, in the solve's
+// row order. The rows still taking part are kept in a short list that drops each row once its
+// iterations are done, so the iterations that only the hand links go on with visit those rows
+// alone instead of every ragdoll row (a sweep of megabytes in a large crowd).
+btScalar WarmJointSolver::SolveJointRows(int iteration) {
+    if (iteration == 0) {
+        active_.clear();
+        for (int j = 0; j < m_tmpSolverNonContactConstraintPool.size(); ++j) {
+            const int row = m_orderNonContactConstraintPool[j];
+            active_.push_back({row, m_tmpSolverNonContactConstraintPool[row].m_overrideNumSolverIterations});
+        }
+    }
+    btScalar residual = 0;
+    std::size_t kept = 0;
+    for (const ActiveRow& active : active_) {
+        if (iteration >= active.iterations)
+            continue;
+        const btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[active.row];
+        const btScalar change = resolveSingleConstraintRowGeneric(
+            m_tmpSolverBodyPool[row.m_solverBodyIdA], m_tmpSolverBodyPool[row.m_solverBodyIdB], row);
+        residual = std::max(residual, change * change);
+        active_[kept++] = active;
+    }
+    active_.resize(kept);
+    return residual;
 }
 
 btScalar WarmJointSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,

@@ -46,11 +46,19 @@ private:
         bool used = false;
     };
 
+    // A joint row still taking part in the solve's iterations, and how many it takes part in.
+    struct ActiveRow {
+        int row = 0;
+        int iterations = 0;
+    };
+
     Rows& CacheOf(btTypedConstraint& constraint);
+    btScalar SolveJointRows(int iteration);
     void WarmStart(const Rows& rows, int firstRow, int rowCount, float factor);
 
     std::vector<Rows> cache_;
     std::vector<int> freeSlots_;
+    std::vector<ActiveRow> active_;
     // Per constraint of the current solve: its first row and row count.
     std::vector<int> firstRow_;
     btTypedConstraint** constraints_ = nullptr;
