@@ -44,6 +44,12 @@ btScalar SegmentDistance2(const btVector3& p0, const btVector3& p1, const btVect
 
 }  // namespace
 
+bool IsRound(const btCollisionShape& shape) {
+    const int type = shape.getShapeType();
+    return type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE ||
+           type == CYLINDER_SHAPE_PROXYTYPE;
+}
+
 std::optional<SegmentBound> SegmentBoundOf(const btCollisionObject& object) {
     const btCollisionShape* shape = object.getCollisionShape();
     const btTransform& t = object.getWorldTransform();

@@ -18,6 +18,9 @@ struct SegmentBound {
     btScalar reach = 0;
 };
 
+// Whether the shape is round: a sphere, a capsule or a cylinder, the shapes SegmentBoundOf holds.
+bool IsRound(const btCollisionShape& shape);
+
 // The holding capsule of the object's shape where it stands now, or nothing for a shape that is
 // not round (a box, a hull, a compound).
 std::optional<SegmentBound> SegmentBoundOf(const btCollisionObject& object);

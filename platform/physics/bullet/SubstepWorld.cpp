@@ -1,5 +1,7 @@
 #include "platform/physics/bullet/SubstepWorld.h"
 
+#include "platform/physics/bullet/SegmentBound.h"
+
 namespace cf::bullet {
 namespace {
 
@@ -68,12 +70,19 @@ void SubstepWorld::Step(float step, int substeps, StepListener* listener) {
     solver_->ReleaseUnused();
 }
 
-// Sweeps each awake body's bounds over the step, finds the pairs and their contact points, and
-// lists the manifolds that have any.
+// Sweeps the bounds of each awake body that is not round over the step, finds the pairs and their
+// contact points, and lists the manifolds that have any. A round body's bounds are where it stands
+// now (its sweep is to where it stands): the broadphase pairs round shapes by their holding capsules
+// where they stand, so a sweep would only cost the prediction and pass pairs that lie apart on to
+// the narrowphase.
 void SubstepWorld::Collide(float step) {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (!body->isStaticOrKinematicObject() && body->isActive())
+        if (body->isStaticOrKinematicObject() || !body->isActive())
+            continue;
+        if (IsRound(*body->getCollisionShape()))
+            body->setInterpolationWorldTransform(body->getWorldTransform());
+        else
             body->predictIntegratedTransform(step, body->getInterpolationWorldTransform());
     }
     m_dispatchInfo.m_timeStep = step;
