@@ -2,8 +2,9 @@
 // A Bullet dynamics world that advances one physics step as one collision pass followed by
 // several solver substeps.
 //
-// Collision detection (broadphase and narrowphase) runs once, at the start of the step, with each
-// body's bounds swept over the whole step. Each substep then refreshes the contact points for the
+// Collision detection (broadphase and narrowphase) runs once, at the start of the step, with the
+// bounds of each body that is not round swept over the whole step (round bodies are paired by
+// where they stand: see GridBroadphase). Each substep then refreshes the contact points for the
 // bodies' current poses, solves contacts and joints over the substep's length and integrates. A
 // chain of joints is much stiffer for the same work than with one long solve, and collision
 // detection, the costliest part of a crowded scene, is paid once per step.
