@@ -1,13 +1,55 @@
+// The joint setup below (convertJoints and what it calls) is adapted from
+// btSequentialImpulseConstraintSolver::convertJoints and convertJoint (Bullet 3.24):
+//
+//   Bullet Continuous Collision Detection and Physics Library
+//   Copyright (c) 2003-2006 Erwin Coumans  https://bulletphysics.org
+//
+//   This software is provided 'as-is', without any express or implied warranty.
+//   In no event will the authors be held liable for any damages arising from the use
+//   of this software. Permission is granted to anyone to use this software for any
+//   purpose, including commercial applications, and to alter it and redistribute it
+//   freely, subject to the following restrictions:
+//
+//   1. The origin of this software must not be misrepresented; you must not claim
+//   that you wrote the original software. If you use this software in a product, an
+//   acknowledgment in the product documentation would be appreciated but is not
+//   required.
+//   2. Altered source versions must be plainly marked as such, and must not be
+//   misrepresented as being the original software.
+//   3. This notice may not be removed or altered from any source distribution.
+//
+// Altered: its three walks over the joints (reset, count, fill) are one walk that also warm-starts
+// each joint's rows; rows are cleared without a string instruction; split into functions.
+
 #include "platform/physics/bullet/WarmJointSolver.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
+#include <utility>
 
 namespace cf::bullet {
+namespace {
 
-WarmJointSolver::Rows& WarmJointSolver::CacheOf(btTypedConstraint& constraint) {
+// Zeroes a row with straight-line 16-byte stores. A memset of a row, or a loop the compiler turns
+// into one, is a string instruction whose start-up cost is most of clearing the row.
+template <std::size_t... Chunk>
+void ZeroChunks(char* bytes, std::index_sequence<Chunk...>) {
+    const __m128 zero = _mm_setzero_ps();
+    (_mm_storeu_ps(reinterpret_cast<float*>(bytes + 16 * Chunk), zero), ...);
+}
+
+void ZeroRow(btSolverConstraint& row) {
+    static_assert(sizeof(btSolverConstraint) % 16 == 0);
+    ZeroChunks(reinterpret_cast<char*>(&row), std::make_index_sequence<sizeof(btSolverConstraint) / 16>());
+}
+
+}  // namespace
+
+int WarmJointSolver::SlotOf(btTypedConstraint& constraint) {
     int id = constraint.getUserConstraintId();
     if (id >= 0 && id < static_cast<int>(cache_.size()) && cache_[id].owner == &constraint)
-        return cache_[id];
+        return id;
     if (freeSlots_.empty()) {
         id = static_cast<int>(cache_.size());
         cache_.emplace_back();
@@ -18,7 +60,7 @@ WarmJointSolver::Rows& WarmJointSolver::CacheOf(btTypedConstraint& constraint) {
     constraint.setUserConstraintId(id);
     cache_[id] = Rows{};
     cache_[id].owner = &constraint;
-    return cache_[id];
+    return id;
 }
 
 void WarmJointSolver::ReleaseUnused() {
@@ -49,18 +91,149 @@ void WarmJointSolver::WarmStart(const Rows& rows, int firstRow, int rowCount, fl
     }
 }
 
+// Resets the joint's applied impulse and feedback and counts its rows (none when disabled).
+void WarmJointSolver::CountRows(btTypedConstraint& constraint, btTypedConstraint::btConstraintInfo1& info1) {
+    constraint.buildJacobian();
+    constraint.internalSetAppliedImpulse(0.0f);
+    if (btJointFeedback* feedback = constraint.getJointFeedback()) {
+        feedback->m_appliedForceBodyA.setZero();
+        feedback->m_appliedTorqueBodyA.setZero();
+        feedback->m_appliedForceBodyB.setZero();
+        feedback->m_appliedTorqueBodyB.setZero();
+    }
+    if (constraint.isEnabled()) {
+        constraint.getInfo1(&info1);
+    } else {
+        info1.m_numConstraintRows = 0;
+        info1.nub = 0;
+    }
+}
+
+// Appends `count` rows to the joint rows and returns the first of them.
+btSolverConstraint* WarmJointSolver::AddRows(int firstRow, int count) {
+    btConstraintArray& pool = m_tmpSolverNonContactConstraintPool;
+    const int size = firstRow + count;
+    // The total is known only after the last joint, so grow geometrically (once, in the first solves).
+    if (size > pool.capacity())
+        pool.reserve(2 * size);
+    pool.resizeNoInitialize(size);
+    return &pool[firstRow];
+}
+
+// Sets up the rows of joint `index`, counted and with at least one row, from `firstRow` on.
+void WarmJointSolver::ConvertJoint(btTypedConstraint& constraint, int index, int firstRow,
+                                   const btContactSolverInfo& infoGlobal) {
+    const int count = m_tmpConstraintSizesPool[index].m_numConstraintRows;
+    btSolverConstraint* rows = AddRows(firstRow, count);
+    const int bodyA = getOrInitSolverBody(constraint.getRigidBodyA(), infoGlobal.m_timeStep);
+    const int bodyB = getOrInitSolverBody(constraint.getRigidBodyB(), infoGlobal.m_timeStep);
+    const int iterations = constraint.getOverrideNumSolverIterations() > 0
+                               ? constraint.getOverrideNumSolverIterations()
+                               : infoGlobal.m_numIterations;
+    m_maxOverrideNumSolverIterations = std::max(m_maxOverrideNumSolverIterations, iterations);
+    for (int r = 0; r < count; ++r) ClearRow(rows[r], bodyA, bodyB, iterations);
+    FillRows(constraint, rows, infoGlobal);
+    for (int r = 0; r < count; ++r)
+        FinishRow(constraint, m_tmpSolverBodyPool[bodyA], m_tmpSolverBodyPool[bodyB], infoGlobal.m_damping,
+                  rows[r]);
+}
+
+// A row with no jacobian, no error and no impulse, unbounded, between the two solver bodies.
+void WarmJointSolver::ClearRow(btSolverConstraint& row, int bodyA, int bodyB, int iterations) {
+    ZeroRow(row);
+    row.m_lowerLimit = -SIMD_INFINITY;
+    row.m_upperLimit = SIMD_INFINITY;
+    row.m_solverBodyIdA = bodyA;
+    row.m_solverBodyIdB = bodyB;
+    row.m_overrideNumSolverIterations = iterations;
+}
+
+// Lets the joint fill its jacobians, errors, limits and mixing into the cleared rows.
+void WarmJointSolver::FillRows(btTypedConstraint& constraint, btSolverConstraint* rows,
+                               const btContactSolverInfo& infoGlobal) {
+    btTypedConstraint::btConstraintInfo2 info2;
+    info2.fps = 1.f / infoGlobal.m_timeStep;
+    info2.erp = infoGlobal.m_erp;
+    info2.m_J1linearAxis = rows->m_contactNormal1;
+    info2.m_J1angularAxis = rows->m_relpos1CrossNormal;
+    info2.m_J2linearAxis = rows->m_contactNormal2;
+    info2.m_J2angularAxis = rows->m_relpos2CrossNormal;
+    static_assert(sizeof(btSolverConstraint) % sizeof(btScalar) == 0);
+    info2.rowskip = sizeof(btSolverConstraint) / sizeof(btScalar);
+    info2.m_constraintError = &rows->m_rhs;
+    // As in Bullet, only the first row starts from the global mixing.
+    rows->m_cfm = infoGlobal.m_globalCfm;
+    info2.m_damping = infoGlobal.m_damping;
+    info2.cfm = &rows->m_cfm;
+    info2.m_lowerLimit = &rows->m_lowerLimit;
+    info2.m_upperLimit = &rows->m_upperLimit;
+    info2.m_numIterations = infoGlobal.m_numIterations;
+    constraint.getInfo2(&info2);
+}
+
+// Bounds the row by the joint's breaking impulse and works out its effective mass and its target
+// (the joint's error plus the damped relative velocity along the row).
+void WarmJointSolver::FinishRow(btTypedConstraint& constraint, const btSolverBody& solverA,
+                                const btSolverBody& solverB, btScalar damping, btSolverConstraint& row) {
+    const btRigidBody& a = constraint.getRigidBodyA();
+    const btRigidBody& b = constraint.getRigidBodyB();
+    const btScalar breaking = constraint.getBreakingImpulseThreshold();
+    if (row.m_upperLimit >= breaking)
+        row.m_upperLimit = breaking;
+    if (row.m_lowerLimit <= -breaking)
+        row.m_lowerLimit = -breaking;
+    row.m_originalContactPoint = &constraint;
+    row.m_angularComponentA = a.getInvInertiaTensorWorld() * row.m_relpos1CrossNormal * a.getAngularFactor();
+    row.m_angularComponentB = b.getInvInertiaTensorWorld() * row.m_relpos2CrossNormal * b.getAngularFactor();
+
+    const btVector3 linearA = row.m_contactNormal1 * a.getInvMass();
+    const btVector3 angularA = a.getInvInertiaTensorWorld() * row.m_relpos1CrossNormal;
+    const btVector3 linearB = row.m_contactNormal2 * b.getInvMass();
+    const btVector3 angularB = b.getInvInertiaTensorWorld() * row.m_relpos2CrossNormal;
+    btScalar sum = linearA.dot(row.m_contactNormal1);
+    sum += angularA.dot(row.m_relpos1CrossNormal);
+    sum += linearB.dot(row.m_contactNormal2);
+    sum += angularB.dot(row.m_relpos2CrossNormal);
+    row.m_jacDiagABInv = btFabs(sum) > SIMD_EPSILON ? btScalar(1.f) / sum : btScalar(0.f);
+
+    // The expressions below keep Bullet's exact order of operations, zero terms included.
+    const btVector3 zero(0, 0, 0);
+    const btVector3 forceA = solverA.m_originalBody ? solverA.m_externalForceImpulse : zero;
+    const btVector3 torqueA = solverA.m_originalBody ? solverA.m_externalTorqueImpulse : zero;
+    const btVector3 forceB = solverB.m_originalBody ? solverB.m_externalForceImpulse : zero;
+    const btVector3 torqueB = solverB.m_originalBody ? solverB.m_externalTorqueImpulse : zero;
+    const btScalar velocityA = row.m_contactNormal1.dot(a.getLinearVelocity() + forceA) +
+                               row.m_relpos1CrossNormal.dot(a.getAngularVelocity() + torqueA);
+    const btScalar velocityB = row.m_contactNormal2.dot(b.getLinearVelocity() + forceB) +
+                               row.m_relpos2CrossNormal.dot(b.getAngularVelocity() + torqueB);
+    const btScalar relativeVelocity = velocityA + velocityB;
+    const btScalar restitution = 0.f;
+    const btScalar positionalError = row.m_rhs;  // the joint's error, from getInfo2
+    const btScalar velocityError = restitution - relativeVelocity * damping;
+    const btScalar penetrationImpulse = positionalError * row.m_jacDiagABInv;
+    const btScalar velocityImpulse = velocityError * row.m_jacDiagABInv;
+    row.m_rhs = penetrationImpulse + velocityImpulse;
+    row.m_appliedImpulse = 0.f;
+}
+
 void WarmJointSolver::convertJoints(btTypedConstraint** constraints, int numConstraints,
                                     const btContactSolverInfo& infoGlobal) {
-    btSequentialImpulseConstraintSolver::convertJoints(constraints, numConstraints, infoGlobal);
-    constraints_ = constraints;
+    m_tmpConstraintSizesPool.resizeNoInitialize(numConstraints);
+    m_tmpSolverNonContactConstraintPool.resizeNoInitialize(0);
     numConstraints_ = numConstraints;
     firstRow_.resize(numConstraints);
+    slot_.resize(numConstraints);
     const float factor = infoGlobal.m_warmstartingFactor;
     int row = 0;
     for (int i = 0; i < numConstraints; ++i) {
+        btTypedConstraint& constraint = *constraints[i];
+        CountRows(constraint, m_tmpConstraintSizesPool[i]);
+        const int count = m_tmpConstraintSizesPool[i].m_numConstraintRows;
+        if (count > 0)
+            ConvertJoint(constraint, i, row, infoGlobal);
         firstRow_[i] = row;
-        int count = m_tmpConstraintSizesPool[i].m_numConstraintRows;
-        Rows& rows = CacheOf(*constraints[i]);
+        slot_[i] = SlotOf(constraint);
+        Rows& rows = cache_[slot_[i]];
         rows.used = true;
         if (count == rows.count && count <= kMaxRows)
             WarmStart(rows, row, count, factor);
@@ -115,7 +288,7 @@ btScalar WarmJointSolver::SolveJointRows(int iteration) {
 btScalar WarmJointSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
                                                         const btContactSolverInfo& infoGlobal) {
     for (int i = 0; i < numConstraints_; ++i) {
-        Rows& rows = CacheOf(*constraints_[i]);
+        Rows& rows = cache_[slot_[i]];
         int count = m_tmpConstraintSizesPool[i].m_numConstraintRows;
         rows.count = count;
         for (int r = 0; r < std::min(count, kMaxRows); ++r)

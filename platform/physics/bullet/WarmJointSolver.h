@@ -12,6 +12,13 @@
 // per-iteration joint solve, so this solver does not make that call for every joint in every
 // iteration.
 //
+// Joint setup visits each joint once: Bullet's setup walks all joints three times (reset, count the
+// rows, fill them), and with thousands of joints and bodies each walk finds them out of the cache
+// again. Here one walk resets, counts, fills and warm-starts each joint in turn. The rows and the
+// solver bodies come out exactly as Bullet's: each joint's getInfo2 still follows its own getInfo1
+// with the body transforms unchanged, only getInfo1 of a joint now follows getInfo2 of the one
+// before it.
+//
 // Only for single-threaded use. The cache is keyed by the constraint's user constraint id, which
 // this solver assigns; callers must not use that id themselves.
 
@@ -52,16 +59,27 @@ private:
         int iterations = 0;
     };
 
-    Rows& CacheOf(btTypedConstraint& constraint);
+    // The slot of the constraint's cached impulses, new and empty if it has none.
+    int SlotOf(btTypedConstraint& constraint);
     btScalar SolveJointRows(int iteration);
     void WarmStart(const Rows& rows, int firstRow, int rowCount, float factor);
+
+    static void CountRows(btTypedConstraint& constraint, btTypedConstraint::btConstraintInfo1& info1);
+    btSolverConstraint* AddRows(int firstRow, int count);
+    void ConvertJoint(btTypedConstraint& constraint, int index, int firstRow,
+                      const btContactSolverInfo& infoGlobal);
+    static void ClearRow(btSolverConstraint& row, int bodyA, int bodyB, int iterations);
+    static void FillRows(btTypedConstraint& constraint, btSolverConstraint* rows,
+                         const btContactSolverInfo& infoGlobal);
+    static void FinishRow(btTypedConstraint& constraint, const btSolverBody& solverA,
+                          const btSolverBody& solverB, btScalar damping, btSolverConstraint& row);
 
     std::vector<Rows> cache_;
     std::vector<int> freeSlots_;
     std::vector<ActiveRow> active_;
-    // Per constraint of the current solve: its first row and row count.
+    // Per constraint of the current solve: its first row and its slot in the cache.
     std::vector<int> firstRow_;
-    btTypedConstraint** constraints_ = nullptr;
+    std::vector<int> slot_;
     int numConstraints_ = 0;
 };
 
