@@ -23,6 +23,12 @@ float Threshold(const ColliderState& a, const ColliderState& b) {
     return a.key.trigger || b.key.trigger ? 0.0f : ContactReporter::kContactOffset;
 }
 
+// Whether a component on the collider's object or on its body's object may hear the hook.
+bool MayHear(const ColliderState& c, std::uint8_t hook) {
+    return (c.owner->GetObject().ContactHooks() & hook) ||
+           (c.body && (c.body->owner->GetObject().ContactHooks() & hook));
+}
+
 }  // namespace
 
 void ContactReporter::Report(const btAlignedObjectArray<btPersistentManifold*>& manifolds) {
@@ -39,9 +45,9 @@ void ContactReporter::Report(const btAlignedObjectArray<btPersistentManifold*>& 
         while (known < previous_.size() && previous_[known] < key) ++known;
         bool wasTouching = known < previous_.size() && previous_[known] == key;
         if (touch.lo->key.trigger || touch.hi->key.trigger)
-            AddEvent(wasTouching ? Kind::TriggerStay : Kind::TriggerEnter, first, last);
+            AddHeard(wasTouching ? Kind::TriggerStay : Kind::TriggerEnter, first, last);
         else if (!wasTouching)
-            AddEvent(Kind::CollisionEnter, first, last);
+            AddHeard(Kind::CollisionEnter, first, last);
         first = last;
     }
     previous_.swap(current_);
@@ -50,6 +56,20 @@ void ContactReporter::Report(const btAlignedObjectArray<btPersistentManifold*>& 
     events_.clear();
     parties_.clear();
     collisions_.clear();
+}
+
+std::uint8_t ContactReporter::HookOf(Kind kind) {
+    return kind == Kind::TriggerEnter  ? kTriggerEnterHook
+           : kind == Kind::TriggerStay ? kTriggerStayHook
+                                       : kCollisionEnterHook;
+}
+
+// An event that no object of either party listens for is not made at all: in a crowd most events
+// are trigger stays that nothing hears.
+void ContactReporter::AddHeard(Kind kind, std::size_t first, std::size_t last) {
+    const std::uint8_t hook = HookOf(kind);
+    if (MayHear(*touches_[first].lo, hook) || MayHear(*touches_[first].hi, hook))
+        AddEvent(kind, first, last);
 }
 
 void ContactReporter::Gather(const btAlignedObjectArray<btPersistentManifold*>& manifolds) {
@@ -180,9 +200,7 @@ void ContactReporter::AddContacts(std::size_t first, std::size_t last, Collision
 // Only handlers change what is alive, so the parties are checked before each handler runs. A
 // party's first target is its collider's object, alive while the collider is.
 void ContactReporter::Deliver(const Event& event) {
-    const std::uint8_t hook = event.kind == Kind::TriggerEnter  ? kTriggerEnterHook
-                              : event.kind == Kind::TriggerStay ? kTriggerStayHook
-                                                                : kCollisionEnterHook;
+    const std::uint8_t hook = HookOf(event.kind);
     for (int side = 0; side < 2; ++side) {
         const Party& own = parties_[event.party[side]];
         const Party& other = parties_[event.party[1 - side]];

@@ -7,7 +7,9 @@
 // go out in the order of the pair's colliders (the one that joined the world first, then the
 // other), each to the components on the collider's object and then on its body's object, first
 // for the earlier collider, then for the other. A collider destroyed at once by a handler hears
-// nothing more; one destroyed at the end of the frame hears the rest of this step's events.
+// nothing more; one destroyed at the end of the frame hears the rest of this step's events. Events
+// are made for the objects that listen when the step's reports begin: a component that a handler
+// adds to an object with no listener for that kind of event hears it from the next step.
 
 #include <btBulletCollisionCommon.h>
 
@@ -72,6 +74,8 @@ private:
 
     void Gather(const btAlignedObjectArray<btPersistentManifold*>& manifolds);
     void SortTouches();
+    static std::uint8_t HookOf(Kind kind);
+    void AddHeard(Kind kind, std::size_t first, std::size_t last);
     void AddEvent(Kind kind, std::size_t first, std::size_t last);
     std::uint32_t PartyOf(ColliderState& collider, bool withBody);
     void AddContacts(std::size_t first, std::size_t last, Collision (&collision)[2]) const;

@@ -141,6 +141,28 @@ TEST(Triggers, EntriesOfTheStepOfADestructionAreDelivered) {
     EXPECT_EQ(zone.GetComponent<Collider>(), nullptr);
 }
 
+// At its first entry, makes the other party's object listen to contacts.
+class StartsListening : public Component {
+public:
+    ContactLog* added = nullptr;
+    void OnTriggerEnter(Collider& other) override {
+        if (!added)
+            added = &other.GetObject().AddComponent<ContactLog>();
+    }
+};
+
+// Events that no party listens for when the step's reports begin are not made, so a listener added
+// by a handler hears such a pair from the next step; the pair's other events are unchanged.
+TEST(Triggers, AListenerAddedByAHandlerHearsUnheardPairsFromTheNextStep) {
+    PhysicsScene scene;
+    scene.StaticBox("Zone", {}, {4, 4, 4}, true);
+    auto& starter = Floating(scene, "A", {-1, 0, 0}).GetObject().AddComponent<StartsListening>();
+    Floating(scene, "B", {1, 0, 0});
+    scene.Steps(2);
+    ASSERT_NE(starter.added, nullptr);
+    EXPECT_EQ(starter.added->Texts(), (Texts{"stay A", "stay B"}));
+}
+
 TEST(Collisions, HeadOnRelativeVelocityAndContacts) {
     PhysicsScene scene;
     RigidBody& a = Floating(scene, "A", {-0.5f, 0, 0});
