@@ -304,20 +304,16 @@ void GridBroadphase::FileLoose() {
 // Lists the proxy under each cell its range covers.
 void GridBroadphase::File(std::uint32_t id, std::vector<Entry>& filed) const {
     const CellRange& range = ranges_[id];
-    Entry entry{0,
-                id,
-                {range.min.x(), range.min.y(), range.min.z()},
-                {range.max.x(), range.max.y(), range.max.z()},
-                0,
-                moved_[id]};
     for (int x = range.low[0]; x <= range.high[0]; ++x)
         for (int y = range.low[1]; y <= range.high[1]; ++y)
-            for (int z = range.low[2]; z <= range.high[2]; ++z) {
-                entry.cell = CellKey(x, y, z);
-                entry.lowest = static_cast<std::uint8_t>((x == range.low[0]) | (y == range.low[1]) << 1 |
-                                                         (z == range.low[2]) << 2);
-                filed.push_back(entry);
-            }
+            for (int z = range.low[2]; z <= range.high[2]; ++z)
+                filed.push_back({CellKey(x, y, z),
+                                 id,
+                                 {range.min.x(), range.min.y(), range.min.z()},
+                                 {range.max.x(), range.max.y(), range.max.z()},
+                                 static_cast<std::uint8_t>((x == range.low[0]) | (y == range.low[1]) << 1 |
+                                                           (z == range.low[2]) << 2),
+                                 moved_[id]});
 }
 
 // Groups the entries by bucket with a counting sort, with twice as many buckets as entries.
