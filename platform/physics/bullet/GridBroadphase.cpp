@@ -242,6 +242,7 @@ void GridBroadphase::UpdateRanges() {
     large_.clear();
     restingLoose_ = 0;
     for (std::size_t id = 0; id < proxies_.size(); ++id) {
+        PrefetchAhead(id);
         const btBroadphaseProxy* proxy = proxies_[id];
         bool still = false;
         if (proxy) {
@@ -271,6 +272,23 @@ void GridBroadphase::UpdateRanges() {
         if (still && !settled_[id] && !ranges_[id].large)
             ++restingLoose_;
     }
+}
+
+// UpdateRanges reads each proxy, its object and the object's shape, which in a crowd lie out of
+// cache: it asks for each link of that chain some proxies before it follows the link.
+void GridBroadphase::PrefetchAhead(std::size_t id) const {
+    constexpr std::size_t ahead = 4;
+    const auto object = [&](std::size_t k) {
+        return k < proxies_.size() && proxies_[k]
+                   ? static_cast<const btCollisionObject*>(proxies_[k]->m_clientObject)
+                   : nullptr;
+    };
+    if (id + 3 * ahead < proxies_.size())
+        __builtin_prefetch(proxies_[id + 3 * ahead]);
+    if (const btCollisionObject* o = object(id + 2 * ahead))
+        PrefetchObject(*o);
+    if (const btCollisionObject* o = object(id + ahead))
+        PrefetchShape(*o);
 }
 
 bool GridBroadphase::SettleWorthwhile() const {

@@ -97,6 +97,7 @@ private:
     using PairKey = std::uint64_t;
 
     void UpdateRanges();
+    void PrefetchAhead(std::size_t id) const;
     bool SettleWorthwhile() const;
     void Settle();
     void FileLoose();

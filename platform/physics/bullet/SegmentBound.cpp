@@ -72,6 +72,21 @@ std::optional<SegmentBound> SegmentBoundOf(const btCollisionObject& object) {
     }
 }
 
+// Bullet keeps an object's place in its first two lines of 64 bytes and its shape's address in the
+// fourth; a prefetch of the wrong line only costs the time it takes.
+void PrefetchObject(const btCollisionObject& object) {
+    const auto* start = reinterpret_cast<const char*>(&object);
+    __builtin_prefetch(start);
+    __builtin_prefetch(start + 64);
+    __builtin_prefetch(start + 192);
+}
+
+void PrefetchShape(const btCollisionObject& object) {
+    const auto* shape = reinterpret_cast<const char*>(object.getCollisionShape());
+    __builtin_prefetch(shape);
+    __builtin_prefetch(shape + 64);  // a capsule's sizes and axis lie in its second line
+}
+
 btScalar Gap(const SegmentBound& p, const SegmentBound& q) {
     return btSqrt(SegmentDistance2(p.a, p.b, q.a, q.b)) - p.radius - q.radius;
 }

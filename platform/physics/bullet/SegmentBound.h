@@ -25,6 +25,12 @@ bool IsRound(const btCollisionShape& shape);
 // not round (a box, a hull, a compound).
 std::optional<SegmentBound> SegmentBoundOf(const btCollisionObject& object);
 
+// Start loading what SegmentBoundOf reads, so that a pass over many objects can ask for it ahead:
+// with a crowd it lies out of cache. The shape's address lies in the object, so PrefetchObject
+// some objects before PrefetchShape, and that some objects before SegmentBoundOf.
+void PrefetchObject(const btCollisionObject& object);
+void PrefetchShape(const btCollisionObject& object);
+
 // The distance between the two capsules' surfaces; negative when they overlap.
 btScalar Gap(const SegmentBound& p, const SegmentBound& q);
 // Whether Gap(p, q) < gap, for a gap of at least 0, without a square root.
