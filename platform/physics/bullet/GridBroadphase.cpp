@@ -65,14 +65,6 @@ std::uint64_t CellKey(int x, int y, int z) {
            (std::uint64_t(z) & mask);
 }
 
-// The bucket of a cell among `count`, from a mix of the key's bits so that neighbouring cells spread.
-std::size_t Bucket(std::uint64_t key, std::size_t count) {
-    key ^= key >> 31;
-    key *= 0x9E3779B97F4A7C15ull;
-    key ^= key >> 29;
-    return static_cast<std::size_t>(key % count);
-}
-
 // The proxy's bounds, or for a round shape the tighter bounds of its holding capsule where it stands
 // now (a proxy's bounds are swept over the step and a turned capsule's are loose; the narrowphase
 // tests the shapes where they stand now), and the cells they cover.
@@ -334,15 +326,23 @@ void GridBroadphase::File(std::uint32_t id, std::vector<Entry>& filed) const {
                                  moved_[id]});
 }
 
-// Groups the entries by bucket with a counting sort, with twice as many buckets as entries.
+// Groups the entries by bucket with a counting sort, with a power of two buckets, at least twice
+// as many as entries.
 void GridBroadphase::Grid::Build(const std::vector<Entry>& filed) {
-    const std::size_t buckets = std::max<std::size_t>(2 * filed.size(), 1);
+    shift = 63;
+    while (shift > 0 && (std::size_t(1) << (64 - shift)) < 2 * filed.size()) --shift;
+    const std::size_t buckets = std::size_t(1) << (64 - shift);
+    // Each bucket's end first, then moved back to its start as its entries are placed.
     bucketStart.assign(buckets + 1, 0);
-    for (const Entry& e : filed) ++bucketStart[Bucket(e.cell, buckets) + 1];
+    for (const Entry& e : filed) ++bucketStart[BucketOf(e.cell)];
     for (std::size_t i = 1; i <= buckets; ++i) bucketStart[i] += bucketStart[i - 1];
     entries.resize(filed.size());
-    std::vector<std::uint32_t> next(bucketStart.begin(), bucketStart.end() - 1);
-    for (const Entry& e : filed) entries[next[Bucket(e.cell, buckets)]++] = e;
+    for (auto e = filed.rbegin(); e != filed.rend(); ++e) entries[--bucketStart[BucketOf(e->cell)]] = *e;
+}
+
+// The top bits of the key times an odd constant: neighbouring cells spread, with no division.
+std::size_t GridBroadphase::Grid::BucketOf(std::uint64_t cell) const {
+    return static_cast<std::size_t>((cell * 0x9E3779B97F4A7C15ull) >> shift);
 }
 
 // Pairs of loose proxies that share a cell and not both still, each pair tested once: in the lowest
@@ -367,7 +367,6 @@ void GridBroadphase::PairWithinCells(std::vector<PairKey>& found) const {
 void GridBroadphase::PairWithSettled(std::vector<PairKey>& found) const {
     if (settledCount_ == 0)
         return;
-    const std::size_t buckets = settledGrid_.bucketStart.size() - 1;
     std::vector<Entry> cells;
     for (std::uint32_t m : movers_) {
         if (ranges_[m].large)
@@ -375,7 +374,7 @@ void GridBroadphase::PairWithSettled(std::vector<PairKey>& found) const {
         cells.clear();
         File(m, cells);
         for (const Entry& e : cells) {
-            const std::size_t b = Bucket(e.cell, buckets);
+            const std::size_t b = settledGrid_.BucketOf(e.cell);
             for (std::size_t i = settledGrid_.bucketStart[b]; i < settledGrid_.bucketStart[b + 1]; ++i) {
                 const Entry& f = settledGrid_.entries[i];
                 if (e.cell == f.cell && FirstSharedCell(e, f) && settled_[f.id] && Near(e, f, kLeaveMargin))

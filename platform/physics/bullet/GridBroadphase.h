@@ -129,11 +129,13 @@ private:
         std::uint8_t lowest;
         std::uint8_t moved;  // as moved_ when filed
     };
-    // A grid of entries grouped by their cell's bucket.
+    // A grid of entries grouped by their cell's bucket, in the order they were filed.
     struct Grid {
         std::vector<std::uint32_t> bucketStart;
         std::vector<Entry> entries;
+        int shift = 63;  // 64 less the bits of the bucket count
         void Build(const std::vector<Entry>& filed);
+        std::size_t BucketOf(std::uint64_t cell) const;
     };
     void File(std::uint32_t id, std::vector<Entry>& filed) const;
 
