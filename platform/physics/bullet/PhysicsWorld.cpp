@@ -17,6 +17,7 @@
 #include "platform/physics/bullet/Contacts.h"
 #include "platform/physics/bullet/Convert.h"
 #include "platform/physics/bullet/GridBroadphase.h"
+#include "platform/physics/bullet/HugePageHeap.h"
 #include "platform/physics/bullet/Pose.h"
 #include "platform/physics/bullet/Shapes.h"
 #include "platform/physics/bullet/Sleep.h"
@@ -101,9 +102,19 @@ void StepHooks::AfterCollision(const btAlignedObjectArray<btPersistentManifold*>
     world_.sleep_->WakeTouched(touching);
 }
 
+namespace {
+
+// The first Bullet object of the world: Bullet's memory comes from the huge-page heap from here on.
+std::unique_ptr<btDefaultCollisionConfiguration> NewConfiguration() {
+    HugePageHeap::Install();
+    return std::make_unique<btDefaultCollisionConfiguration>();
+}
+
+}  // namespace
+
 PhysicsWorld::PhysicsWorld(World& scene)
     : scene_(scene),
-      configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+      configuration_(NewConfiguration()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<GridBroadphase>()),
       solver_(std::make_unique<WarmJointSolver>()),
