@@ -55,10 +55,10 @@ public:
 
     // Settings.
     // Chosen with the chain benchmark (bench/bullet/chain.cpp), N = 250, one run on the shared
-    // development machine: one substep took 6.6 ms a step but let the worst hand link of a step
-    // stretch 30 cm (median over the run) and up to 3.3 m; two took 8.6 ms and held it at 1.3 cm
-    // (at most 22 cm); three took 11.3 ms for 0.7 cm. The same scene written straight on Bullet
-    // (one solve of ten iterations a step) took 18.6 ms in that run, its links stretching 70 cm.
+    // development machine: one substep took 4.8 ms a step but let the worst hand link of a step
+    // stretch 30 cm (median over the run) and up to 2.8 m; two took 6.7 ms and held it at 1.2 cm
+    // (at most 21 cm); three took 8.5 ms for 0.9 cm. The same scene written straight on Bullet
+    // (one solve of ten iterations a step) took 19.5 ms in that run, its links stretching 70 cm.
     static constexpr int kDefaultSubsteps = 2;
     // Solver iterations of contacts per substep; joints are solved more often (below).
     static constexpr int kDefaultIterations = 5;
