@@ -66,6 +66,31 @@ btVector3 TorqueFor(const btRigidBody& body, const btVector3& acceleration) {
     return basis * local;
 }
 
+// Starts loading the cache lines that the first `bytes` of an object cover. Always inlined: GCC
+// takes a function that only prefetches for one without effects and drops the calls to it.
+[[gnu::always_inline]] inline void Prefetch(const void* object, std::size_t bytes) {
+    const auto* start = static_cast<const char*>(object);
+    for (std::size_t line = 0; line < bytes; line += 64) __builtin_prefetch(start + line);
+}
+
+// A pass over the bodies reads each body's state, its component, its scene object and its Bullet
+// body, which in a crowd lie scattered out of the cache, each found through the one before: this
+// asks for each link of that chain some bodies before the pass follows it. `at(k)` is the pass's
+// k-th body, of `count`.
+template <class At>
+[[gnu::always_inline]] inline void PrefetchBodies(std::size_t i, std::size_t count, At at) {
+    constexpr std::size_t ahead = 4;
+    if (i + 3 * ahead < count)
+        Prefetch(at(i + 3 * ahead), sizeof(BodyState));
+    if (i + 2 * ahead < count) {
+        const BodyState& state = *at(i + 2 * ahead);
+        Prefetch(state.owner, 64);
+        Prefetch(state.body, 192);
+    }
+    if (i + ahead < count)
+        Prefetch(&at(i + ahead)->owner->GetObject(), sizeof(Object));
+}
+
 int Depth(const Object& object) {
     int depth = 0;
     for (const Object* o = object.Parent(); o; o = o->Parent()) ++depth;
@@ -90,7 +115,11 @@ void PhysicsWorld::SyncIn(float step) {
         for (BodyState* body : bodies_) ApplyDrag(*body);
     }
     PollColliders();
-    for (BodyState* body : bodies_) SyncBody(*body, step);
+    const auto inWorld = [this](std::size_t k) { return bodies_[k]; };
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        PrefetchBodies(i, bodies_.size(), inWorld);
+        SyncBody(*bodies_[i], step);
+    }
     for (ColliderState* collider : colliders_)
         if (collider->object && collider->body && !Sleep::Asleep(*collider->body))
             PlaceOwnObject(*collider);
@@ -161,15 +190,20 @@ void PhysicsWorld::SyncOut() {
     bool nested = false;
     std::vector<std::pair<int, BodyState*>> order;
     order.reserve(bodies_.size());
-    for (BodyState* body : bodies_) {
-        order.push_back({Depth(body->owner->GetObject()), body});
+    const auto inWorld = [this](std::size_t k) { return bodies_[k]; };
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        PrefetchBodies(i, bodies_.size(), inWorld);
+        order.push_back({Depth(bodies_[i]->owner->GetObject()), bodies_[i]});
         nested = nested || order.back().first != order.front().first;
     }
     // Parents before children, so that a child's world pose is written after its parent's.
     if (nested)
         std::stable_sort(order.begin(), order.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [depth, body] : order) {
+    const auto inOrder = [&order](std::size_t k) { return order[k].second; };
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        PrefetchBodies(i, order.size(), inOrder);
+        BodyState* body = order[i].second;
         // A sleeping body has not moved; it is written back only when a parent's pose moved it.
         if (Sleep::Asleep(*body) && SamePose(WorldPose(body->owner->GetObject()), body->seen))
             continue;
