@@ -13,6 +13,7 @@
 #include "platform/physics/bullet/Convert.h"
 #include "platform/physics/bullet/PhysicsWorld.h"
 #include "platform/physics/bullet/Pose.h"
+#include "platform/physics/bullet/Prefetch.h"
 #include "platform/physics/bullet/Sleep.h"
 #include "platform/physics/bullet/SubstepWorld.h"
 #include "platform/physics/bullet/WorldHooks.h"
@@ -66,20 +67,13 @@ btVector3 TorqueFor(const btRigidBody& body, const btVector3& acceleration) {
     return basis * local;
 }
 
-// Starts loading the cache lines that the first `bytes` of an object cover. Always inlined: GCC
-// takes a function that only prefetches for one without effects and drops the calls to it.
-[[gnu::always_inline]] inline void Prefetch(const void* object, std::size_t bytes) {
-    const auto* start = static_cast<const char*>(object);
-    for (std::size_t line = 0; line < bytes; line += 64) __builtin_prefetch(start + line);
-}
-
 // A pass over the bodies reads each body's state, its component, its scene object and its Bullet
 // body, which in a crowd lie scattered out of the cache, each found through the one before: this
 // asks for each link of that chain some bodies before the pass follows it. `at(k)` is the pass's
 // k-th body, of `count`.
 template <class At>
 [[gnu::always_inline]] inline void PrefetchBodies(std::size_t i, std::size_t count, At at) {
-    constexpr std::size_t ahead = 4;
+    constexpr std::size_t ahead = kPrefetchAhead;
     if (i + 3 * ahead < count)
         Prefetch(at(i + 3 * ahead), sizeof(BodyState));
     if (i + 2 * ahead < count) {

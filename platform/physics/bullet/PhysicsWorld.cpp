@@ -19,6 +19,7 @@
 #include "platform/physics/bullet/GridBroadphase.h"
 #include "platform/physics/bullet/HugePageHeap.h"
 #include "platform/physics/bullet/Pose.h"
+#include "platform/physics/bullet/Prefetch.h"
 #include "platform/physics/bullet/Shapes.h"
 #include "platform/physics/bullet/Sleep.h"
 #include "platform/physics/bullet/SubstepWorld.h"
@@ -664,8 +665,17 @@ void PhysicsWorld::RebuildBody(BodyState& state) {
 
 // Notices what changed since the last step: a collider's values or scale (made again), its owner
 // (moved to the new body), its place on its body, or a static collider's object moving.
+// Reads each collider's state, its component and its object, each found through the one before
+// and scattered out of the cache in a crowd: each link is asked for some colliders ahead.
 void PhysicsWorld::PollColliders() {
-    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    const std::size_t count = colliders_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 3 * kPrefetchAhead < count)
+            Prefetch(colliders_[i + 3 * kPrefetchAhead], sizeof(ColliderState));
+        if (i + 2 * kPrefetchAhead < count)
+            Prefetch(colliders_[i + 2 * kPrefetchAhead]->owner, 128);
+        if (i + kPrefetchAhead < count)
+            Prefetch(&colliders_[i + kPrefetchAhead]->owner->GetObject(), sizeof(Object));
         ColliderState& state = *colliders_[i];
         Collider& collider = *state.owner;
         ShapeKey key = KeyOf(collider, state.kind);
