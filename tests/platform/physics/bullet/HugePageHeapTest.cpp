@@ -50,6 +50,9 @@ TEST(HugePageHeap, BlocksOfEverySizeKeepTheirBytes) {
 }
 
 TEST(HugePageHeap, FreedBlocksAreUsedAgain) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "under AddressSanitizer blocks come from malloc, which holds freed blocks back";
+#endif
     HugePageHeap::Install();
     std::set<void*> seen;
     for (int round = 0; round < 1000; ++round) {
