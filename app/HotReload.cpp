@@ -91,6 +91,8 @@ void HotReload::Poll() {
         std::error_code error;
         stamps[file] = fs::last_write_time(file, error);  // a file gone reads as the earliest time
     }
+    if (seen_.empty())
+        Log::Info("hot reload: watching ", stamps.size(), stamps.size() == 1 ? " file" : " files");
     std::vector<std::string> changed = Changed(stamps);
     if (changed.empty())
         return;

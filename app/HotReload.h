@@ -5,7 +5,7 @@
 // the scene are checked as `chainfall --check` does; a clean edit reopens the scene from the new files
 // (the level loader shows the same level again), and a bad one leaves the old level playing and shows
 // the checker's problems on screen, over the game, and as error lines in the log, until a later edit
-// is clean.
+// is clean. The first look, at the start and after each reopening, logs how many files are watched.
 
 #include <chrono>
 #include <filesystem>

@@ -4,10 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "support/ChainfallRun.h"
 #include "support/TempFolder.h"
@@ -24,23 +22,28 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
+// The edits follow what the game says rather than a clock, so that a slow start (a sanitizer build on
+// a busy machine) cannot make an edit land before the game first looks at the files.
 TEST(HotReloadTest, ABadEditKeepsTheLevelAndACleanOneRestartsIt) {
     test::TempFolder folder;
     fs::copy(CHAINFALL_SOURCE_DIR "/assets", folder / "assets", fs::copy_options::recursive);
     const fs::path level = folder / "assets/levels/Sandbox.json";
     const std::string original = test::ReadText(level);
-    std::thread editor([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        test::WriteText(level, Replaced(original, "\"speed\": 0.8", "\"speed\": \"fast\""));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        test::WriteText(level, Replaced(original, "\"speed\": 0.8", "\"speed\": 0.7"));
-    });
-    test::RunResult run = test::RunChainfall({"--scene", "levels/Sandbox.json", "--frames", "300"},
-                                             folder / "assets", "SDL_VIDEODRIVER=offscreen");
-    editor.join();
-    std::string log = run.out;
-    for (const std::string& line : run.errLines) log += line + "\n";
+    int edits = 0;
+    auto edit = [&](const std::string& line) {
+        if (edits == 0 && line.find("hot reload: watching") != std::string::npos) {
+            test::WriteText(level, Replaced(original, "\"speed\": 0.8", "\"speed\": \"fast\""));
+            ++edits;
+        } else if (edits == 1 && line.find("the level keeps playing") != std::string::npos) {
+            test::WriteText(level, Replaced(original, "\"speed\": 0.8", "\"speed\": 0.7"));
+            ++edits;
+        }
+    };
+    test::RunResult run = test::RunChainfallWatching({"--scene", "levels/Sandbox.json", "--frames", "300"},
+                                                     folder / "assets", "SDL_VIDEODRIVER=offscreen", edit);
+    const std::string& log = run.out;
     EXPECT_EQ(run.status, 0) << log;
+    EXPECT_EQ(edits, 2) << log;
     EXPECT_THAT(log, HasSubstr("assets/levels/Sandbox.json changed, but the level keeps playing"));
     EXPECT_THAT(log, HasSubstr("levels/Sandbox.json: /children/0/components/0/speed: expected a number"));
     EXPECT_THAT(log, HasSubstr("assets/levels/Sandbox.json changed; the level restarts"));

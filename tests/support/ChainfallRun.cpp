@@ -15,6 +15,21 @@ std::string Quoted(const std::string& arg) {
     return out + "'";
 }
 
+// The command line that runs the binary, standard error not yet redirected.
+std::string Command(const std::vector<std::string>& args, const std::string& assets,
+                    const std::string& environment) {
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on `" " + std::string`.
+    std::string command = environment;
+    for (const std::string& word : {std::string(CHAINFALL_BINARY), std::string("--assets"), assets})
+        command.append(" ").append(Quoted(word));
+    for (const std::string& arg : args) command.append(" ").append(Quoted(arg));
+    return command;
+}
+
+int ExitStatus(int waited) {
+    return WIFEXITED(waited) ? WEXITSTATUS(waited) : -1;
+}
+
 }  // namespace
 
 std::string RunResult::Line(const std::string& key) const {
@@ -31,25 +46,15 @@ std::string RunResult::Line(const std::string& key) const {
 RunResult RunChainfall(const std::vector<std::string>& args, const std::string& assets,
                        const std::string& environment) {
     TempFolder folder;
-    std::string command = environment;
-    command += " ";
-    command += Quoted(CHAINFALL_BINARY);
-    command += " --assets ";
-    command += Quoted(assets);
-    for (const std::string& arg : args) {
-        command += " ";
-        command += Quoted(arg);
-    }
-    command += " 2>";
-    command += Quoted(folder / "stderr");
     RunResult run;
+    const std::string command =
+        Command(args, assets, environment).append(" 2>").append(Quoted(folder / "stderr"));
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return run;
     char buffer[4096];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.status = ExitStatus(pclose(pipe));
     std::string err = ReadText(folder.Path() / "stderr");
     for (std::size_t start = 0, end; start < err.size(); start = end + 1) {
         end = err.find('\n', start);
@@ -57,6 +62,27 @@ RunResult RunChainfall(const std::vector<std::string>& args, const std::string& 
             end = err.size();
         run.errLines.push_back(err.substr(start, end - start));
     }
+    return run;
+}
+
+RunResult RunChainfallWatching(const std::vector<std::string>& args, const std::string& assets,
+                               const std::string& environment,
+                               const std::function<void(const std::string&)>& onLine) {
+    RunResult run;
+    FILE* pipe = popen(Command(args, assets, environment).append(" 2>&1").c_str(), "r");
+    if (!pipe)
+        return run;
+    std::string line;
+    for (int c; (c = std::fgetc(pipe)) != EOF;) {
+        run.out += static_cast<char>(c);
+        if (c != '\n') {
+            line += static_cast<char>(c);
+            continue;
+        }
+        onLine(line);
+        line.clear();
+    }
+    run.status = ExitStatus(pclose(pipe));
     return run;
 }
 
