@@ -23,10 +23,13 @@
 
 #include "platform/physics/bullet/WarmJointSolver.h"
 
+#include <BulletDynamics/ConstraintSolver/btConeTwistConstraint.h>
 #include <xmmintrin.h>
 
 #include <algorithm>
 #include <utility>
+
+#include "platform/physics/bullet/Prefetch.h"
 
 namespace cf::bullet {
 namespace {
@@ -42,6 +45,18 @@ void ZeroChunks(char* bytes, std::index_sequence<Chunk...>) {
 void ZeroRow(btSolverConstraint& row) {
     static_assert(sizeof(btSolverConstraint) % 16 == 0);
     ZeroChunks(reinterpret_cast<char*>(&row), std::make_index_sequence<sizeof(btSolverConstraint) / 16>());
+}
+
+// Asks for the memory of the joints the setup walk comes to soon: each joint some joints ahead, and
+// the two bodies of a nearer one (found through the joint, so it must have arrived first).
+[[gnu::always_inline]] inline void PrefetchJoint(btTypedConstraint* const* joints, int count, int i) {
+    if (i + 2 * int(kPrefetchAhead) < count)
+        Prefetch(joints[i + 2 * kPrefetchAhead], sizeof(btConeTwistConstraint));
+    if (i + int(kPrefetchAhead) < count) {
+        const btTypedConstraint& ahead = *joints[i + kPrefetchAhead];
+        Prefetch(&ahead.getRigidBodyA(), sizeof(btRigidBody));
+        Prefetch(&ahead.getRigidBodyB(), sizeof(btRigidBody));
+    }
 }
 
 }  // namespace
@@ -226,6 +241,7 @@ void WarmJointSolver::convertJoints(btTypedConstraint** constraints, int numCons
     const float factor = infoGlobal.m_warmstartingFactor;
     int row = 0;
     for (int i = 0; i < numConstraints; ++i) {
+        PrefetchJoint(constraints, numConstraints, i);
         btTypedConstraint& constraint = *constraints[i];
         CountRows(constraint, m_tmpConstraintSizesPool[i]);
         const int count = m_tmpConstraintSizesPool[i].m_numConstraintRows;
