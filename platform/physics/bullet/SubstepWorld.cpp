@@ -1,5 +1,6 @@
 #include "platform/physics/bullet/SubstepWorld.h"
 
+#include "platform/physics/bullet/Prefetch.h"
 #include "platform/physics/bullet/SegmentBound.h"
 
 namespace cf::bullet {
@@ -122,6 +123,7 @@ void SubstepWorld::ListSolved() {
 
 void SubstepWorld::RefreshContacts() {
     for (int i = 0; i < manifolds_.size(); ++i) {
+        PrefetchManifolds(&manifolds_[0], manifolds_.size(), i);
         btPersistentManifold* m = manifolds_[i];
         m->refreshContactPoints(m->getBody0()->getWorldTransform(), m->getBody1()->getWorldTransform());
     }

@@ -231,6 +231,15 @@ void WarmJointSolver::FinishRow(btTypedConstraint& constraint, const btSolverBod
     row.m_appliedImpulse = 0.f;
 }
 
+// Bullet's contact setup, asking for the memory of the manifolds it comes to soon.
+void WarmJointSolver::convertContacts(btPersistentManifold** manifolds, int numManifolds,
+                                      const btContactSolverInfo& infoGlobal) {
+    for (int i = 0; i < numManifolds; ++i) {
+        PrefetchManifolds(manifolds, numManifolds, i);
+        convertContact(manifolds[i], infoGlobal);
+    }
+}
+
 void WarmJointSolver::convertJoints(btTypedConstraint** constraints, int numConstraints,
                                     const btContactSolverInfo& infoGlobal) {
     m_tmpConstraintSizesPool.resizeNoInitialize(numConstraints);

@@ -35,6 +35,8 @@ public:
     void ReleaseUnused();
 
 protected:
+    void convertContacts(btPersistentManifold** manifolds, int numManifolds,
+                         const btContactSolverInfo& infoGlobal) override;
     void convertJoints(btTypedConstraint** constraints, int numConstraints,
                        const btContactSolverInfo& infoGlobal) override;
     btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
