@@ -47,8 +47,9 @@ void ZeroRow(btSolverConstraint& row) {
     ZeroChunks(reinterpret_cast<char*>(&row), std::make_index_sequence<sizeof(btSolverConstraint) / 16>());
 }
 
-// Asks for the memory of the joints the setup walk comes to soon: each joint some joints ahead, and
-// the two bodies of a nearer one (found through the joint, so it must have arrived first).
+// Asks for the memory of the joints the setup walk comes to soon: each joint some joints ahead (as
+// much as a ragdoll's limited ball joint takes, most of a crowd's joints), and the two bodies of a
+// nearer one (found through the joint, so it must have arrived first).
 [[gnu::always_inline]] inline void PrefetchJoint(btTypedConstraint* const* joints, int count, int i) {
     if (i + 2 * int(kPrefetchAhead) < count)
         Prefetch(joints[i + 2 * kPrefetchAhead], sizeof(btConeTwistConstraint));
