@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <utility>
 
 #include "platform/core/Routine.h"
@@ -226,6 +227,11 @@ struct WaitCase {
     float dt;
     std::uint64_t resumeFrame;  // the frame count in which the routine resumes
 };
+
+// Test listings show a case by its values rather than its bytes (padding included).
+void PrintTo(const WaitCase& c, std::ostream* out) {
+    *out << c.seconds << " s at " << c.dt << " s a frame";
+}
 
 class RoutineWaitTest : public ::testing::TestWithParam<WaitCase> {};
 

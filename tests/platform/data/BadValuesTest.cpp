@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/core/Registry.h"
@@ -20,6 +21,11 @@ struct BadText {
     std::string scene;  // the text of s.json
     std::string expected;
 };
+
+// Test listings show a case by its name rather than its bytes.
+void PrintTo(const BadText& text, std::ostream* out) {
+    *out << text.name;
+}
 
 // One object whose text is `object`, in a scene.
 std::string Scene(const std::string& object) {
