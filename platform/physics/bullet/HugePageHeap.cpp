@@ -116,16 +116,23 @@ void Free(void* memory) {
     TheHeap().Free(memory);
 }
 
+// AddressSanitizer checks Bullet's memory only while malloc serves it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 }  // namespace
 
 void HugePageHeap::Install() {
-#if !defined(__SANITIZE_ADDRESS__)
+    if (kSanitized)
+        return;
     static std::once_flag once;
     std::call_once(once, [] {
         TheHeap();
         btAlignedAllocSetCustom(Allocate, Free);
     });
-#endif
 }
 
 }  // namespace cf::bullet
