@@ -169,9 +169,18 @@ void Object::SetRotation(Quat q) {
     SetLocalRotation(parent_ ? Inverse(parent_->Rotation()) * q : q);
 }
 
+// As SetPosition then SetRotation, reading the parent's pose once.
 void Object::SetPositionAndRotation(Vec3 p, Quat q) {
-    SetPosition(p);
-    SetRotation(q);
+    if (parent_) {
+        const Object::WorldPose& up = WorldPoseOf(*parent_);
+        const Quat toLocal = Inverse(up.rotation);
+        localPosition_ = SafeDivide(toLocal * (p - up.position), up.scale);
+        localRotation_ = Normalized(toLocal * q);
+    } else {
+        localPosition_ = p;
+        localRotation_ = Normalized(q);
+    }
+    MarkMoved();
 }
 
 Mat4 Object::LocalToWorld() const {
@@ -206,6 +215,7 @@ void Object::SetParent(Object* parent, bool keepWorldPose) {
     std::unique_ptr<Object> self = std::move(*it);
     from.erase(it);
     parent_ = parent;
+    ++world_->reparents_;
     (parent ? parent->children_ : world_->roots_).push_back(std::move(self));
 
     if (keepWorldPose) {

@@ -155,6 +155,8 @@ public:
 
     // Hierarchy.
     Object* Parent() const { return parent_; }
+    // The order in which the objects of a world were made, counting from 0.
+    std::uint64_t CreationIndex() const { return creationIndex_; }
     Object& Root();
     std::size_t ChildCount() const { return children_.size(); }
     Object& Child(std::size_t i) const { return *children_[i]; }
@@ -322,6 +324,10 @@ public:
     // Destroys every root object at once (a scene unload).
     void Clear();
 
+    // How many times an object changed parent since the world began: an order of objects by their
+    // places in the hierarchy holds while this count stays the same (new objects aside).
+    std::uint64_t ReparentCount() const { return reparents_; }
+
     std::size_t RootCount() const { return roots_.size(); }
     Object& RootAt(std::size_t i) const { return *roots_[i]; }
 
@@ -439,6 +445,7 @@ private:
     std::uint64_t frameCount_ = 0;
     std::uint64_t physicsStepCount_ = 0;
     std::uint64_t nextCreationIndex_ = 0;
+    std::uint64_t reparents_ = 0;
     bool inPhysicsStep_ = false;
     bool destroyingAll_ = false;
 };
