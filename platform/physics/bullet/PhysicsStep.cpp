@@ -85,10 +85,14 @@ template <class At>
         Prefetch(&at(i + ahead)->owner->GetObject(), sizeof(Object));
 }
 
-int Depth(const Object& object) {
-    int depth = 0;
-    for (const Object* o = object.Parent(); o; o = o->Parent()) ++depth;
-    return depth;
+// The creation indices of the object's ancestors and its own, the root's first. Sorted by these,
+// objects come in the order of a walk of the hierarchy that visits each object before its children
+// and all of its descendants before its next sibling.
+std::vector<std::uint64_t> CreationPath(const Object& object) {
+    std::vector<std::uint64_t> path;
+    for (const Object* o = &object; o; o = o->Parent()) path.push_back(o->CreationIndex());
+    std::reverse(path.begin(), path.end());
+    return path;
 }
 
 }  // namespace
@@ -180,24 +184,30 @@ void PhysicsWorld::BeforeSubstep() {
     }
 }
 
-void PhysicsWorld::SyncOut() {
-    bool nested = false;
-    std::vector<std::pair<int, BodyState*>> order;
+// The bodies in the order of a walk of the hierarchy (CreationPath), so that a parent's world pose
+// is written before its children's, and a body is written soon after its parent marked it moved:
+// the objects of one person are still in the cache. Paths change only when bodies come or go or
+// an object changes parent, so the order is kept until then.
+void PhysicsWorld::UpdateWriteOrder() {
+    if (!writeOrderStale_ && writeOrderReparents_ == scene_.ReparentCount())
+        return;
+    std::vector<std::pair<std::vector<std::uint64_t>, BodyState*>> order;
     order.reserve(bodies_.size());
-    const auto inWorld = [this](std::size_t k) { return bodies_[k]; };
-    for (std::size_t i = 0; i < bodies_.size(); ++i) {
-        PrefetchBodies(i, bodies_.size(), inWorld);
-        order.push_back({Depth(bodies_[i]->owner->GetObject()), bodies_[i]});
-        nested = nested || order.back().first != order.front().first;
-    }
-    // Parents before children, so that a child's world pose is written after its parent's.
-    if (nested)
-        std::stable_sort(order.begin(), order.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-    const auto inOrder = [&order](std::size_t k) { return order[k].second; };
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        PrefetchBodies(i, order.size(), inOrder);
-        BodyState* body = order[i].second;
+    for (BodyState* body : bodies_) order.push_back({CreationPath(body->owner->GetObject()), body});
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    writeOrder_.clear();
+    for (const auto& entry : order) writeOrder_.push_back(entry.second);
+    writeOrderStale_ = false;
+    writeOrderReparents_ = scene_.ReparentCount();
+}
+
+void PhysicsWorld::SyncOut() {
+    UpdateWriteOrder();
+    const auto inOrder = [this](std::size_t k) { return writeOrder_[k]; };
+    for (std::size_t i = 0; i < writeOrder_.size(); ++i) {
+        PrefetchBodies(i, writeOrder_.size(), inOrder);
+        BodyState* body = writeOrder_[i];
         // A sleeping body has not moved; it is written back only when a parent's pose moved it.
         if (Sleep::Asleep(*body) && SamePose(WorldPose(body->owner->GetObject()), body->seen))
             continue;

@@ -242,6 +242,7 @@ void PhysicsWorld::AddBody(RigidBody& rigidBody) {
     state.body->setUserIndex(kBodyObject);
     state.body->setActivationState(DISABLE_DEACTIVATION);
     bodies_.push_back(&state);
+    writeOrderStale_ = true;
     // Colliders below whose nearest body this now is come over to it.
     for (Collider* collider : rigidBody.GetObject().GetComponentsInChildren<Collider>()) {
         ColliderState& c = *collider->state_;
@@ -265,6 +266,7 @@ void PhysicsWorld::RemoveBody(RigidBody& rigidBody) {
     delete state.body;
     state.body = nullptr;
     std::erase(bodies_, &state);
+    writeOrderStale_ = true;
     std::erase(forced_, &state);
     state.forced = state.moving = state.movePosition = state.moveRotation = false;
     // Its colliders go to the next body up, or become static.

@@ -145,6 +145,7 @@ private:
     void BeforeSubstep();
     void WakeJoined(BodyState& state);
     void WakeAround(const btCollisionObject& object);
+    void UpdateWriteOrder();
     void SyncOut();
     void WriteBack(BodyState& state);
     void Recover(BodyState& state);
@@ -166,7 +167,10 @@ private:
     std::vector<BodyState*> bodies_;
     std::vector<ColliderState*> colliders_;
     std::vector<JointState*> joints_;
-    std::vector<BodyState*> forced_;  // bodies with continuous forces or moves in this step
+    std::vector<BodyState*> forced_;      // bodies with continuous forces or moves in this step
+    std::vector<BodyState*> writeOrder_;  // bodies_ with parents first (UpdateWriteOrder)
+    bool writeOrderStale_ = true;
+    std::uint64_t writeOrderReparents_ = 0;
     std::uint64_t nextOrder_ = 1;
     int substeps_ = kDefaultSubsteps;
     int iterations_ = kDefaultIterations;

@@ -97,6 +97,26 @@ TEST(Poses, WrittenBackWithParentsBeforeChildren) {
     EXPECT_NEAR(child.GetObject().Position().y, 0.2f, 1e-5f);
 }
 
+// The order of writing follows the hierarchy as it is now: once the child has become the parent,
+// the old parent is written after it and is not dragged along either.
+TEST(Poses, WrittenBackInTheNewOrderAfterTheHierarchyChanges) {
+    PhysicsScene scene;
+    RigidBody& first = scene.Crate("First", {0, 0, 0});
+    RigidBody& second = scene.Crate("Second", {3, 0, 0});
+    for (RigidBody* body : {&first, &second}) body->SetUseGravity(false);
+    second.GetObject().SetParent(&first.GetObject());
+    first.SetVelocity({1, 0, 0});
+    second.SetVelocity({0, 1, 0});
+    scene.Steps(10);
+    second.GetObject().SetParent(nullptr);
+    first.GetObject().SetParent(&second.GetObject());
+    scene.Steps(10);
+    EXPECT_NEAR(first.GetObject().Position().x, 0.4f, 1e-5f);
+    EXPECT_NEAR(first.GetObject().Position().y, 0, 1e-5f) << "not dragged by its new parent";
+    EXPECT_NEAR(second.GetObject().Position().x, 3, 1e-5f);
+    EXPECT_NEAR(second.GetObject().Position().y, 0.4f, 1e-5f);
+}
+
 TEST(Poses, MovingADynamicBodysObjectMovesTheBody) {
     PhysicsScene scene;
     RigidBody& body = scene.Crate("Crate", {0, 0, 0});
