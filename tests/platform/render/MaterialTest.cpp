@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "platform/data/Assets.h"
 #include "platform/render/Renderer.h"
+#include "support/TempFolder.h"
 
 namespace cf {
 namespace {
@@ -99,17 +97,13 @@ TEST(CameraTest, DisabledCameraIsNotMain) {
 
 class BonePartFileTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        Assets::UnloadAll();
-        std::filesystem::remove_all(folder_);
-    }
+    void TearDown() override { Assets::UnloadAll(); }
     std::string Write(const std::string& name, const std::string& text) {
-        std::filesystem::create_directories(folder_);
-        std::string path = (folder_ / name).string();
-        std::ofstream(path) << text;
+        std::string path = folder_ / name;
+        test::WriteText(path, text);
         return path;
     }
-    std::filesystem::path folder_ = std::filesystem::temp_directory_path() / "chainfall_bone_parts";
+    test::TempFolder folder_;  // its own, so that tests running at once keep their files
 };
 
 TEST_F(BonePartFileTest, PartsReadFromATemplateAndFollowItsCopies) {

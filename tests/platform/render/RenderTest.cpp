@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "platform/render/RenderFixture.h"
+#include "support/TempFolder.h"
 
 namespace cf::test {
 namespace {
@@ -278,10 +277,10 @@ TEST_F(RenderTest, WindowFrameDrawsIntoTheFramebufferAndScreenshotsMatch) {
     EXPECT_TRUE(ColorNear(frame.At(270, 480), kRed, 0.15f));
     window_->Present();
 
-    std::string path = (std::filesystem::temp_directory_path() / "chainfall_render_test.png").string();
+    test::TempFolder folder;
+    const std::string path = folder / "shot.png";
     ASSERT_TRUE(SaveScreenshot(world_, path, 54, 96));
     Image shot = Image::Load(path);
-    std::filesystem::remove(path);
     ASSERT_EQ(shot.width, 54);
     ASSERT_EQ(shot.height, 96);
     EXPECT_TRUE(ColorNear(shot.At(27, 48), kRed, 0.15f));
