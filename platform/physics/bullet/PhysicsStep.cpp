@@ -78,7 +78,7 @@ template <class At>
         Prefetch(at(i + 3 * ahead), sizeof(BodyState));
     if (i + 2 * ahead < count) {
         const BodyState& state = *at(i + 2 * ahead);
-        Prefetch(state.owner, 64);
+        Prefetch(state.owner, sizeof(RigidBody));
         Prefetch(state.body, 192);
     }
     if (i + ahead < count)
