@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/physics/bullet/Prefetch.h"
+
 namespace cf::bullet {
 namespace {
 
@@ -118,6 +120,9 @@ bool SameSegment(const SegmentBound& p, const SegmentBound& q) {
            std::memcmp(&p.reach, &q.reach, sizeof p.reach) == 0;
 }
 
+// What a proxy whose shape is not round has for a holding capsule.
+const SegmentBound kNotRound{btVector3(0, 0, 0), btVector3(0, 0, 0), -1, 0};
+
 // Rebuild the settled grid once this many proxies are at rest outside it, or have left it, beyond
 // a share of those it holds.
 constexpr std::size_t kSettleSlack = 16;
@@ -147,6 +152,17 @@ btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const b
         fresh_[std::size_t(proxy->m_uniqueId)] = 1;
     }
     return proxy;
+}
+
+const SegmentBound* GridBroadphase::RoundBoundOf(const btBroadphaseProxy& proxy) const {
+    const auto id = static_cast<std::size_t>(proxy.m_uniqueId);
+    return id < segments_.size() && !fresh_[id] && segments_[id].radius >= 0 ? &segments_[id] : nullptr;
+}
+
+void GridBroadphase::PrefetchRoundBound(const btBroadphaseProxy& proxy) const {
+    const auto id = static_cast<std::size_t>(proxy.m_uniqueId);
+    if (id < segments_.size())
+        Prefetch(&segments_[id], sizeof(SegmentBound));
 }
 
 void GridBroadphase::SetFamily(btBroadphaseProxy* proxy, std::uintptr_t family) {
@@ -248,8 +264,7 @@ void GridBroadphase::UpdateRanges() {
             fresh_[id] = 0;
             if (!still) {
                 ranges_[id] = range;
-                if (segment)
-                    segments_[id] = *segment;
+                segments_[id] = segment ? *segment : kNotRound;
                 movers_.push_back(static_cast<std::uint32_t>(id));
             }
             moved_[id] = !still;
@@ -455,8 +470,7 @@ bool GridBroadphase::Overlap(std::uint32_t a, std::uint32_t b, btScalar margin) 
     if (!ranges_[a].round || !ranges_[b].round)
         return true;
     const SegmentBound &p = segments_[a], &q = segments_[b];
-    const btScalar keep = gContactBreakingThreshold * std::min(p.reach, q.reach);
-    return WithinGap(p, q, std::max(margin, keep));
+    return WithinGap(p, q, std::max(margin, ContactKeepDistance(p, q)));
 }
 
 }  // namespace cf::bullet

@@ -91,6 +91,12 @@ public:
 
     // Pairs of bounds that lie close now (those the pair cache's filter refused included).
     std::size_t PairCount() const { return pairs_.size(); }
+    // The holding capsule of the proxy's shape where it stood at the last pass, or null for a shape
+    // that is not round and for a proxy made since. The same as SegmentBoundOf its object until
+    // the object moves.
+    const SegmentBound* RoundBoundOf(const btBroadphaseProxy& proxy) const;
+    // Starts loading what RoundBoundOf reads of the proxy (see Prefetch.h).
+    void PrefetchRoundBound(const btBroadphaseProxy& proxy) const;
 
 private:
     // A pair of proxy ids, the lower first, as one sortable number.
@@ -140,7 +146,7 @@ private:
     void File(std::uint32_t id, std::vector<Entry>& filed) const;
 
     std::vector<CellRange> ranges_;       // by id, as of the last pass
-    std::vector<SegmentBound> segments_;  // by id, for round shapes
+    std::vector<SegmentBound> segments_;  // by id; a negative radius for a shape that is not round
     std::vector<std::uint8_t> moved_;     // by id: its range changed at this pass, or it is gone
     std::vector<std::uint8_t> settled_;   // by id: filed in the settled grid and still since
     std::vector<std::uint32_t> movers_;   // ids of live proxies that moved

@@ -96,4 +96,8 @@ bool WithinGap(const SegmentBound& p, const SegmentBound& q, btScalar gap) {
     return SegmentDistance2(p.a, p.b, q.a, q.b) < reach * reach;
 }
 
+btScalar ContactKeepDistance(const SegmentBound& p, const SegmentBound& q) {
+    return gContactBreakingThreshold * std::min(p.reach, q.reach);
+}
+
 }  // namespace cf::bullet

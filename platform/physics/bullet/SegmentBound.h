@@ -35,5 +35,9 @@ void PrefetchShape(const btCollisionObject& object);
 btScalar Gap(const SegmentBound& p, const SegmentBound& q);
 // Whether Gap(p, q) < gap, for a gap of at least 0, without a square root.
 bool WithinGap(const SegmentBound& p, const SegmentBound& q, btScalar gap);
+// At least the distance up to which Bullet keeps contact points between the two shapes, which it
+// sets from each shape's bounding sphere (with the dispatcher's relative contact distance, its
+// default).
+btScalar ContactKeepDistance(const SegmentBound& p, const SegmentBound& q);
 
 }  // namespace cf::bullet

@@ -1,5 +1,8 @@
 #include "platform/physics/bullet/SubstepWorld.h"
 
+#include <cstdint>
+
+#include "platform/physics/bullet/GridBroadphase.h"
 #include "platform/physics/bullet/Prefetch.h"
 #include "platform/physics/bullet/SegmentBound.h"
 
@@ -9,23 +12,144 @@ namespace {
 // Contact points are kept up to a small distance apart; bounds further apart than this hold none.
 constexpr btScalar kNearMargin = 0.05f;
 
-// The broadphase keeps pairs whose enlarged bounds overlap. Pairs whose actual bounds are further
-// apart than any contact point can be skip the narrowphase; their manifolds are emptied, as the
-// narrowphase would have done.
-void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-    const btBroadphaseProxy* a = pair.m_pProxy0;
-    const btBroadphaseProxy* b = pair.m_pProxy1;
-    const btVector3 margin(kNearMargin, kNearMargin, kNearMargin);
-    if (TestAabbAgainstAabb2(a->m_aabbMin - margin, a->m_aabbMax + margin, b->m_aabbMin, b->m_aabbMax)) {
-        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-        return;
+// How much further apart than a pair's contact-breaking distance two holding capsules must lie for
+// the narrowphase to pass the pair by: room for rounding in the capsules' distance and the contact
+// tests'.
+constexpr btScalar kEmptySlack = 0.001f;
+
+// The narrowphase over the pair cache, pair by pair as Bullet's dispatcher runs it, except for a pair
+// of round shapes whose manifold the last narrowphase left without a point: while the shapes'
+// holding capsules lie further apart than the manifold keeps points at, the pair is not tested.
+// Any two points of the shapes lie at least as far apart as the capsules, and only the narrowphase
+// adds points, so the test would find none and leave the manifold as it is; skipping it spares
+// reading the pair's algorithm and manifold, which a pile holds thousands of, scattered in memory.
+//
+// Pairs whose bounds lie further apart than any contact point can skip the narrowphase too; their
+// manifolds are emptied, as the narrowphase would have done.
+//
+// What the pass keeps of a pair of round shapes lies in the pair's internal value, which Bullet's
+// pair cache and dispatcher leave alone: the address of its algorithm's one manifold, with the
+// lowest bit set when the last narrowphase left that manifold without a point. It is 0 for a pair
+// not yet tested or of other shapes. An algorithm keeps its manifold for its life, and only the
+// narrowphase makes an algorithm for a pair that has none (the pair cache may drop one), so the
+// address holds while the pair keeps its algorithm.
+//
+// The pass runs over the pairs in the cache's order and asks for the memory of the pairs it comes to
+// soon: a pair's proxies, algorithm and manifold some pairs ahead, and for a nearer pair (found
+// through its proxies, so they must have arrived) its objects, or the holding capsules of a pair
+// that is likely to be skipped.
+class NearPass {
+public:
+    NearPass(btCollisionDispatcher& dispatcher, const btDispatcherInfo& info, const GridBroadphase* grid)
+        : dispatcher_(dispatcher),
+          info_(info),
+          grid_(grid),
+          relativeThreshold_(dispatcher.getDispatcherFlags() &
+                             btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD) {}
+
+    void Run(btBroadphasePairArray& pairs) {
+        for (int i = 0; i < pairs.size(); ++i) {
+            PrefetchAhead(pairs, i);
+            Test(pairs[i]);
+        }
     }
-    if (!pair.m_algorithm)
-        return;
-    btManifoldArray manifolds;
-    pair.m_algorithm->getAllContactManifolds(manifolds);
-    for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
-}
+
+private:
+    static std::uintptr_t Mark(const btBroadphasePair& pair) {
+        return reinterpret_cast<std::uintptr_t>(pair.m_internalInfo1);
+    }
+    static bool MarkedEmpty(const btBroadphasePair& pair) { return Mark(pair) & 1; }
+    static btPersistentManifold* MarkedManifold(const btBroadphasePair& pair) {
+        return reinterpret_cast<btPersistentManifold*>(Mark(pair) & ~std::uintptr_t(1));
+    }
+
+    void PrefetchAhead(const btBroadphasePairArray& pairs, int i) {
+        const int far = i + 2 * kAhead, near = i + kAhead;
+        if (far < pairs.size()) {
+            const btBroadphasePair& pair = pairs[far];
+            Prefetch(pair.m_pProxy0, sizeof(btBroadphaseProxy));
+            Prefetch(pair.m_pProxy1, sizeof(btBroadphaseProxy));
+            if (!MarkedEmpty(pair)) {
+                if (pair.m_algorithm)
+                    Prefetch(pair.m_algorithm, kAlgorithmBytes);
+                if (btPersistentManifold* manifold = MarkedManifold(pair))
+                    Prefetch(manifold, sizeof(btPersistentManifold));
+            }
+        }
+        if (near < pairs.size()) {
+            const btBroadphasePair& pair = pairs[near];
+            if (MarkedEmpty(pair) && grid_) {
+                grid_->PrefetchRoundBound(*pair.m_pProxy0);
+                grid_->PrefetchRoundBound(*pair.m_pProxy1);
+            } else {
+                Prefetch(pair.m_pProxy0->m_clientObject, sizeof(btCollisionObject));
+                Prefetch(pair.m_pProxy1->m_clientObject, sizeof(btCollisionObject));
+            }
+        }
+    }
+
+    void Test(btBroadphasePair& pair) {
+        const bool hadAlgorithm = pair.m_algorithm;
+        if (hadAlgorithm && MarkedEmpty(pair) && StaysEmpty(pair))
+            return;
+        Collide(pair);
+        btPersistentManifold* manifold = !pair.m_algorithm            ? nullptr
+                                         : hadAlgorithm && Mark(pair) ? MarkedManifold(pair)
+                                                                      : OnlyManifold(pair);
+        pair.m_internalInfo1 = reinterpret_cast<void*>(
+            manifold ? reinterpret_cast<std::uintptr_t>(manifold) | (manifold->getNumContacts() == 0) : 0);
+    }
+
+    // Whether the pair's holding capsules lie further apart than its manifold can keep points at
+    // (and some more, for rounding).
+    bool StaysEmpty(const btBroadphasePair& pair) const {
+        if (!grid_)
+            return false;
+        const SegmentBound* p = grid_->RoundBoundOf(*pair.m_pProxy0);
+        const SegmentBound* q = grid_->RoundBoundOf(*pair.m_pProxy1);
+        if (!p || !q)
+            return false;
+        const btScalar keep = relativeThreshold_ ? ContactKeepDistance(*p, *q) : gContactBreakingThreshold;
+        return !WithinGap(*p, *q, keep + kEmptySlack);
+    }
+
+    void Collide(btBroadphasePair& pair) {
+        const btBroadphaseProxy* a = pair.m_pProxy0;
+        const btBroadphaseProxy* b = pair.m_pProxy1;
+        const btVector3 margin(kNearMargin, kNearMargin, kNearMargin);
+        if (TestAabbAgainstAabb2(a->m_aabbMin - margin, a->m_aabbMax + margin, b->m_aabbMin, b->m_aabbMax)) {
+            btCollisionDispatcher::defaultNearCallback(pair, dispatcher_, info_);
+            return;
+        }
+        if (!pair.m_algorithm)
+            return;
+        manifolds_.resize(0);
+        pair.m_algorithm->getAllContactManifolds(manifolds_);
+        for (int i = 0; i < manifolds_.size(); ++i) manifolds_[i]->clearManifold();
+    }
+
+    // The one manifold of a pair of round shapes, or null for other pairs.
+    btPersistentManifold* OnlyManifold(const btBroadphasePair& pair) {
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (!IsRound(*a->getCollisionShape()) || !IsRound(*b->getCollisionShape()))
+            return nullptr;
+        manifolds_.resize(0);
+        pair.m_algorithm->getAllContactManifolds(manifolds_);
+        return manifolds_.size() == 1 ? manifolds_[0] : nullptr;
+    }
+
+    // Pairs are few and quick to test, so the pass asks further ahead than other passes.
+    static constexpr int kAhead = 2 * int(kPrefetchAhead);
+    // About as much as an algorithm for two convex shapes takes.
+    static constexpr std::size_t kAlgorithmBytes = 128;
+
+    btCollisionDispatcher& dispatcher_;
+    const btDispatcherInfo& info_;
+    const GridBroadphase* grid_;
+    const bool relativeThreshold_;
+    btManifoldArray manifolds_;
+};
 
 // A dynamic body that sleeps: it keeps its place, and nothing of it is solved.
 bool Sleeping(const btCollisionObject* object) {
@@ -36,10 +160,11 @@ bool Sleeping(const btCollisionObject* object) {
 
 SubstepWorld::SubstepWorld(btCollisionDispatcher* dispatcher, btBroadphaseInterface* broadphase,
                            WarmJointSolver* solver, btCollisionConfiguration* configuration)
-    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), solver_(solver) {
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration),
+      solver_(solver),
+      grid_(dynamic_cast<const GridBroadphase*>(broadphase)) {
     // Bounds of static and other inactive objects are updated by whoever moves them.
     setForceUpdateAllAabbs(false);
-    dispatcher->setNearCallback(NearCallback);
 }
 
 void SubstepWorld::Step(float step, int substeps, StepListener* listener) {
@@ -88,7 +213,10 @@ void SubstepWorld::Collide(float step) {
     }
     m_dispatchInfo.m_timeStep = step;
     m_dispatchInfo.m_stepCount++;
-    performDiscreteCollisionDetection();
+    updateAabbs();
+    computeOverlappingPairs();
+    NearPass(*static_cast<btCollisionDispatcher*>(m_dispatcher1), m_dispatchInfo, grid_)
+        .Run(m_broadphasePairCache->getOverlappingPairCache()->getOverlappingPairArray());
 
     touching_.resize(0);
     const int count = m_dispatcher1->getNumManifolds();

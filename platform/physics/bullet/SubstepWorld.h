@@ -9,9 +9,13 @@
 // chain of joints is much stiffer for the same work than with one long solve, and collision
 // detection, the costliest part of a crowded scene, is paid once per step.
 //
-// The narrowphase skips pairs whose bounds lie further apart than any contact point can, and only
-// active objects have their bounds updated each step (whoever moves a static object updates its
-// bounds).
+// The narrowphase skips pairs whose bounds lie further apart than any contact point can, and pairs
+// of round shapes (with a GridBroadphase) whose manifold it left empty at the last step while their
+// holding capsules lie further apart than the manifold keeps points at. The world runs the
+// narrowphase over the pair cache itself: a near callback set on the dispatcher is not called, and
+// the world keeps what it knows of each pair in the pair's internal value (m_internalInfo1), which
+// nothing else may use. Only active objects have their bounds updated each step (whoever moves a
+// static object updates its bounds).
 //
 // All awake bodies and their constraints are solved as one group in the order they were added, so
 // the same scene built in the same order steps to bit-identical results. Sleeping bodies (Bullet's
@@ -23,6 +27,8 @@
 #include "platform/physics/bullet/WarmJointSolver.h"
 
 namespace cf::bullet {
+
+class GridBroadphase;
 
 // What the owner of the world does in every substep. All calls come from Step().
 class StepListener {
@@ -53,6 +59,7 @@ private:
     void RefreshContacts();
 
     WarmJointSolver* solver_;
+    const GridBroadphase* grid_;  // the broadphase, when it is one; null otherwise
     btAlignedObjectArray<btCollisionObject*> solverBodies_;
     btAlignedObjectArray<btPersistentManifold*> manifolds_;
     btAlignedObjectArray<btPersistentManifold*> touching_;

@@ -6,6 +6,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -70,6 +71,21 @@ TEST(SegmentBound, GapMatchesTheShapesDistance) {
                 else
                     EXPECT_LE(gap, distance + 1e-3f);
             }
+        }
+    }
+}
+
+TEST(SegmentBound, ContactKeepDistanceIsAtLeastBullets) {
+    const std::vector<Shape> shapes = Shapes();
+    for (const Shape& p : shapes) {
+        for (const Shape& q : shapes) {
+            SCOPED_TRACE(std::string(p.name) + " and " + q.name);
+            btCollisionObject a, b;
+            a.setCollisionShape(p.shape.get());
+            b.setCollisionShape(q.shape.get());
+            const btScalar bullet = std::min(p.shape->getContactBreakingThreshold(gContactBreakingThreshold),
+                                             q.shape->getContactBreakingThreshold(gContactBreakingThreshold));
+            EXPECT_GE(ContactKeepDistance(*SegmentBoundOf(a), *SegmentBoundOf(b)), bullet);
         }
     }
 }
