@@ -26,6 +26,14 @@ ParticleEmitter& AddEmitter(World& world, Quat turn, Configure&& configure) {
     return object.AddComponentWith<ParticleEmitter>(configure);
 }
 
+// One particle that stays where it was born, without gravity, for five seconds.
+void OneStillParticle(ParticleEmitter& e) {
+    e.burst = 1;
+    e.speed = {0, 0};
+    e.gravity = 0;
+    e.lifetime = {5, 5};
+}
+
 TEST(Particles, ABurstLeavesInTheConeAtItsSpeedsAndDiesAfterItsLife) {
     const Quat turns[] = {Quat::Identity(), Quat::Euler({90, 0, 0}), Quat::Euler({30, 45, 0})};
     for (const Quat& turn : turns) {
@@ -207,10 +215,7 @@ TEST(Particles, FlutterSwaysATumblingParticleToAndFroOncePerTurn) {
         SCOPED_TRACE(rate);
         World world;
         ParticleEmitter& emitter = AddEmitter(world, Quat::Identity(), [&](ParticleEmitter& e) {
-            e.burst = 1;
-            e.speed = {0, 0};
-            e.gravity = 0;
-            e.lifetime = {5, 5};
+            OneStillParticle(e);
             e.spin = {rate, rate};
             e.flutter = 2;
         });
@@ -236,10 +241,7 @@ TEST(Particles, LocalSpaceParticlesMoveAndScaleWithTheirObject) {
         SCOPED_TRACE(local);
         World world;
         ParticleEmitter& emitter = AddEmitter(world, Quat::Identity(), [&](ParticleEmitter& e) {
-            e.burst = 1;
-            e.speed = {0, 0};
-            e.gravity = 0;
-            e.lifetime = {5, 5};
+            OneStillParticle(e);
             e.localSpace = local;
         });
         Object& object = emitter.GetObject();
