@@ -3,7 +3,7 @@
 #include <set>
 
 #include "app/LevelChecker.h"
-#include "flow/LevelManagement.h"
+#include "game/levels/LevelManagement.h"
 #include "platform/core/Log.h"
 #include "platform/data/Assets.h"
 #include "platform/data/JsonFile.h"

@@ -12,9 +12,9 @@
 #include <thread>
 
 #include "app/GameSession.h"
-#include "crowd/GuyScript.h"
-#include "crowd/PeopleControlManager.h"
-#include "hazards/FinishZone.h"
+#include "game/crowd/GuyScript.h"
+#include "game/crowd/PeopleControlManager.h"
+#include "game/hazards/FinishZone.h"
 #include "platform/data/Assets.h"
 
 namespace cf {

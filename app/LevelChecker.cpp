@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <set>
 
-#include "crowd/PeopleControlManager.h"
-#include "flow/LevelManagement.h"
-#include "hazards/FinishZone.h"
+#include "game/crowd/PeopleControlManager.h"
+#include "game/levels/LevelManagement.h"
+#include "game/hazards/FinishZone.h"
 #include "platform/data/Assets.h"
 #include "platform/data/JsonFile.h"
 #include "platform/data/SceneManager.h"

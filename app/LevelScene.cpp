@@ -1,6 +1,6 @@
 #include "app/LevelScene.h"
 
-#include "flow/LevelManagement.h"
+#include "game/levels/LevelManagement.h"
 #include "platform/data/Assets.h"
 #include "platform/data/JsonFile.h"
 

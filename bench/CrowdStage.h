@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "crowd/CanvasScr.h"
-#include "crowd/GuyScript.h"
-#include "crowd/PeopleControlManager.h"
+#include "game/crowd/CanvasScr.h"
+#include "game/crowd/GuyScript.h"
+#include "game/crowd/PeopleControlManager.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 

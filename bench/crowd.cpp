@@ -28,8 +28,8 @@
 
 #include "bench/BenchUtil.h"
 #include "bench/CrowdStage.h"
-#include "crowd/GuyScript.h"
-#include "crowd/PeopleControlManager.h"
+#include "game/crowd/GuyScript.h"
+#include "game/crowd/PeopleControlManager.h"
 #include "platform/core/Log.h"
 #include "platform/data/Assets.h"
 #include "platform/physics/BoxCollider.h"

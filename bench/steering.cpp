@@ -25,7 +25,7 @@
 
 #include "bench/BenchUtil.h"
 #include "bench/CrowdStage.h"
-#include "crowd/TouchInput.h"
+#include "game/crowd/TouchInput.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/data/Assets.h"

@@ -53,18 +53,18 @@ endfunction()
 
 if(DEFINED SELF_TEST)
     file(REMOVE_RECURSE ${SELF_TEST})
-    set(bad crowd/Planted.cpp platform/core/Planted.h platform/render/Planted.cpp
-            tests/crowd/PlantedTest.cpp app/Planted.cpp platform/glow/Planted.cpp)
+    set(bad game/crowd/Planted.cpp platform/core/Planted.h platform/render/Planted.cpp
+            tests/game/crowd/PlantedTest.cpp app/Planted.cpp platform/glow/Planted.cpp)
     set(good platform/audio/sdl/Planted.cpp platform/render/gl/Planted.cpp
              platform/physics/bullet/Planted.h tests/platform/window/sdl/PlantedTest.cpp
-             bench/bullet/planted.cpp crowd/Fine.cpp)
+             bench/bullet/planted.cpp game/crowd/Fine.cpp)
     set(includes "#include <SDL2/SDL.h>" "#include <btBulletDynamicsCommon.h>" "#include <epoxy/gl.h>"
                  "#include \"imgui.h\"" "  #  include <stb_image.h>" "#include <LinearMath/btVector3.h>")
     set(i 0)
     foreach(file ${bad} ${good})
         list(GET includes ${i} include)
         math(EXPR i "(${i} + 1) % 6")
-        if(file STREQUAL "crowd/Fine.cpp")
+        if(file STREQUAL "game/crowd/Fine.cpp")
             set(include "#include \"platform/render/gl/GlRenderer.h\"\n#include <glob.h>")
         endif()
         file(WRITE ${SELF_TEST}/${file} "// planted\n${include}\n")

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <map>
 
-#include "hazards/BreakScr.h"
-#include "hazards/GlassDisapear.h"
-#include "hazards/GlassScr.h"
+#include "game/hazards/BreakScr.h"
+#include "game/hazards/GlassDisapear.h"
+#include "game/hazards/GlassScr.h"
 #include "platform/data/Assets.h"
 #include "platform/physics/ConvexHullCollider.h"
 #include "platform/physics/RigidBody.h"

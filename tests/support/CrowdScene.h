@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "crowd/CanvasScr.h"
-#include "crowd/GuyScript.h"
-#include "crowd/PeopleControlManager.h"
-#include "crowd/Referencer.h"
+#include "game/crowd/CanvasScr.h"
+#include "game/crowd/GuyScript.h"
+#include "game/crowd/PeopleControlManager.h"
+#include "game/crowd/Referencer.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"

@@ -1,7 +1,0 @@
-#include "crowd/InputManager.h"
-
-namespace cf {
-
-CF_REGISTER_COMPONENT(InputManager)
-
-}  // namespace cf

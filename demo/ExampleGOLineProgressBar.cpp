@@ -1,7 +1,0 @@
-#include "demo/ExampleGOLineProgressBar.h"
-
-namespace cf {
-
-CF_REGISTER_COMPONENT(ExampleGOLineProgressBar)
-
-}  // namespace cf

@@ -1,7 +1,0 @@
-#include "demo/ExampleGOProgressBar.h"
-
-namespace cf {
-
-CF_REGISTER_COMPONENT(ExampleGOProgressBar)
-
-}  // namespace cf

@@ -1,7 +1,0 @@
-#include "demo/ExampleStageBar.h"
-
-namespace cf {
-
-CF_REGISTER_COMPONENT(ExampleStageBar)
-
-}  // namespace cf

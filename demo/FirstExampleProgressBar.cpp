@@ -1,7 +1,0 @@
-#include "demo/FirstExampleProgressBar.h"
-
-namespace cf {
-
-CF_REGISTER_COMPONENT(FirstExampleProgressBar)
-
-}  // namespace cf

@@ -1,7 +1,0 @@
-#include "demo/HealthExampleTreeProgressBar.h"
-
-namespace cf {
-
-CF_REGISTER_COMPONENT(HealthExampleTreeProgressBar)
-
-}  // namespace cf

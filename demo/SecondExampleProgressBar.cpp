@@ -1,7 +1,0 @@
-#include "demo/SecondExampleProgressBar.h"
-
-namespace cf {
-
-CF_REGISTER_COMPONENT(SecondExampleProgressBar)
-
-}  // namespace cf

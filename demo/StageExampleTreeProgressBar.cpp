@@ -1,7 +1,0 @@
-#include "demo/StageExampleTreeProgressBar.h"
-
-namespace cf {
-
-CF_REGISTER_COMPONENT(StageExampleTreeProgressBar)
-
-}  // namespace cf

@@ -1,7 +1,0 @@
-#include "flow/GameConstants.h"
-
-namespace cf {
-
-CF_REGISTER_COMPONENT(GameConstants)
-
-}  // namespace cf

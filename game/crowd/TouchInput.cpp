@@ -1,0 +1,42 @@
+#include "game/crowd/TouchInput.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "game/crowd/PeopleControlManager.h"
+
+namespace cf {
+
+void TouchInput::Describe(TypeBuilder<TouchInput>& t) {
+    t.Field("sensitivity", &TouchInput::sensitivity, {0, 100}).Field("gameOptions", &TouchInput::gameOptions);
+}
+
+float TouchInput::Steering(float sensitivity, float distance) {
+    return 2 / std::numbers::pi_v<float> * std::atan(sensitivity * 0.05f * distance);
+}
+
+void TouchInput::OnStart() {
+    if (gameOptions)
+        sensitivity = gameOptions->sensitivity;
+}
+
+void TouchInput::OnBeginDrag(const PointerEvent& event) {
+    Object* holder = GetWorld().Find("PeopleControlManager");
+    scr = holder ? holder->GetComponent<PeopleControlManager>() : nullptr;
+    startX = event.position.x;
+    startY = event.position.y;
+}
+
+void TouchInput::OnDrag(const PointerEvent& event) {
+    if (scr)
+        scr->hor = Steering(sensitivity, event.position.x - startX);
+}
+
+void TouchInput::OnEndDrag(const PointerEvent&) {
+    if (scr)
+        scr->hor = 0;
+}
+
+CF_REGISTER_COMPONENT(TouchInput)
+
+}  // namespace cf

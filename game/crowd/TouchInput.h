@@ -1,0 +1,41 @@
+#pragma once
+// The drag input: on a user-interface element that receives pointer drags, turns the horizontal
+// distance from where the drag began into the crowd controller's steering input, from -1 to 1.
+//
+//   hor = (2 / pi) * atan(sensitivity * 0.05 * (x - startX))
+//
+// The input follows the distance, not the speed: a drag held still keeps steering, and the
+// release sets it back to 0.
+
+#include <memory>
+
+#include "game/crowd/Options.h"
+#include "platform/core/Input.h"
+#include "platform/core/World.h"
+
+namespace cf {
+
+class PeopleControlManager;
+
+class TouchInput : public Component, public DragHandler {
+public:
+    float startX = 0;
+    float startY = 0;
+    Ref<PeopleControlManager> scr;
+    float sensitivity = 1;
+    std::shared_ptr<Options> gameOptions;
+
+    // The steering input for a drag of `distance` pixels.
+    static float Steering(float sensitivity, float distance);
+
+    void OnBeginDrag(const PointerEvent& event) override;
+    void OnDrag(const PointerEvent& event) override;
+    void OnEndDrag(const PointerEvent& event) override;
+
+    static void Describe(TypeBuilder<TouchInput>& t);
+
+protected:
+    void OnStart() override;
+};
+
+}  // namespace cf

@@ -1,0 +1,30 @@
+#include "game/hazards/FinishZone.h"
+
+#include "game/crowd/GuyScript.h"
+#include "game/crowd/PeopleControlManager.h"
+
+namespace cf {
+
+void FinishZone::Describe(TypeBuilder<FinishZone>& t) {
+    t.Field("real", &FinishZone::real).Field("effect", &FinishZone::effect);
+}
+
+void FinishZone::OnTriggerEnter(Collider& other) {
+    auto* guy = other.GetObject().GetComponentInParent<GuyScript>();
+    if (!guy || !PeopleControlManager::IsInGroup(*guy))
+        return;
+    if (real)
+        PeopleControlManager::Win();
+    else
+        PeopleControlManager::win = true;
+    Object& self = GetObject();
+    if (auto* own = self.GetComponent<Collider>())
+        Destroy(*own);
+    if (effect && !celebrated_)
+        GetWorld().Instantiate(*effect.Get(), self.Position(), Quat::Identity());
+    celebrated_ = true;
+}
+
+CF_REGISTER_COMPONENT(FinishZone)
+
+}  // namespace cf

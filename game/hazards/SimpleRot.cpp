@@ -1,0 +1,14 @@
+#include "game/hazards/SimpleRot.h"
+
+#include <cmath>
+
+namespace cf {
+
+void SimpleRot::OnFrame() {
+    const float g = static_cast<float>(GetWorld().GameTime());
+    GetObject().SetRotation(Quat::AngleAxis(25 * std::sin(g), Vec3::Up()));
+}
+
+CF_REGISTER_COMPONENT(SimpleRot)
+
+}  // namespace cf

@@ -1,0 +1,149 @@
+#include "game/levels/LevelManagement.h"
+
+#include "game/crowd/CanvasScr.h"
+#include "platform/core/Debris.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/data/Prefs.h"
+#include "platform/data/PublisherSdk.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/ButtonActions.h"
+
+namespace cf {
+namespace {
+
+void Show(const Ref<Object>& panel, bool shown) {
+    if (panel)
+        panel->SetActive(shown);
+}
+
+bool IsKeptDebris(const Object& object) {
+    return object.Name() == "Pool_Fragments" || object.Name() == "Pool_Particles";
+}
+
+}  // namespace
+
+void Level::Describe(TypeBuilder<Level>& t) {
+    t.Field("LevelTemplate", &Level::LevelTemplate).Field("SkyboxMaterial", &Level::SkyboxMaterial);
+}
+
+void LevelManagement::Describe(TypeBuilder<LevelManagement>& t) {
+    t.Field("editorMode", &LevelManagement::editorMode)
+        .Field("CurrentLevelIndex", &LevelManagement::CurrentLevelIndex, {0, 10000})
+        .Field("Levels", &LevelManagement::Levels);
+}
+
+int LevelManagement::CurrentLevelCount() {
+    return Prefs::GetInt(PREFS_KEY_LEVEL_ID, 0) + 1;
+}
+
+void LevelManagement::OnCreate() {
+    PublisherSdk::Setup();
+    Log::Info("MIVO CORE SETUP!");
+    _default = this;
+}
+
+void LevelManagement::OnStart() {
+    if (!editorMode)
+        SelectLevel(Prefs::GetInt(PREFS_KEY_LAST_INDEX, 0), false);
+}
+
+void LevelManagement::OnDestroy() {
+    StorePosition();
+}
+
+void LevelManagement::StorePosition() const {
+    Prefs::SetInt(PREFS_KEY_LAST_INDEX, CurrentLevelIndex);
+}
+
+void LevelManagement::SelectLevel(int levelIndex, bool indexCheck) {
+    if (Object* canvasObject = GetWorld().Find("Canvas")) {
+        if (CanvasScr* canvas = canvasObject->GetComponent<CanvasScr>()) {
+            Show(canvas->winPanel, false);
+            Show(canvas->loosePanel, false);
+            Show(canvas->startPanel, true);
+        }
+    }
+    if (indexCheck)
+        levelIndex = GetCorrectedIndex(levelIndex);
+    if (levelIndex < 0 || levelIndex >= static_cast<int>(Levels.size())) {
+        Log::Warning("LevelManagement: no level at index ", levelIndex, " of a catalogue of ", Levels.size(),
+                     "; the shown level stays");
+        return;
+    }
+    const Level& level = Levels[static_cast<std::size_t>(levelIndex)];
+    if (!level.LevelTemplate) {
+        Log::Info("<color=red>There is no prefab attached!</color>");
+        return;
+    }
+    SelLevelParams(level);
+    CurrentLevelIndex = levelIndex;
+    StorePosition();
+}
+
+void LevelManagement::NextLevel() {
+    if (!editorMode)
+        Prefs::SetInt(PREFS_KEY_LEVEL_ID, Prefs::GetInt(PREFS_KEY_LEVEL_ID, 0) + 1);
+    SelectLevel(CurrentLevelIndex + 1, true);
+}
+
+void LevelManagement::PrevLevel() {
+    SelectLevel(CurrentLevelIndex - 1, true);
+}
+
+void LevelManagement::RestartLevel() {
+    SelectLevel(CurrentLevelIndex, false);
+}
+
+int LevelManagement::GetCorrectedIndex(int levelIndex) const {
+    const int n = static_cast<int>(Levels.size());
+    if (editorMode)
+        return levelIndex >= 1 && levelIndex <= n - 1 ? levelIndex : 0;
+    const int completed = Prefs::GetInt(PREFS_KEY_LEVEL_ID, 0);
+    if (completed <= n - 1)
+        return completed;
+    if (n < 2)
+        return n < 1 ? 0 : Random::Range(0, n);
+    int drawn = Random::Range(0, n);
+    while (drawn == CurrentLevelIndex) drawn = Random::Range(0, n);
+    return drawn;
+}
+
+void LevelManagement::SelLevelParams(const Level& level) {
+    if (Object* source = level.LevelTemplate.Get()) {
+        ClearChilds();
+        Object& copy = GetWorld().Instantiate(*source, &GetObject());
+        copy.SetName(source->Name());
+    }
+    if (level.SkyboxMaterial)
+        GetWorld().Get<Renderer>().SetSky(level.SkyboxMaterial);
+}
+
+void LevelManagement::ClearChilds() {
+    Object& holder = GetObject();
+    while (holder.ChildCount() > 0) GetWorld().DestroyImmediate(holder.Child(holder.ChildCount() - 1));
+    // Limbs and pieces that hazards detached to the top of the scene go with their level too.
+    GetWorld().Get<Debris>().Clear();
+    Object* debris = GetWorld().Find("RayFireMan");
+    if (!debris)
+        return;
+    for (std::size_t i = 0; i < debris->ChildCount(); ++i)
+        if (!IsKeptDebris(debris->Child(i)))
+            GetWorld().Destroy(debris->Child(i));
+}
+
+void LevelManagement::clearListAtIndex(int levelIndex) {
+    if (levelIndex >= 0 && levelIndex < static_cast<int>(Levels.size()))
+        Levels[static_cast<std::size_t>(levelIndex)].LevelTemplate = {};
+}
+
+CF_REGISTER_COMPONENT(LevelManagement)
+
+[[maybe_unused]] static const bool kNextLevelAction =
+    ButtonActions::Register("LevelManagement.NextLevel", &LevelManagement::NextLevel);
+[[maybe_unused]] static const bool kPrevLevelAction =
+    ButtonActions::Register("LevelManagement.PrevLevel", &LevelManagement::PrevLevel);
+[[maybe_unused]] static const bool kRestartLevelAction =
+    ButtonActions::Register("LevelManagement.RestartLevel", &LevelManagement::RestartLevel);
+
+}  // namespace cf

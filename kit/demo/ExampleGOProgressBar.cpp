@@ -1,0 +1,7 @@
+#include "kit/demo/ExampleGOProgressBar.h"
+
+namespace cf {
+
+CF_REGISTER_COMPONENT(ExampleGOProgressBar)
+
+}  // namespace cf

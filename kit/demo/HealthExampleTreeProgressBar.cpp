@@ -1,0 +1,7 @@
+#include "kit/demo/HealthExampleTreeProgressBar.h"
+
+namespace cf {
+
+CF_REGISTER_COMPONENT(HealthExampleTreeProgressBar)
+
+}  // namespace cf

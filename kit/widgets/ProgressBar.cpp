@@ -1,0 +1,20 @@
+#include "kit/widgets/ProgressBar.h"
+
+#include "platform/core/Log.h"
+
+namespace cf {
+
+void ProgressBar::CheckProgress() {
+    if (!state_.EndReached())
+        return;
+    Log::Info("Finish was triggered in ", BarName(), FinishSuffix());
+    RaiseFinished();
+    state_.finished = true;
+}
+
+void ProgressBar::LogInitialized() const {
+    Log::Info("Initialized ", BarName(), " with Values (click for full details)",
+              state_.Details(visualBehaviour, fillDirection));
+}
+
+}  // namespace cf

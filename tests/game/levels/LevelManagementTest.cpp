@@ -1,0 +1,220 @@
+// The level loader: the catalogue order, the random draws after the last entry, the stored position,
+// the panels reset on every selection and the clearing of the holder and the loose debris.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/crowd/CanvasScr.h"
+#include "game/levels/LevelManagement.h"
+#include "platform/core/Debris.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/data/Assets.h"
+#include "platform/data/Prefs.h"
+#include "platform/data/PublisherSdk.h"
+#include "platform/render/Renderer.h"
+
+namespace cf::test {
+namespace {
+
+class LevelManagementTest : public ::testing::Test {
+protected:
+    LevelManagementTest() {
+        Prefs::Open("");
+        Random::Seed(3);
+        Object& canvasObject = world.CreateObject("Canvas");
+        canvas = &canvasObject.AddComponent<CanvasScr>();
+        canvas->winPanel = &world.CreateObject("WinPanel", &canvasObject);
+        canvas->loosePanel = &world.CreateObject("LoosePanel", &canvasObject);
+        canvas->startPanel = &world.CreateObject("StartPanel", &canvasObject);
+    }
+    ~LevelManagementTest() override {
+        world.Clear();
+        for (Object* t : templates_) Assets::Store().DestroyImmediate(*t);
+        Prefs::Close();
+    }
+
+    // A loader over `count` level templates named "Level0", "Level1", ...; it starts at the next frame.
+    LevelManagement& Loader(int count, bool editorMode = false) {
+        Object& holder = world.CreateObject("Levels");
+        LevelManagement& loader = holder.AddComponentWith<LevelManagement>([&](LevelManagement& l) {
+            l.editorMode = editorMode;
+            for (int i = 0; i < count; ++i) l.Levels.push_back({MakeTemplate(i), nullptr});
+        });
+        world.Frame(kDt);
+        return loader;
+    }
+    Template MakeTemplate(int i) {
+        Object& root = Assets::Store().CreateObject("Level" + std::to_string(i));
+        templates_.push_back(&root);
+        return {&root, "levels/Level" + std::to_string(i) + ".json"};
+    }
+    // The name of the level the holder shows; "" when it is empty, "?" when it holds more than one.
+    static std::string Shown(const LevelManagement& loader) {
+        const Object& holder = loader.GetObject();
+        return holder.ChildCount() == 0 ? "" : holder.ChildCount() > 1 ? "?" : holder.Child(0).Name();
+    }
+
+    static constexpr float kDt = 1.0f / 60;
+    World world;
+    CanvasScr* canvas = nullptr;
+    std::shared_ptr<CaptureSink> log = std::make_shared<CaptureSink>();
+    Log::SinkHandle sink = Log::AddSink(log);
+
+private:
+    std::vector<Object*> templates_;
+};
+
+TEST_F(LevelManagementTest, CreationSetsTheSdkUpAndBecomesTheDefault) {
+    const int before = PublisherSdk::SetupCount();
+    LevelManagement& loader = Loader(1);
+    EXPECT_EQ(PublisherSdk::SetupCount(), before + 1);
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "MIVO CORE SETUP!"));
+    EXPECT_EQ(LevelManagement::Default(), &loader);
+    world.DestroyImmediate(loader.GetObject());
+    EXPECT_EQ(LevelManagement::Default(), nullptr);
+}
+
+TEST_F(LevelManagementTest, AFreshInstallPlaysTheCatalogueInOrderThenDrawsAnotherEntryEachTime) {
+    LevelManagement& loader = Loader(5);
+    EXPECT_EQ(Shown(loader), "Level0");
+    EXPECT_EQ(LevelManagement::CurrentLevelCount(), 1);
+    for (int i = 1; i <= 4; ++i) {
+        loader.NextLevel();
+        EXPECT_EQ(Shown(loader), "Level" + std::to_string(i));
+        EXPECT_EQ(loader.CurrentLevelIndex, i);
+        EXPECT_EQ(Prefs::GetInt("CurrentLevelCount"), i);
+    }
+    std::vector<int> seen(5);
+    for (int draw = 0; draw < 40; ++draw) {
+        const int before = loader.CurrentLevelIndex;
+        loader.NextLevel();
+        SCOPED_TRACE("draw " + std::to_string(draw));
+        EXPECT_NE(loader.CurrentLevelIndex, before);
+        EXPECT_EQ(Shown(loader), "Level" + std::to_string(loader.CurrentLevelIndex));
+        ++seen[static_cast<std::size_t>(loader.CurrentLevelIndex)];
+    }
+    for (int count : seen) EXPECT_GT(count, 0) << "every entry comes up among the draws";
+    EXPECT_EQ(Prefs::GetInt("CurrentLevelCount"), 44);
+}
+
+TEST_F(LevelManagementTest, CorrectionFollowsTheCounterInPlayModeAndWrapsInEditorMode) {
+    struct Case {
+        const char* name;
+        bool editorMode;
+        int count, completed, current;
+        void (LevelManagement::*step)();
+        int shown;
+    };
+    const Case cases[] = {
+        {"one entry, completed: next shows it again", false, 1, 3, 0, &LevelManagement::NextLevel, 0},
+        {"counter 2 on entry 2: previous shows entry 2", false, 5, 2, 2, &LevelManagement::PrevLevel, 2},
+        {"editor: next from the last wraps to the first", true, 3, 0, 2, &LevelManagement::NextLevel, 0},
+        {"editor: previous from the first gives the first", true, 3, 0, 0, &LevelManagement::PrevLevel, 0},
+        {"editor: previous from the second gives the first", true, 3, 0, 1, &LevelManagement::PrevLevel, 0},
+        {"editor: next from the first gives the second", true, 3, 0, 0, &LevelManagement::NextLevel, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::DeleteAll();
+        Prefs::SetInt("CurrentLevelCount", c.completed);
+        LevelManagement& loader = Loader(c.count, c.editorMode);
+        loader.SelectLevel(c.current, false);
+        (loader.*c.step)();
+        EXPECT_EQ(loader.CurrentLevelIndex, c.shown);
+        EXPECT_EQ(Shown(loader), "Level" + std::to_string(c.shown));
+        const int counted = c.editorMode || c.step == &LevelManagement::PrevLevel ? 0 : 1;
+        EXPECT_EQ(Prefs::GetInt("CurrentLevelCount"), c.completed + counted);
+        world.DestroyImmediate(loader.GetObject());
+    }
+}
+
+TEST_F(LevelManagementTest, EditorModeSelectsNothingAtStart) {
+    LevelManagement& loader = Loader(3, true);
+    EXPECT_EQ(Shown(loader), "");
+}
+
+TEST_F(LevelManagementTest, TheShownPositionIsStoredWhenItChangesAndTheNextRunStartsThere) {
+    Prefs::SetInt("CurrentLevelCount", 7);  // past the catalogue: entries are drawn at random
+    LevelManagement& loader = Loader(4);
+    loader.NextLevel();
+    const int drawn = loader.CurrentLevelIndex;
+    EXPECT_EQ(Prefs::GetInt("LastLevelIndex"), drawn) << "stored at once, not only at exit";
+
+    world.Clear();  // the game closes
+    world.CreateObject("Canvas").AddComponent<CanvasScr>();
+    LevelManagement& again = Loader(4);
+    EXPECT_EQ(again.CurrentLevelIndex, drawn);
+    EXPECT_EQ(Shown(again), "Level" + std::to_string(drawn));
+}
+
+TEST_F(LevelManagementTest, EverySelectionResetsThePanelsEvenWhenItFails) {
+    LevelManagement& loader = Loader(2);
+    loader.Levels[1].LevelTemplate = {};
+    canvas->winPanel->SetActive(true);
+    canvas->loosePanel->SetActive(true);
+    canvas->startPanel->SetActive(false);
+    loader.NextLevel();
+
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "<color=red>There is no prefab attached!</color>"));
+    EXPECT_EQ(Shown(loader), "Level0") << "the old level stays";
+    EXPECT_EQ(loader.CurrentLevelIndex, 0);
+    EXPECT_FALSE(canvas->winPanel->ActiveSelf());
+    EXPECT_FALSE(canvas->loosePanel->ActiveSelf());
+    EXPECT_TRUE(canvas->startPanel->ActiveSelf());
+}
+
+TEST_F(LevelManagementTest, AStoredPositionOutsideTheCatalogueCreatesNoLevel) {
+    Prefs::SetInt("LastLevelIndex", 9);
+    LevelManagement& loader = Loader(3);
+    EXPECT_EQ(Shown(loader), "");
+    EXPECT_TRUE(log->ContainsPart("no level at index 9"));
+    loader.RestartLevel();
+    EXPECT_EQ(Shown(loader), "Level0") << "the position it kept is a real entry";
+}
+
+TEST_F(LevelManagementTest, ASelectionEmptiesTheHolderAtOnceAndTheLooseDebrisByTheNextFrame) {
+    LevelManagement& loader = Loader(2);
+    Object& holder = loader.GetObject();
+    world.CreateObject("Extra", &holder);
+    world.CreateObject("Extra", &holder);
+    Object& debris = world.CreateObject("RayFireMan");
+    Object& fragments = world.CreateObject("Pool_Fragments", &debris);
+    world.CreateObject("Shard", &fragments);
+    world.CreateObject("Pool_Particles", &debris);
+    world.CreateObject("Shard", &debris);
+    world.CreateObject("Dust", &debris);
+    Object& limb = world.CreateObject("Limb", &holder.Child(0));
+    limb.SetParent(nullptr);
+    Debris::Keep(limb);
+    Ref<Object> torn = &limb;
+
+    loader.RestartLevel();
+    ASSERT_EQ(holder.ChildCount(), 1u) << "the three old children went before the copy came";
+    EXPECT_EQ(holder.Child(0).Name(), "Level0") << "the copy carries the template's name exactly";
+    EXPECT_EQ(debris.ChildCount(), 4u) << "debris goes at the end of the frame";
+    world.Frame(kDt);
+    ASSERT_EQ(debris.ChildCount(), 2u);
+    EXPECT_EQ(debris.Child(0).Name(), "Pool_Fragments");
+    EXPECT_EQ(debris.Child(0).ChildCount(), 1u);
+    EXPECT_EQ(debris.Child(1).Name(), "Pool_Particles");
+    EXPECT_FALSE(torn) << "a limb torn off the old level went with it";
+}
+
+TEST_F(LevelManagementTest, AnEntrysSkyBecomesTheScenesSkyAndAnEmptyOneLeavesIt) {
+    LevelManagement& loader = Loader(2);
+    auto sky = std::make_shared<Material>();
+    loader.Levels[1].SkyboxMaterial = sky;
+    loader.NextLevel();
+    EXPECT_EQ(world.Get<Renderer>().Sky(), sky);
+    loader.PrevLevel();  // counter 1: entry 1 again
+    loader.Levels[1].SkyboxMaterial = nullptr;
+    loader.RestartLevel();
+    EXPECT_EQ(world.Get<Renderer>().Sky(), sky);
+}
+
+}  // namespace
+}  // namespace cf::test

@@ -1,7 +1,0 @@
-#include "ui/GameParameters.h"
-
-namespace cf {
-
-CF_REGISTER_COMPONENT(GameParameters)
-
-}  // namespace cf

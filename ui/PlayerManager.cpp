@@ -1,7 +1,0 @@
-#include "ui/PlayerManager.h"
-
-namespace cf {
-
-CF_REGISTER_COMPONENT(PlayerManager)
-
-}  // namespace cf

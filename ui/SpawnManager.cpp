@@ -1,7 +1,0 @@
-#include "ui/SpawnManager.h"
-
-namespace cf {
-
-CF_REGISTER_COMPONENT(SpawnManager)
-
-}  // namespace cf
