@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/render/Mesh.h"
+#include "platform/geometry/Mesh.h"
 
 namespace cf {
 

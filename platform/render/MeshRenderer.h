@@ -1,5 +1,5 @@
 #pragma once
-// Draws a mesh with the object's world transform and a material: a built-in one (platform/Primitive.h)
+// Draws a mesh with the object's world transform and a material: a built-in one (platform/geometry/Primitive.h)
 // or a Mesh asset, which takes the place of the built-in one when set. Renderers that share a Mesh
 // asset (or a built-in mesh) are drawn together, one instanced draw call per mesh.
 //
@@ -14,8 +14,8 @@
 
 #include "platform/core/World.h"
 #include "platform/render/MaterialSlot.h"
-#include "platform/render/Mesh.h"
-#include "platform/render/Primitive.h"
+#include "platform/geometry/Mesh.h"
+#include "platform/geometry/Primitive.h"
 
 namespace cf {
 

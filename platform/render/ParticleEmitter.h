@@ -35,7 +35,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/RandomStream.h"
 #include "platform/core/World.h"
-#include "platform/render/Primitive.h"
+#include "platform/geometry/Primitive.h"
 
 namespace cf {
 

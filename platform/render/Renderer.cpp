@@ -9,7 +9,7 @@
 #include "platform/render/gl/Font.h"
 #include "platform/render/gl/FrameData.h"
 #include "platform/render/gl/GlRenderer.h"
-#include "platform/render/gl/PrimitiveMesh.h"
+#include "platform/geometry/PrimitiveMesh.h"
 
 namespace cf {
 namespace {
@@ -25,8 +25,8 @@ Vec3 DefaultLightDirection() {
 }
 
 // The detail of a round mesh drawn `thickness` pixels thick (its radius across) on screen.
-gl::MeshDetail DetailOnScreen(float thickness) {
-    return thickness > 12 ? gl::MeshDetail::High : thickness > 5 ? gl::MeshDetail::Low : gl::MeshDetail::Tiny;
+MeshDetail DetailOnScreen(float thickness) {
+    return thickness > 12 ? MeshDetail::High : thickness > 5 ? MeshDetail::Low : MeshDetail::Tiny;
 }
 
 // The radius of a primitive across its round shape, drawn with shape scale `shapeScale` (see
@@ -275,7 +275,7 @@ void Renderer::BuildMeshes(const Camera& camera, float height, const ShadowFrust
                    bool shadowed) {
         const float scale = LargestScale(m);
         const Vec3 centre{m.m[12], m.m[13], m.m[14]};
-        const float radius = (gl::PrimitiveBoundingRadius(mesh) * shapeScale + shapeLength) * scale;
+        const float radius = (PrimitiveBoundingRadius(mesh) * shapeScale + shapeLength) * scale;
         const float round = RoundRadius(mesh, shapeScale) * scale;
         const gl::MeshInstance instance = MakeInstance(m, color, shapeScale, shapeLength, shadowed);
         if (shadowed && casts(centre, radius, color))

@@ -24,7 +24,7 @@
 #include "platform/core/RecordCodec.h"
 #include "platform/core/World.h"
 #include "platform/render/MaterialSlot.h"
-#include "platform/render/Primitive.h"
+#include "platform/geometry/Primitive.h"
 
 namespace cf {
 

@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "platform/core/Math.h"
-#include "platform/render/Mesh.h"
+#include "platform/geometry/Mesh.h"
 
 namespace cf {
 

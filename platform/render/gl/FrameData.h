@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/render/Mesh.h"
-#include "platform/render/Primitive.h"
+#include "platform/geometry/Mesh.h"
+#include "platform/geometry/Primitive.h"
 #include "platform/render/Sprite.h"
-#include "platform/render/gl/PrimitiveMesh.h"
+#include "platform/geometry/PrimitiveMesh.h"
 
 namespace cf::gl {
 

@@ -9,7 +9,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/gl/Font.h"
-#include "platform/render/gl/PrimitiveMesh.h"
+#include "platform/geometry/PrimitiveMesh.h"
 
 namespace cf::gl {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/data/Assets.h"
-#include "platform/render/Mesh.h"
+#include "platform/geometry/Mesh.h"
 #include "support/TempFolder.h"
 
 namespace cf::test {

@@ -1,5 +1,5 @@
 #pragma once
-// Geometry of the built-in meshes (see platform/Primitive.h), as indexed triangle lists.
+// Geometry of the built-in meshes (see platform/geometry/Primitive.h), as indexed triangle lists.
 //
 // A vertex carries a `segment` value used by capsules: the drawn position is
 // position * shape.x + (0, segment * shape.y, 0), where each instance gives its shape (radius scale,
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/render/Primitive.h"
+#include "platform/geometry/Primitive.h"
 
-namespace cf::gl {
+namespace cf {
 
 struct MeshVertex {
     Vec3 position;
@@ -40,4 +40,4 @@ MeshData BuildPrimitiveMesh(Primitive primitive, MeshDetail detail = MeshDetail:
 // (s, t) the mesh fits in radius * s + t.
 float PrimitiveBoundingRadius(Primitive primitive);
 
-}  // namespace cf::gl
+}  // namespace cf

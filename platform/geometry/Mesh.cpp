@@ -1,4 +1,4 @@
-#include "platform/render/Mesh.h"
+#include "platform/geometry/Mesh.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,7 +7,7 @@
 
 #include "platform/data/Assets.h"
 #include "platform/data/JsonFile.h"
-#include "platform/render/gl/PrimitiveMesh.h"
+#include "platform/geometry/PrimitiveMesh.h"
 
 namespace cf {
 namespace {
@@ -66,13 +66,13 @@ std::shared_ptr<Mesh> Mesh::Make(std::vector<Vec3> positions, std::vector<int> i
 }
 
 std::shared_ptr<Mesh> Mesh::FromPrimitive(Primitive primitive) {
-    gl::MeshData data = gl::BuildPrimitiveMesh(primitive);
+    MeshData data = BuildPrimitiveMesh(primitive);
     auto mesh = std::make_shared<Mesh>();
     mesh->positions.reserve(data.vertices.size());
     mesh->normals.reserve(data.vertices.size());
     // The capsule's vertices are drawn with the unit capsule's shape (see PrimitiveMesh.h).
     const bool capsule = primitive == Primitive::Capsule;
-    for (const gl::MeshVertex& v : data.vertices) {
+    for (const MeshVertex& v : data.vertices) {
         mesh->positions.push_back(capsule ? v.position * 0.5f + Vec3{0, v.segment * 0.5f, 0} : v.position);
         mesh->normals.push_back(v.normal);
     }

@@ -1,30 +1,30 @@
 #include <gtest/gtest.h>
 
-#include "platform/render/gl/PrimitiveMesh.h"
+#include "platform/geometry/PrimitiveMesh.h"
 
 namespace cf {
 namespace {
 
-Vec3 Drawn(const gl::MeshVertex& v, float scale, float length) {
+Vec3 Drawn(const MeshVertex& v, float scale, float length) {
     return v.position * scale + Vec3{0, v.segment * length, 0};
 }
 
-constexpr gl::MeshDetail kDetails[] = {gl::MeshDetail::High, gl::MeshDetail::Low, gl::MeshDetail::Tiny};
+constexpr MeshDetail kDetails[] = {MeshDetail::High, MeshDetail::Low, MeshDetail::Tiny};
 
 // Every triangle of a closed mesh winds counter-clockwise seen from outside (its face normal points
 // away from the centre), every vertex lies within the bounding radius, and normals are unit length.
 TEST(PrimitiveMeshTest, TrianglesFaceOutwardWithinTheBounds) {
-    for (int i = 0; i < kPrimitiveCount * gl::kMeshDetailCount; ++i) {
-        auto primitive = static_cast<Primitive>(i / gl::kMeshDetailCount);
-        gl::MeshData mesh = gl::BuildPrimitiveMesh(primitive, kDetails[i % gl::kMeshDetailCount]);
+    for (int i = 0; i < kPrimitiveCount * kMeshDetailCount; ++i) {
+        auto primitive = static_cast<Primitive>(i / kMeshDetailCount);
+        MeshData mesh = BuildPrimitiveMesh(primitive, kDetails[i % kMeshDetailCount]);
         bool capsule = primitive == Primitive::Capsule;
         float scale = capsule ? 0.5f : 1, length = capsule ? 0.5f : 0;
         ASSERT_FALSE(mesh.indices.empty());
         ASSERT_EQ(mesh.indices.size() % 3, 0u);
         for (std::uint16_t index : mesh.indices) ASSERT_LT(index, mesh.vertices.size());
-        for (const gl::MeshVertex& v : mesh.vertices) {
+        for (const MeshVertex& v : mesh.vertices) {
             EXPECT_LE(Length(Drawn(v, scale, length)),
-                      gl::PrimitiveBoundingRadius(primitive) * scale + length + 1e-4f);
+                      PrimitiveBoundingRadius(primitive) * scale + length + 1e-4f);
             EXPECT_NEAR(Length(v.normal), 1, 1e-4f);
         }
         for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
@@ -49,11 +49,11 @@ TEST(PrimitiveMeshTest, UnitSizes) {
                  {Primitive::Quad, {0.5f, 0.5f, 0}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "case " << &c - cases);
-        for (gl::MeshDetail detail : kDetails) {
-            gl::MeshData mesh = gl::BuildPrimitiveMesh(c.primitive, detail);
+        for (MeshDetail detail : kDetails) {
+            MeshData mesh = BuildPrimitiveMesh(c.primitive, detail);
             bool capsule = c.primitive == Primitive::Capsule;
             Vec3 extent;
-            for (const gl::MeshVertex& v : mesh.vertices) {
+            for (const MeshVertex& v : mesh.vertices) {
                 Vec3 p = Drawn(v, capsule ? 0.5f : 1, capsule ? 0.5f : 0);
                 for (int axis = 0; axis < 3; ++axis)
                     extent[axis] = std::max(extent[axis], std::fabs(p[axis]));

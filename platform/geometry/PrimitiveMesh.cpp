@@ -1,8 +1,8 @@
-#include "platform/render/gl/PrimitiveMesh.h"
+#include "platform/geometry/PrimitiveMesh.h"
 
 #include <cmath>
 
-namespace cf::gl {
+namespace cf {
 namespace {
 
 // Low-poly tessellation: people are made of hundreds of capsules, drawn on a software rasteriser.
@@ -184,4 +184,4 @@ float PrimitiveBoundingRadius(Primitive primitive) {
     return 1.0f;
 }
 
-}  // namespace cf::gl
+}  // namespace cf

@@ -31,7 +31,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Registry.h"
-#include "platform/render/Primitive.h"
+#include "platform/geometry/Primitive.h"
 
 namespace cf {
 
