@@ -122,14 +122,13 @@ void LevelManagement::SelLevelParams(const Level& level) {
 void LevelManagement::ClearChilds() {
     Object& holder = GetObject();
     while (holder.ChildCount() > 0) GetWorld().DestroyImmediate(holder.Child(holder.ChildCount() - 1));
-    // Limbs and pieces that hazards detached to the top of the scene go with their level too.
-    GetWorld().Get<Debris>().Clear();
-    Object* debris = GetWorld().Find("RayFireMan");
-    if (!debris)
-        return;
-    for (std::size_t i = 0; i < debris->ChildCount(); ++i)
-        if (!IsKeptDebris(debris->Child(i)))
-            GetWorld().Destroy(debris->Child(i));
+    // Limbs and pieces that hazards detached to the top of the scene go with their level too, and
+    // so do the loose pieces under "RayFireMan" (its two pools stay): the scene's debris list,
+    // which owns them all, destroys them at the end of the frame.
+    Debris& debris = GetWorld().Get<Debris>();
+    if (const Object* pieces = GetWorld().Find("RayFireMan"))
+        debris.Gather(*pieces, IsKeptDebris);
+    debris.Clear();
 }
 
 void LevelManagement::clearListAtIndex(int levelIndex) {

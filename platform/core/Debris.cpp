@@ -6,12 +6,22 @@ namespace cf {
 
 void Debris::Keep(Object& piece) {
     Debris& debris = piece.GetWorld().Get<Debris>();
-    auto& pieces = debris.pieces_;
-    if (std::any_of(pieces.begin(), pieces.end(), [&](const Ref<Object>& p) { return p.Get() == &piece; }))
-        return;
-    std::erase_if(pieces, [](const Ref<Object>& p) { return !p; });
-    pieces.emplace_back(&piece);
-    ++debris.made_;
+    if (debris.Add(piece))
+        ++debris.made_;
+}
+
+void Debris::Gather(const Object& holder, const std::function<bool(const Object&)>& stays) {
+    for (std::size_t i = 0; i < holder.ChildCount(); ++i)
+        if (Object& child = holder.Child(i); !stays(child))
+            Add(child);
+}
+
+bool Debris::Add(Object& piece) {
+    if (std::any_of(pieces_.begin(), pieces_.end(), [&](const Ref<Object>& p) { return p.Get() == &piece; }))
+        return false;
+    std::erase_if(pieces_, [](const Ref<Object>& p) { return !p; });
+    pieces_.emplace_back(&piece);
+    return true;
 }
 
 void Debris::Clear() {
