@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/GameSession.h"
+#include "game/crowd/Crowd.h"
 #include "game/crowd/GuyScript.h"
 #include "game/crowd/PeopleControlManager.h"
 #include "game/hazards/FinishZone.h"
@@ -39,7 +40,7 @@ double Seconds(Clock::time_point since) {
 // The lowest hips height of the chain, or none when it is empty.
 bool LowestMember(const PeopleControlManager& crowd, float& height) {
     bool any = false;
-    for (const Ref<Object>& hips : crowd.people) {
+    for (const Ref<Object>& hips : crowd.Hips()) {
         if (!hips)
             continue;
         height = any ? std::min(height, hips->Position().y) : hips->Position().y;
@@ -109,10 +110,10 @@ LevelBot::Outcome LevelBot::Play(const Steering& steering, const std::string& re
         }
         if (LowestMember(*crowd, height))
             lowest = std::min(lowest, height);
-        outcome.score = crowd->score;
-        outcome.coins = PeopleControlManager::coins;
-        outcome.lost = crowd->loose && !PeopleControlManager::win;
-        if (PeopleControlManager::win && !wonAt)
+        outcome.score = crowd->Score();
+        outcome.coins = Crowd::Get().Coins();
+        outcome.lost = crowd->Lost() && !Crowd::Get().Won();
+        if (Crowd::Get().Won() && !wonAt)
             wonAt = world.FrameCount();
         return outcome.lost || (wonAt && world.FrameCount() >= wonAt + afterWin);
     });

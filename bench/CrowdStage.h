@@ -42,8 +42,6 @@ PeopleControlManager& LinkChain(World& world, const std::vector<GuyScript*>& peo
         c.playerGuy = people[0];
         setup(c);
     });
-    // The people were set up before the controller existed: hand it to them, as a level would.
-    for (GuyScript* guy : people) guy->peopleControlManager = &crowd;
     for (std::size_t k = 1; k < people.size(); ++k) people[k]->TryFix(*people[k - 1]);
     return crowd;
 }

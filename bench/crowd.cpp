@@ -28,6 +28,7 @@
 
 #include "bench/BenchUtil.h"
 #include "bench/CrowdStage.h"
+#include "game/crowd/Crowd.h"
 #include "game/crowd/GuyScript.h"
 #include "game/crowd/PeopleControlManager.h"
 #include "platform/core/Log.h"
@@ -125,8 +126,8 @@ public:
         SpawnIdle(world_, person, idle);
         people_ = SpawnChain(world_, person, n);
         crowd_ = &bench::LinkChain(world_, people_, [](PeopleControlManager&) {});
-        crowd_->isGame = true;
-        crowd_->hor = 0.3f;
+        crowd_->StartPlay();
+        crowd_->SetHor(0.3f);
     }
     ~CrowdChain() { world_.Clear(); }
 
@@ -139,7 +140,7 @@ public:
         }
     }
     float WorstGap() const { return bench::WorstLinkGap(people_); }
-    std::size_t Members() const { return crowd_->guys.size(); }
+    std::size_t Members() const { return crowd_->MemberCount(); }
     std::size_t Asleep() {
         std::vector<RigidBody*> bodies = world_.Get<Physics>().AllBodies();
         return static_cast<std::size_t>(
@@ -153,7 +154,7 @@ private:
 };
 
 Figures Run(const Object& person, int n, int warmup, int steps, int idle, bool sleep) {
-    PeopleControlManager::camChase = false;  // the chain counts as released: the mass spread runs
+    Crowd::Get().ClearCamChase();  // the chain counts as released: the mass spread runs
     CrowdChain chain(person, n, idle, sleep);
     auto sink = std::make_shared<DiscardSink>();
     auto handle = Log::AddSink(sink);

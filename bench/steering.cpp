@@ -25,6 +25,7 @@
 
 #include "bench/BenchUtil.h"
 #include "bench/CrowdStage.h"
+#include "game/crowd/Crowd.h"
 #include "game/crowd/TouchInput.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
@@ -124,8 +125,8 @@ Reach MeasureReach(const Object& person, int n, const Tuning& tuning) {
     Frames(world, 4);  // the chain comes to rest under the hook
 
     Destroy(holding);
-    crowd.isGame = true;
-    crowd.hor = TouchInput::Steering(tuning.options->sensitivity, kFullDrag);
+    crowd.StartPlay();
+    crowd.SetHor(TouchInput::Steering(tuning.options->sensitivity, kFullDrag));
     // The member that leads the fall; the chain turning under it would make another the lowest.
     const Object& leader = *Lowest(people)->hips;
     const Vec3 from = leader.Position();
@@ -196,7 +197,7 @@ double DropOnLedge(const Object& person, float from, float z, Drag drag, const L
     std::vector<GuyScript*> people =
         PlaceHandToHand(world, person, {from, kLedgeTop + 0.17f, z}, poses, tuning);
     PeopleControlManager& crowd = Crowd(world, people, tuning);
-    crowd.isGame = true;
+    crowd.StartPlay();
     const float input = TouchInput::Steering(tuning.options->sensitivity, kOrdinaryDrag);
     auto onLedge = [&] {
         for (GuyScript* guy : people)
@@ -207,7 +208,7 @@ double DropOnLedge(const Object& person, float from, float z, Drag drag, const L
     double seconds = kFreeingCap + 1;
     for (float t = 0; t < kFreeingCap; t += world.FixedStep()) {
         const bool away = drag == Drag::Away || static_cast<int>(t / kSwingPeriod) % 2 == 0;
-        crowd.hor = drag == Drag::None ? 0 : away ? -input : input;  // away from the wall is -x
+        crowd.SetHor(drag == Drag::None ? 0 : away ? -input : input);  // away from the wall is -x
         world.Frame(world.FixedStep());
         gapMax = std::max<double>(gapMax, bench::WorstLinkGap(people));
         if (!onLedge()) {
@@ -259,30 +260,30 @@ Play PlayLevel(const Template& level, float period, float side, const Tuning& tu
     world.Get<Input>().Feed({InputEvent::Kind::PointerDown, {270, 480}, {}});
     const float input = TouchInput::Steering(tuning.options->sensitivity, kOrdinaryDrag);
     float stallFrom = 0, stallHeight = 1e9f;
-    for (float t = 0; t < kPlayCap && !PeopleControlManager::win && !crowd->people.empty(); t += kFrame) {
-        crowd->hor = (static_cast<int>(t / period) % 2 == 0 ? side : -side) * input;
+    for (float t = 0; t < kPlayCap && !Crowd::Get().Won() && !crowd->Hips().empty(); t += kFrame) {
+        crowd->SetHor((static_cast<int>(t / period) % 2 == 0 ? side : -side) * input);
         world.Frame(kFrame);
         std::vector<GuyScript*> members;
-        for (const auto& guy : crowd->guyScripts)
+        for (const auto& guy : crowd->Members())
             if (guy)
                 members.push_back(guy.Get());
         play.gaps.push_back(bench::WorstLinkGap(members));
         float lowest = 1e9f;
-        for (const auto& hips : crowd->people)
+        for (const auto& hips : crowd->Hips())
             if (hips)
                 lowest = std::min(lowest, hips->Position().y);
-        if (crowd->doTrig && lowest < stallHeight - 1) {
+        if (!crowd->Released() && lowest < stallHeight - 1) {
             stallFrom = t;
             stallHeight = lowest;
         }
-        if (crowd->doTrig)
+        if (!crowd->Released())
             play.stall = std::max(play.stall, t - stallFrom);
         else if (play.bottom < 0)
             play.bottom = t;
     }
-    play.score = crowd->score;
-    play.won = PeopleControlManager::win;
-    play.lost = crowd->people.empty();
+    play.score = crowd->Score();
+    play.won = Crowd::Get().Won();
+    play.lost = crowd->Hips().empty();
     world.Clear();
     return play;
 }

@@ -76,8 +76,19 @@ void GuyScript::OnCreate() {
         anim->SetEnabled(false);
     Log::Info(armsTransform.size());
     hipsObject = hips ? hips->GetComponent<Collider>() : nullptr;
+    FindController();
+}
+
+PeopleControlManager* GuyScript::FindController() {
     Object* controller = GetWorld().Find("PeopleControlManager");
     peopleControlManager = controller ? controller->GetComponent<PeopleControlManager>() : nullptr;
+    return peopleControlManager.Get();
+}
+
+PeopleControlManager* GuyScript::Controller() {
+    if (PeopleControlManager* found = peopleControlManager.Get())
+        return found;
+    return FindController();
 }
 
 void GuyScript::StartStartDraw() {
@@ -127,8 +138,8 @@ void GuyScript::OnPhysicsStep() {
 // ---- linking ----
 
 void GuyScript::TryFix(GuyScript& other) {
-    if (other.isDead || isDead || PeopleControlManager::IsInGroup(*this) ||
-        !PeopleControlManager::IsInGroup(other))
+    PeopleControlManager* crowd = Controller();
+    if (other.isDead || isDead || !crowd || crowd->IsMember(*this) || !crowd->IsMember(other))
         return;
     connections = 0;
     other.CountLinks();
@@ -194,8 +205,8 @@ void GuyScript::Link(GuyScript& other, int i, int j) {
     other.cans[i] = false;
     cans[j] = false;
     isBusy = true;
-    if (peopleControlManager)
-        peopleControlManager->AddGuy(this);
+    if (PeopleControlManager* crowd = Controller())
+        crowd->AddGuy(this);
     connections = 1;
     other.connections += 1;
     if (handsObjects[j])
@@ -271,7 +282,8 @@ void GuyScript::ArmsCheck() {
 }
 
 void GuyScript::Divide() {
-    if (PeopleControlManager::GetScore() >= 2)
+    PeopleControlManager* crowd = Controller();
+    if (crowd && crowd->Score() >= 2)
         isDead = true;
     ForEachLink([&](int k, const FarEnd& end) {
         EmptySlot(k);

@@ -9,6 +9,9 @@
 // (A.armsJoints[a]), and its mirror on B's arm object b connected to A's (B.armsJoints[b]). The
 // mirror of a link joint is the character joint on the object of its connected body; the partner is
 // the person that owns that object. Arm objects carry no other character joint.
+//
+// The person deals with the crowd only through its own controller (peopleControlManager): it asks
+// it who is a member, joins it, and reads its score.
 
 #include <array>
 #include <memory>
@@ -74,6 +77,11 @@ protected:
     void OnPhysicsStep() override;
 
 private:
+    // The crowd controller of this person's level: the one found by the name
+    // "PeopleControlManager" at setup, looked up again only while there is none (a controller
+    // created after the person).
+    PeopleControlManager* Controller();
+    PeopleControlManager* FindController();
     void StartStartDraw();
     void DrawWith(const std::shared_ptr<Material>& material);
     void CountLinks();

@@ -48,43 +48,15 @@ void PeopleControlManager::Describe(TypeBuilder<PeopleControlManager>& t) {
         .Field("playerGuy", &PeopleControlManager::playerGuy);
 }
 
-// ---- static interface ----
+// ---- the chain as the crowd interface reads it ----
 
-bool PeopleControlManager::IsInGroup(const GuyScript& guy) {
-    if (!instance)
-        return false;
-    const auto& members = instance->guyScripts;
-    return std::any_of(members.begin(), members.end(),
+bool PeopleControlManager::IsMember(const GuyScript& guy) const {
+    return std::any_of(guyScripts.begin(), guyScripts.end(),
                        [&](const Ref<GuyScript>& m) { return m.Get() == &guy; });
 }
 
-int PeopleControlManager::GetScore() {
-    return instance ? instance->score : 0;
-}
-
-void PeopleControlManager::RemoveGuy(GuyScript* guy) {
-    if (guy && instance)
-        instance->RemoveMan(guy);
-}
-
-void PeopleControlManager::AddCoin() {
-    ++coins;
-    Audio::Play("coin");
-    if (instance)
-        SetText(instance->coinsText, coins);
-}
-
-void PeopleControlManager::Check() {
-    if (instance && instance->guys.empty())
-        Win();
-}
-
-void PeopleControlManager::Win() {
-    if (win)
-        return;
-    win = true;
-    if (instance)
-        instance->StartRoutine(instance->WinCor());
+void PeopleControlManager::ShowCoins(int coins) {
+    SetText(coinsText, coins);
 }
 
 void PeopleControlManager::WinAction() {
@@ -98,17 +70,14 @@ void PeopleControlManager::OnCreate() {
         SetEnabled(false);
         return;
     }
-    win = false;
     if (gameOptions) {
         othersSense = gameOptions->othersSense;
         force = gameOptions->force;
         drag = gameOptions->drag;
         camSpeed = -gameOptions->camSpeed;
     }
-    coins = 0;
-    if (hit_effect)
-        hitEffect = hit_effect;
-    instance = this;
+    // The coins and the win flag start again; hazards now reach this controller.
+    Crowd::Get().Adopt(*this, hit_effect);
     if (playerGuy)
         RegisterMember(*playerGuy);
     Log::Info("Guys count is", guys.size());
@@ -169,7 +138,7 @@ void PeopleControlManager::RegisterMember(GuyScript& guy) {
 void PeopleControlManager::OnFrame() {
     if (!isGame && GetWorld().Get<Input>().GetButtonDown("Fire1"))
         StartPlay();
-    if (!win)
+    if (!Crowd::Get().Won())
         score = static_cast<int>(guys.size());
     ShowScore();
     CameraStep();
@@ -235,7 +204,7 @@ void PeopleControlManager::CloseCamera(Object& camera) {
 }
 
 void PeopleControlManager::Release() {
-    camChase = false;
+    Crowd::Get().ClearCamChase();
     for (const auto& body : guys) {
         if (!body)
             continue;
@@ -254,7 +223,7 @@ void PeopleControlManager::OnPhysicsStep() {
 }
 
 void PeopleControlManager::SpreadMass() {
-    if (camChase)
+    if (Crowd::Get().CamChase())
         return;
     Log::Info("Count of PCM is ", ActiveCount(GetWorld()));
     const auto n = static_cast<float>(guys.size());
@@ -283,9 +252,9 @@ void PeopleControlManager::OnOverlay() {
     if (!panel)
         return;
     overlay::Text("members: " + std::to_string(guys.size()) + "   score: " + std::to_string(score) +
-                  "   coins: " + std::to_string(coins));
+                  "   coins: " + std::to_string(Crowd::Get().Coins()));
     overlay::Text(std::string(isGame ? "playing" : "waiting for the first press") +
-                  (doTrig ? "" : ", released") + (win ? ", won" : "") + (loose ? ", lost" : ""));
+                  (doTrig ? "" : ", released") + (Crowd::Get().Won() ? ", won" : "") + (loose ? ", lost" : ""));
     overlay::Text("steering input: " + std::to_string(hor) +
                   "   lowest member: " + std::to_string(someIndex));
     overlay::SliderFloat("steering force", &force, 0, 2000);
@@ -327,7 +296,7 @@ void PeopleControlManager::RemoveMan(GuyScript* guy) {
         forces.erase(forces.begin() + k);
         people.erase(people.begin() + k);
         guys.erase(guys.begin() + k);
-        if (!win)
+        if (!Crowd::Get().Won())
             GameOverCheck();
         StartRoutine(JointsCheck());
     }
@@ -335,6 +304,7 @@ void PeopleControlManager::RemoveMan(GuyScript* guy) {
 }
 
 void PeopleControlManager::GameOverCheck() {
+    const bool win = Crowd::Get().Won();
     Log::Info("Win is ", win);
     if (people.empty() && !win)
         StartRoutine(LooseAction());
@@ -371,7 +341,7 @@ Routine PeopleControlManager::WinCor() {
     if (coinsText)
         coinsText->GetObject().SetActive(false);
     SetText(bigScoreText, score);
-    SetText(bigMoneyText, coins);
+    SetText(bigMoneyText, Crowd::Get().Coins());
 }
 
 Routine PeopleControlManager::JudgeCor() {
@@ -397,11 +367,12 @@ CF_HEADLESS_REPORTER(Crowd, [](World& world, std::vector<std::string>& lines) {
     auto* crowd = world.FindComponent<PeopleControlManager>();
     if (!crowd)
         return;
-    const char* outcome = PeopleControlManager::win ? "won" : crowd->loose ? "lost" : "playing";
+    const Crowd& state = Crowd::Get();
+    const char* outcome = state.Won() ? "won" : crowd->Lost() ? "lost" : "playing";
     lines.push_back(std::string("outcome: ") + outcome);
-    lines.push_back("score: " + std::to_string(crowd->score));
-    lines.push_back("coins: " + std::to_string(PeopleControlManager::coins));
-    lines.push_back("members: " + std::to_string(crowd->guys.size()));
+    lines.push_back("score: " + std::to_string(crowd->Score()));
+    lines.push_back("coins: " + std::to_string(state.Coins()));
+    lines.push_back("members: " + std::to_string(crowd->MemberCount()));
 })
 
 }  // namespace cf

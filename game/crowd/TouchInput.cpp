@@ -20,21 +20,25 @@ void TouchInput::OnStart() {
         sensitivity = gameOptions->sensitivity;
 }
 
+// The controller found is kept; it is looked up again only once it is gone, when the level that
+// held it was replaced (or before any level had one).
 void TouchInput::OnBeginDrag(const PointerEvent& event) {
-    Object* holder = GetWorld().Find("PeopleControlManager");
-    scr = holder ? holder->GetComponent<PeopleControlManager>() : nullptr;
+    if (!scr) {
+        Object* holder = GetWorld().Find("PeopleControlManager");
+        scr = holder ? holder->GetComponent<PeopleControlManager>() : nullptr;
+    }
     startX = event.position.x;
     startY = event.position.y;
 }
 
 void TouchInput::OnDrag(const PointerEvent& event) {
     if (scr)
-        scr->hor = Steering(sensitivity, event.position.x - startX);
+        scr->SetHor(Steering(sensitivity, event.position.x - startX));
 }
 
 void TouchInput::OnEndDrag(const PointerEvent&) {
     if (scr)
-        scr->hor = 0;
+        scr->SetHor(0);
 }
 
 CF_REGISTER_COMPONENT(TouchInput)

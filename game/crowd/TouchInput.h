@@ -5,7 +5,8 @@
 //   hor = (2 / pi) * atan(sensitivity * 0.05 * (x - startX))
 //
 // The input follows the distance, not the speed: a drag held still keeps steering, and the
-// release sets it back to 0.
+// release sets it back to 0. The controller is the one on the object named "PeopleControlManager",
+// found at the first drag and again only after it is gone (its level was replaced).
 
 #include <memory>
 

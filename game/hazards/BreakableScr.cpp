@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "game/crowd/Crowd.h"
 #include "game/crowd/GuyScript.h"
-#include "game/crowd/PeopleControlManager.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 
@@ -49,7 +49,7 @@ void BreakableScr::OnTriggerEnter(Collider& other) {
     }
     auto* guy = other.GetObject().GetComponentInParent<GuyScript>();
     auto* own = GetObject().GetComponent<Collider>();
-    if (!guy || !PeopleControlManager::IsInGroup(*guy) || !own || own->DestroyRequested())
+    if (!guy || !Crowd::Get().IsInGroup(*guy) || !own || own->DestroyRequested())
         return;  // a spent trigger starts no second slide in the step that spent it
     RemoveTrigger();
     StartRoutine(PushBack());

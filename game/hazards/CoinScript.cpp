@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "game/crowd/Crowd.h"
 #include "game/crowd/GuyScript.h"
-#include "game/crowd/PeopleControlManager.h"
 
 namespace cf {
 
@@ -15,7 +15,7 @@ void CoinScript::Describe(TypeBuilder<CoinScript>& t) {
 // the end of the frame, so two members touching the coin together collect it twice.
 void CoinScript::OnTriggerEnter(Collider& other) {
     auto* guy = other.GetObject().GetComponentInParent<GuyScript>();
-    if (!guy || !PeopleControlManager::IsInGroup(*guy))
+    if (!guy || !Crowd::Get().IsInGroup(*guy))
         return;
     if (std::find(collectors_.begin(), collectors_.end(), guy) != collectors_.end())
         return;
@@ -25,7 +25,7 @@ void CoinScript::OnTriggerEnter(Collider& other) {
         Destroy(*own);
     if (coin)
         GetWorld().Instantiate(*coin.Get(), self.Position(), Quat::Identity());
-    PeopleControlManager::AddCoin();
+    Crowd::Get().AddCoin();
     Destroy(self);
 }
 

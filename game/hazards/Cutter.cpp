@@ -1,7 +1,7 @@
 #include "game/hazards/Cutter.h"
 
+#include "game/crowd/Crowd.h"
 #include "game/crowd/GuyScript.h"
-#include "game/crowd/PeopleControlManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Debris.h"
 #include "platform/core/Log.h"
@@ -60,7 +60,7 @@ void Cutter::OnCollisionEnter(const Collision& collision) {
     }
     Detach(part);
     if (person) {
-        PeopleControlManager::RemoveGuy(person);
+        Crowd::Get().RemoveGuy(person);
         person->ArmsCheck();
     }
     if (delay)

@@ -1,7 +1,7 @@
 #include "game/hazards/FinishZone.h"
 
+#include "game/crowd/Crowd.h"
 #include "game/crowd/GuyScript.h"
-#include "game/crowd/PeopleControlManager.h"
 
 namespace cf {
 
@@ -11,12 +11,13 @@ void FinishZone::Describe(TypeBuilder<FinishZone>& t) {
 
 void FinishZone::OnTriggerEnter(Collider& other) {
     auto* guy = other.GetObject().GetComponentInParent<GuyScript>();
-    if (!guy || !PeopleControlManager::IsInGroup(*guy))
+    Crowd& crowd = Crowd::Get();
+    if (!guy || !crowd.IsInGroup(*guy))
         return;
     if (real)
-        PeopleControlManager::Win();
+        crowd.Win();
     else
-        PeopleControlManager::win = true;
+        crowd.RaiseWinFlag();
     Object& self = GetObject();
     if (auto* own = self.GetComponent<Collider>())
         Destroy(*own);

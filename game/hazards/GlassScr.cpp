@@ -1,7 +1,7 @@
 #include "game/hazards/GlassScr.h"
 
+#include "game/crowd/Crowd.h"
 #include "game/crowd/GuyScript.h"
-#include "game/crowd/PeopleControlManager.h"
 #include "platform/core/Debris.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -17,16 +17,17 @@ void GlassScr::Describe(TypeBuilder<GlassScr>& t) {
 
 void GlassScr::OnCollisionEnter(const Collision& collision) {
     auto* guy = collision.GetObject().GetComponentInParent<GuyScript>();
-    if (broken || !guy || !PeopleControlManager::IsInGroup(*guy))
+    Crowd& crowd = Crowd::Get();
+    if (broken || !guy || !crowd.IsInGroup(*guy))
         return;
     if (!(Length(collision.relativeVelocity) > force))
         return;
     broken = true;
     const Vec3 center = guy->rb ? guy->rb->GetObject().Position() : guy->GetObject().Position();
-    PeopleControlManager::RemoveGuy(guy);
+    crowd.RemoveGuy(guy);
     Shatter(center);
     if (end)
-        PeopleControlManager::Check();
+        crowd.Check();
     Destroy(GetObject());
 }
 

@@ -1,7 +1,7 @@
 #include "game/hazards/SawKill.h"
 
+#include "game/crowd/Crowd.h"
 #include "game/crowd/GuyScript.h"
-#include "game/crowd/PeopleControlManager.h"
 #include "platform/core/Log.h"
 #include "platform/data/Assets.h"
 #include "platform/physics/Collider.h"
@@ -28,13 +28,13 @@ void SawKill::OnCollisionEnter(const Collision& collision) {
 }
 
 void SawKill::Saw(Vec3 point) {
-    if (const Template& effect = PeopleControlManager::hitEffect)
+    if (const Template& effect = Crowd::Get().HitEffect())
         GetWorld().Instantiate(*effect.Get(), point, Quat::Identity());
     Object& part = GetObject();
     GuyScript* person = part.GetComponentInParent<GuyScript>();
     if (!person)
         return;
-    PeopleControlManager::RemoveGuy(person);
+    Crowd::Get().RemoveGuy(person);
     if (!part.CompareTag("Neccessary") && !part.CompareTag("HipsCollider"))
         Log::Info("AAAAAAAAAA");
 }
@@ -43,7 +43,7 @@ void SawKill::Splash(World& world, Vec3 point) {
     Log::Info("SPLASH!!!");
     if (Template splash = Resources::LoadTemplate("Splash"))
         world.Instantiate(*splash.Get(), point, Quat::Identity());
-    PeopleControlManager::camChase = false;
+    Crowd::Get().ClearCamChase();
 }
 
 CF_REGISTER_COMPONENT(SawKill)

@@ -1,7 +1,7 @@
 #include "game/hazards/TNTScr.h"
 
+#include "game/crowd/Crowd.h"
 #include "game/crowd/GuyScript.h"
-#include "game/crowd/PeopleControlManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -55,7 +55,7 @@ void TNTScr::Explosion() {
     for (RigidBody* body : GetWorld().Get<Physics>().AllBodies()) {
         body->AddExplosionForce(power, center, radius, kUpwardsModifier, ForceMode::Force);
         if (Distance(body->GetObject().Position(), center) < dieDist)
-            PeopleControlManager::RemoveGuy(body->GetObject().GetComponentInParent<GuyScript>());
+            Crowd::Get().RemoveGuy(body->GetObject().GetComponentInParent<GuyScript>());
     }
 }
 

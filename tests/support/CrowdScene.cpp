@@ -10,7 +10,7 @@ namespace cf::test {
 CrowdScene::CrowdScene() {
     Assets::SetRoot(CHAINFALL_SOURCE_DIR "/assets");
     sink_ = Log::AddSink(log);
-    PeopleControlManager::camChase = true;
+    Crowd::Get() = Crowd{};  // each scene plays as in a fresh process
     world.Accumulator().step = 0.02f;
 
     camera = &world.CreateObject("Main Camera");
@@ -81,11 +81,13 @@ GuyScript& CrowdScene::Person(const std::string& name, Vec3 position, std::array
     return guy;
 }
 
-PeopleControlManager& CrowdScene::Controller(GuyScript& player) {
+PeopleControlManager& CrowdScene::Controller(GuyScript& player, const Template& hitEffect) {
     player.GetObject().SetTag("Player");
     Object& holder = world.CreateObject("PeopleControlManager");
-    return holder.AddComponentWith<PeopleControlManager>(
-        [&](PeopleControlManager& c) { c.playerGuy = &player; });
+    return holder.AddComponentWith<PeopleControlManager>([&](PeopleControlManager& c) {
+        c.playerGuy = &player;
+        c.hit_effect = hitEffect;
+    });
 }
 
 void CrowdScene::Frames(int count) {

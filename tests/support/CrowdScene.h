@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/crowd/CanvasScr.h"
+#include "game/crowd/Crowd.h"
 #include "game/crowd/GuyScript.h"
 #include "game/crowd/PeopleControlManager.h"
 #include "game/crowd/Referencer.h"
@@ -38,7 +39,7 @@ public:
     // A person at `position` with arm ends at `position + arms[k]`; each arm object has its own body.
     GuyScript& Person(const std::string& name, Vec3 position, std::array<Vec3, 4> arms = DefaultArms());
     // The controller, with `player` as the first member; the scene's other objects exist already.
-    PeopleControlManager& Controller(GuyScript& player);
+    PeopleControlManager& Controller(GuyScript& player, const Template& hitEffect = {});
 
     void Frames(int count);
     void Press();  // "Fire1" goes down in the next frame

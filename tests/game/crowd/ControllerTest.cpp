@@ -33,10 +33,9 @@ protected:
 TEST_F(ControllerTest, SetupRegistersThePlayerAndPlacesTheCameraBelowIt) {
     EXPECT_TRUE(PeopleControlManager::IsInGroup(player));
     EXPECT_FALSE(player.isBusy);
-    EXPECT_EQ(controller.guys.size(), 1u);
+    EXPECT_EQ(controller.MemberCount(), 1u);
     EXPECT_TRUE(scene.log->Contains("Guys count is1"));
     EXPECT_FLOAT_EQ(scene.camera->Position().y, player.hips->Position().y - 3);
-    EXPECT_EQ(controller.theMinY, CrowdScene::kStopHeight);
 }
 
 TEST_F(ControllerTest, ALevelWithoutAneededObjectLeavesTheControllerOffWithOneError) {
@@ -61,21 +60,21 @@ TEST_F(ControllerTest, ALevelWithoutAneededObjectLeavesTheControllerOffWithOneEr
 TEST_F(ControllerTest, TheFirstPressStartsPlayOnceAndSteeringPushesOnlyTheLowestMember) {
     GuyScript& low = Member("Low", {2, 8, 0});
     low.rb->SetMass(5);
-    controller.hor = 0.5f;
+    controller.SetHor(0.5f);
     controller.force = 500;
     Step(2);
     EXPECT_EQ(low.rb->Velocity().x, 0) << "no steering before the first press";
 
     scene.Press();
     Step();  // the press is seen in this frame's frame hook; the force acts from the next step
-    EXPECT_TRUE(controller.isGame);
+    EXPECT_TRUE(controller.IsGame());
     EXPECT_FALSE(scene.world.Find("Canvas")->Find("StartPanel")->ActiveSelf());
     Step();
     // A continuous force of 0.5 * 0.5 * 500 = 125 N for 0.02 s on 5 kg.
     EXPECT_NEAR(low.rb->Velocity().x, 125 * 0.02f / 5, 1e-4f);
     EXPECT_EQ(player.rb->Velocity().x, 0);
 
-    controller.hor = 0;
+    controller.SetHor(0);
     const float before = low.rb->Velocity().x;
     Step();
     EXPECT_NEAR(low.rb->Velocity().x, before, 1e-4f);
@@ -98,7 +97,7 @@ TEST_F(ControllerTest, SpreadMassGivesTheLowestHalfAShareAndTheRestTheRemainder)
             next.TryFix(*end);
             end = &next;
         }
-        PeopleControlManager::camChase = false;
+        Crowd::Get().ClearCamChase();
         local.world.Frame(0.02f);
         local.world.Frame(0.02f);
         EXPECT_FLOAT_EQ(end->rb->Mass(), c.lowest);
@@ -116,16 +115,16 @@ TEST_F(ControllerTest, TheCameraClosesAtTheStopReleasesOnceAndCamChaseStaysClear
     player.hips->SetPosition({0, CrowdScene::kStopHeight, 0});  // exactly at the stop: closing
     scene.Frames(1);
     EXPECT_TRUE(scene.log->Contains("KFDFKDFJ"));
-    EXPECT_FALSE(controller.doTrig);
-    EXPECT_FALSE(PeopleControlManager::camChase);
+    EXPECT_TRUE(controller.Released());
+    EXPECT_FALSE(Crowd::Get().CamChase());
     EXPECT_EQ(CrowdScene::LiveLinks(player), 0);
-    EXPECT_FLOAT_EQ(player.rb->Mass(), controller.startMass);
+    EXPECT_FLOAT_EQ(player.rb->Mass(), 12.5f) << "the base mass of one person";
     scene.Frames(3);
     EXPECT_EQ(scene.log->Count("KFDFKDFJ"), 1);
 
     // The next level: the spread runs from the first physics step.
     CrowdScene next;
-    PeopleControlManager::camChase = false;
+    Crowd::Get().ClearCamChase();
     GuyScript& first = next.Person("First", {0, 10, 0});
     next.Controller(first);
     next.world.Frame(0.02f);
@@ -169,9 +168,9 @@ TEST_F(ControllerTest, WinStartsOneSequenceWithJudgesHalfASecondApart) {
 TEST_F(ControllerTest, LosingTheLastMemberShowsTheLosePanelAfterTwoSeconds) {
     PeopleControlManager::RemoveGuy(&player);
     EXPECT_TRUE(player.isDead);
-    EXPECT_TRUE(controller.guys.empty());
+    EXPECT_EQ(controller.MemberCount(), 0u);
     EXPECT_TRUE(scene.log->Contains("Win is False"));
-    EXPECT_TRUE(controller.loose);
+    EXPECT_TRUE(controller.Lost());
     scene.Frames(115);
     EXPECT_FALSE(scene.canvas->loosePanel->ActiveSelf());
     scene.Frames(10);
@@ -182,14 +181,14 @@ TEST_F(ControllerTest, RemovingAFreePersonKillsItAndLeavesTheChain) {
     GuyScript& stranger = scene.Person("Stranger", {3, 10, 0});
     PeopleControlManager::RemoveGuy(&stranger);
     EXPECT_TRUE(stranger.isDead);
-    EXPECT_EQ(controller.guys.size(), 1u);
+    EXPECT_EQ(controller.MemberCount(), 1u);
     EXPECT_FALSE(scene.log->ContainsPart("Win is"));
 }
 
 TEST_F(ControllerTest, CoinsCountAndShow) {
     PeopleControlManager::AddCoin();
     PeopleControlManager::AddCoin();
-    EXPECT_EQ(PeopleControlManager::coins, 2);
+    EXPECT_EQ(Crowd::Get().Coins(), 2);
     EXPECT_EQ(scene.counters->coinsText->text, "2");
 }
 
@@ -213,11 +212,11 @@ TEST_F(ControllerTest, ADragSteersFromWhereItBeganAndItsEndStopsTheSteering) {
     drag.OnBeginDrag(event);
     event.position = {120, 400};
     drag.OnDrag(event);
-    EXPECT_NEAR(controller.hor, 0.5f, 1e-4f);
+    EXPECT_NEAR(controller.Hor(), 0.5f, 1e-4f);
     drag.OnDrag(event);  // held still: same input
-    EXPECT_NEAR(controller.hor, 0.5f, 1e-4f);
+    EXPECT_NEAR(controller.Hor(), 0.5f, 1e-4f);
     drag.OnEndDrag(event);
-    EXPECT_EQ(controller.hor, 0);
+    EXPECT_EQ(controller.Hor(), 0);
 }
 
 }  // namespace

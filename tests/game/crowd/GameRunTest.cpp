@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/crowd/CanvasScr.h"
+#include "game/crowd/Crowd.h"
 #include "game/crowd/PeopleControlManager.h"
 #include "game/levels/LevelManagement.h"
 #include "platform/audio/Audio.h"
@@ -23,7 +24,7 @@ protected:
         Assets::SetRoot(CHAINFALL_SOURCE_DIR "/assets");
         Prefs::Open("");  // the level loader reads and writes its position here
         Random::Seed(0);
-        PeopleControlManager::camChase = true;
+        Crowd::Get() = Crowd{};
         std::string error = Assets::LoadScene(world, "scenes/Game.json");
         EXPECT_EQ(error, "");
         // The sandbox first, then the catalogue's first level.
@@ -58,20 +59,20 @@ TEST_F(GameRunTest, TheScriptedDragGathersPeopleCoinsAndWins) {
     const int joins = Audio::Played("join"), coinSounds = Audio::Played("coin"), wins = Audio::Played("win");
     Play(script.value, 15 * 60);
 
-    EXPECT_TRUE(PeopleControlManager::win);
+    EXPECT_TRUE(Crowd::Get().Won());
     // Heard once for each join and coin, and once for the win (on the null device, in tests). The
     // sandbox kills no one, so every join is still a member; the score stops counting at the win,
     // and people may join after it.
-    EXPECT_EQ(Audio::Played("join") - joins, static_cast<int>(crowd->guys.size()) - 1);
-    EXPECT_EQ(Audio::Played("coin") - coinSounds, PeopleControlManager::coins);
+    EXPECT_EQ(Audio::Played("join") - joins, static_cast<int>(crowd->MemberCount()) - 1);
+    EXPECT_EQ(Audio::Played("coin") - coinSounds, Crowd::Get().Coins());
     EXPECT_EQ(Audio::Played("win") - wins, 1);
-    EXPECT_FALSE(crowd->doTrig) << "the chain was released at the camera stop";
-    EXPECT_GE(crowd->score, 3);
-    EXPECT_GE(PeopleControlManager::coins, 3);
+    EXPECT_TRUE(crowd->Released()) << "the chain was released at the camera stop";
+    EXPECT_GE(crowd->Score(), 3);
+    EXPECT_GE(Crowd::Get().Coins(), 3);
     EXPECT_TRUE(Shown("WinPanel"));
     EXPECT_FALSE(Shown("LoosePanel"));
     EXPECT_EQ(world.Find("Canvas")->Find("WinPanel/BigScore")->GetComponent<Text>()->text,
-              std::to_string(crowd->score));
+              std::to_string(crowd->Score()));
 }
 
 TEST_F(GameRunTest, ThePanelButtonsGoOnToTheNextLevelOrPlayTheSameOneAgain) {
@@ -89,8 +90,8 @@ TEST_F(GameRunTest, ThePanelButtonsGoOnToTheNextLevelOrPlayTheSameOneAgain) {
     EXPECT_EQ(world.Find("Levels")->Child(0).Name(), "Ledges");
     crowd = world.FindComponent<PeopleControlManager>();
     ASSERT_NE(crowd, nullptr);
-    EXPECT_FALSE(PeopleControlManager::win);
-    EXPECT_EQ(crowd->guys.size(), 1u) << "a fresh level: only the player's first person";
+    EXPECT_FALSE(Crowd::Get().Won());
+    EXPECT_EQ(crowd->MemberCount(), 1u) << "a fresh level: only the player's first person";
 
     world.Find("Canvas")->Find("LoosePanel/Button")->GetComponent<Button>()->Click();
     EXPECT_EQ(Prefs::GetInt("CurrentLevelCount"), 1) << "a restart completes nothing";
@@ -101,17 +102,17 @@ TEST_F(GameRunTest, ThePanelButtonsGoOnToTheNextLevelOrPlayTheSameOneAgain) {
 TEST_F(GameRunTest, LosingEveryMemberShowsTheLosePanelTwoSecondsLater) {
     InputScript press = InputScript::FromEntries({{30, {InputEvent::Kind::PointerDown, {270, 600}, {}}}});
     Play(press, 60);
-    ASSERT_TRUE(crowd->isGame);
+    ASSERT_TRUE(crowd->IsGame());
     const int losses = Audio::Played("loss");
-    while (!crowd->guyScripts.empty()) PeopleControlManager::RemoveGuy(crowd->guyScripts.back().Get());
-    EXPECT_TRUE(crowd->loose);
+    while (!crowd->Members().empty()) PeopleControlManager::RemoveGuy(crowd->Members().back().Get());
+    EXPECT_TRUE(crowd->Lost());
     EXPECT_EQ(Audio::Played("loss") - losses, 1);
 
     Play(press, 110);
     EXPECT_FALSE(Shown("LoosePanel"));
     Play(press, 15);
     EXPECT_TRUE(Shown("LoosePanel"));
-    EXPECT_FALSE(PeopleControlManager::win);
+    EXPECT_FALSE(Crowd::Get().Won());
 }
 
 }  // namespace

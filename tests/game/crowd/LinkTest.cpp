@@ -147,13 +147,13 @@ TEST_F(LinkTest, UnfixBreaksBothHalvesAndCountsTheLinksDown) {
 
 TEST_F(LinkTest, DivideKillsOnlyWhileTheChainHasTwoOrMore) {
     GuyScript& guy = Free("Guy");
+    scene.Frames(1);  // the score is the member count of the last frame: 1
     guy.TryFix(player);
-    controller.score = 1;
     player.Divide();
     EXPECT_FALSE(player.isDead);
     EXPECT_EQ(CrowdScene::LiveLinks(player), 0);
 
-    controller.score = 2;
+    scene.Frames(1);  // 2
     guy.Divide();
     EXPECT_TRUE(guy.isDead);
 }
@@ -209,8 +209,7 @@ TEST(SleepingFreePerson, JoinsWhenAMembersHipsTouchIt) {
     copy.SetTag("Player");
     auto& player = *copy.GetComponent<GuyScript>();
     player.hips->SetPosition(hips + Vec3{0, 0.6f, 0});  // falls onto the free person's hips
-    scene.Controller(player);
-    for (GuyScript* guy : {&free, &player}) guy->peopleControlManager = PeopleControlManager::instance;
+    scene.Controller(player);  // after the people: they find it when they first need it
     scene.Frames(60);
     EXPECT_TRUE(PeopleControlManager::IsInGroup(free));
     EXPECT_FALSE(free.rb->IsSleeping());

@@ -113,7 +113,7 @@ TEST_F(BladeTest, AnUpperArmHitTearsOffTheArmAndItsHandLink) {
     scene.Frames(1);
     EXPECT_EQ(CrowdScene::LiveLinks(player), 0);
     EXPECT_EQ(CrowdScene::LiveLinks(*r.guy), 0);
-    EXPECT_EQ(controller.guys.size(), 1u);
+    EXPECT_EQ(controller.MemberCount(), 1u);
 }
 
 TEST_F(BladeTest, APersonWithoutTheSliceableMarkerLosesOnlyTheCutJointsAndLives) {
@@ -164,10 +164,10 @@ TEST_F(BladeTest, ADeadPersonLosesMoreLimbsAndTheChainIsLeftAlone) {
     Cutter& blade = Blade();
     blade.OnCollisionEnter(Touch(*r.shin));
     ASSERT_TRUE(r.guy->isDead);
-    const std::size_t members = controller.guys.size();
+    const std::size_t members = controller.MemberCount();
     blade.OnCollisionEnter(Touch(*r.upper[3]));
     EXPECT_EQ(r.upper[3]->Parent(), nullptr);
-    EXPECT_EQ(controller.guys.size(), members);
+    EXPECT_EQ(controller.MemberCount(), members);
     EXPECT_TRUE(PeopleControlManager::IsInGroup(player));
 }
 

@@ -18,9 +18,7 @@ namespace {
 
 class BreakableTest : public ::testing::Test {
 protected:
-    BreakableTest() : player(scene.Person("Player", {0, 10, 0})), controller(scene.Controller(player)) {
-        PeopleControlManager::win = false;
-    }
+    BreakableTest() : player(scene.Person("Player", {0, 10, 0})), controller(scene.Controller(player)) {}
 
     // Someone of a kind: a chain member, a loose person, a dead member, or no person at all.
     Collider& ColliderOf(const std::string& kind) {
@@ -334,7 +332,6 @@ TEST_F(BreakableTest, APaneWithEndAsksWhetherTheChainIsEmpty) {
     };
     for (Case c : {Case{true, false, true}, Case{true, true, false}, Case{false, false, false}}) {
         SCOPED_TRACE(std::to_string(c.end) + std::to_string(c.othersLeft));
-        PeopleControlManager::win = false;
         CrowdScene level;
         GuyScript& only = level.Person("Player", {0, 10, 0});
         level.Controller(only);
@@ -342,7 +339,7 @@ TEST_F(BreakableTest, APaneWithEndAsksWhetherTheChainIsEmpty) {
             level.Person("Second", {2, 10, 0}).TryFix(only);
         Pane pane = MakePane(level.world, 1, c.end);
         pane.glass->OnCollisionEnter(Hit(only.armsObjects[0]->AddComponent<SphereCollider>(), 5));
-        EXPECT_EQ(PeopleControlManager::win, c.wins);
+        EXPECT_EQ(Crowd::Get().Won(), c.wins);
     }
 }
 

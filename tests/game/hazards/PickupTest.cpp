@@ -20,9 +20,7 @@ namespace {
 
 class PickupTest : public ::testing::Test {
 protected:
-    PickupTest() : player(scene.Person("Player", {0, 10, 0})), controller(scene.Controller(player)) {
-        PeopleControlManager::coins = 0;
-    }
+    PickupTest() : player(scene.Person("Player", {0, 10, 0})), controller(scene.Controller(player)) {}
 
     CoinScript& Coin() {
         Object& coin = scene.world.CreateObject("Coin");
@@ -55,14 +53,14 @@ TEST_F(PickupTest, OnlyChainMembersCollectACoinAndMembersInOneStepEachCount) {
     GuyScript& loose = scene.Person("Loose", {5, 10, 0});
     coin.OnTriggerEnter(AnyColliderOf(loose));
     scene.Frames(1);
-    EXPECT_EQ(PeopleControlManager::coins, 0);
+    EXPECT_EQ(Crowd::Get().Coins(), 0);
     ASSERT_TRUE(scene.world.Find("Coin"));
 
     GuyScript& second = scene.Person("Second", {2, 10, 0});
     second.TryFix(player);
     coin.OnTriggerEnter(AnyColliderOf(player));  // both in one step: the coin still reads as present
     coin.OnTriggerEnter(AnyColliderOf(second));
-    EXPECT_EQ(PeopleControlManager::coins, 2);
+    EXPECT_EQ(Crowd::Get().Coins(), 2);
     EXPECT_EQ(scene.counters->coinsText->text, "2");
     EXPECT_EQ(Count("CoinEffect"), 2);
     scene.Frames(1);
@@ -73,7 +71,7 @@ TEST_F(PickupTest, OneMemberWhoseCollidersEnterTogetherCollectsACoinOnce) {
     CoinScript& coin = Coin();
     coin.OnTriggerEnter(AnyColliderOf(player));  // two colliders of one person, in one step
     coin.OnTriggerEnter(*player.hipsObject);
-    EXPECT_EQ(PeopleControlManager::coins, 1);
+    EXPECT_EQ(Crowd::Get().Coins(), 1);
     EXPECT_EQ(Count("CoinEffect"), 1);
 }
 
@@ -81,7 +79,7 @@ TEST_F(PickupTest, AFlagZoneFirstLeavesTheWinFlagSoALaterRealZoneStartsNothing) 
     FinishZone& flag = Zone(false);
     FinishZone& real = Zone(true);
     flag.OnTriggerEnter(AnyColliderOf(player));
-    EXPECT_TRUE(PeopleControlManager::win);
+    EXPECT_TRUE(Crowd::Get().Won());
     real.OnTriggerEnter(AnyColliderOf(player));
     scene.Frames(40);
     EXPECT_FALSE(scene.canvas->winPanel->ActiveSelf());
@@ -96,13 +94,13 @@ TEST_F(PickupTest, ARealZoneReachedByAMemberWinsAndCelebratesOnce) {
     real.effect = Assets::LoadTemplate("templates/WinBurst.json").value;
     real.GetObject().SetPosition({0, 1, 0});
     real.OnTriggerEnter(AnyColliderOf(scene.Person("Loose", {5, 10, 0})));
-    EXPECT_FALSE(PeopleControlManager::win);
+    EXPECT_FALSE(Crowd::Get().Won());
     EXPECT_EQ(Count("WinBurst"), 0);
     GuyScript& second = scene.Person("Second", {2, 10, 0});
     second.TryFix(player);
     real.OnTriggerEnter(AnyColliderOf(player));
     real.OnTriggerEnter(AnyColliderOf(second));  // in the same step, before the collider goes
-    EXPECT_TRUE(PeopleControlManager::win);
+    EXPECT_TRUE(Crowd::Get().Won());
     EXPECT_EQ(Count("WinBurst"), 1);
     EXPECT_EQ(scene.world.Find("WinBurst")->Position(), Vec3(0, 1, 0));
     scene.Frames(40);

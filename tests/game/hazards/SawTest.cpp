@@ -13,12 +13,14 @@ namespace {
 
 class SawTest : public ::testing::Test {
 protected:
-    SawTest() : player(scene.Person("Player", {0, 10, 0})), controller(scene.Controller(player)) {
+    SawTest() : player(scene.Person("Player", {0, 10, 0})), controller(scene.Controller(player, HitEffect())) {}
+
+    // The level's hit effect, which the controller publishes for the saws as it is set up.
+    Template HitEffect() {
         Object& effect = scene.world.CreateObject("HitEffect");
         effect.SetActive(false);
-        PeopleControlManager::hitEffect = Template{&effect, ""};
+        return Template{&effect, ""};
     }
-    ~SawTest() override { PeopleControlManager::hitEffect = {}; }
 
     Object& Surface(const std::string& tag) {
         Object& surface = scene.world.CreateObject(tag + "Surface");
@@ -79,23 +81,22 @@ TEST_F(SawTest, EveryPartThatHitsTheSawActsLooseOrDead) {
     EXPECT_TRUE(r.guy->isDead) << "a loose person dies in place";
     EXPECT_EQ(scene.log->Count("AAAAAAAAAA"), 2);
     EXPECT_EQ(Count("HitEffect"), 1 + 2) << "the template and a copy for each part";
-    EXPECT_EQ(controller.guys.size(), 1u);
+    EXPECT_EQ(controller.MemberCount(), 1u);
 }
 
 TEST_F(SawTest, ASplashableSurfaceSplashesKillsNobodyAndStartsTheMassSpread) {
     Ragdoll r = Member();
     auto& part = r.shin->AddComponent<SawKill>();
-    ASSERT_TRUE(PeopleControlManager::camChase);
+    ASSERT_TRUE(Crowd::Get().CamChase());
     part.OnCollisionEnter(Met(Surface("Splashable"), {0, 1, 0}));
     part.OnCollisionEnter(Met(Surface("Splashable"), {0, 1, 0}));
     EXPECT_EQ(scene.log->Count("SPLASH!!!"), 2);
-    EXPECT_FALSE(PeopleControlManager::camChase);
+    EXPECT_FALSE(Crowd::Get().CamChase());
     EXPECT_FALSE(r.guy->isDead);
     EXPECT_TRUE(PeopleControlManager::IsInGroup(*r.guy));
     part.OnCollisionEnter(Met(Surface("Untagged"), {}));
     EXPECT_FALSE(r.guy->isDead) << "other objects do nothing";
     EXPECT_EQ(Count("HitEffect"), 1) << "only the template";
-    PeopleControlManager::camChase = true;
 }
 
 class TntTest : public SawTest {

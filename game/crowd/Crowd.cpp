@@ -1,0 +1,54 @@
+#include "game/crowd/Crowd.h"
+
+#include "game/crowd/PeopleControlManager.h"
+#include "platform/audio/Audio.h"
+
+namespace cf {
+
+Crowd& Crowd::Get() {
+    static Crowd crowd;
+    return crowd;
+}
+
+bool Crowd::IsInGroup(const GuyScript& guy) const {
+    return instance && instance->IsMember(guy);
+}
+
+int Crowd::GetScore() const {
+    return instance ? instance->Score() : 0;
+}
+
+void Crowd::RemoveGuy(GuyScript* guy) {
+    if (guy && instance)
+        instance->RemoveMan(guy);
+}
+
+void Crowd::AddCoin() {
+    ++coins;
+    Audio::Play("coin");
+    if (instance)
+        instance->ShowCoins(coins);
+}
+
+void Crowd::Check() {
+    if (instance && instance->MemberCount() == 0)
+        Win();
+}
+
+void Crowd::Win() {
+    if (win)
+        return;
+    win = true;
+    if (instance)
+        instance->WinAction();
+}
+
+void Crowd::Adopt(PeopleControlManager& controller, const Template& hit_effect) {
+    win = false;
+    coins = 0;
+    if (hit_effect)
+        hitEffect = hit_effect;
+    instance = &controller;
+}
+
+}  // namespace cf
