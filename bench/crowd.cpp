@@ -28,7 +28,6 @@
 
 #include "bench/BenchUtil.h"
 #include "bench/CrowdStage.h"
-#include "game/crowd/Crowd.h"
 #include "game/crowd/GuyScript.h"
 #include "game/crowd/PeopleControlManager.h"
 #include "platform/core/Log.h"

@@ -254,7 +254,8 @@ void PeopleControlManager::OnOverlay() {
     overlay::Text("members: " + std::to_string(guys.size()) + "   score: " + std::to_string(score) +
                   "   coins: " + std::to_string(Crowd::Get().Coins()));
     overlay::Text(std::string(isGame ? "playing" : "waiting for the first press") +
-                  (doTrig ? "" : ", released") + (Crowd::Get().Won() ? ", won" : "") + (loose ? ", lost" : ""));
+                  (doTrig ? "" : ", released") + (Crowd::Get().Won() ? ", won" : "") +
+                  (loose ? ", lost" : ""));
     overlay::Text("steering input: " + std::to_string(hor) +
                   "   lowest member: " + std::to_string(someIndex));
     overlay::SliderFloat("steering force", &force, 0, 2000);

@@ -40,7 +40,7 @@ public:
     // and the benchmarks and the debug overlay tune `force` while playing.
     Ref<GuyScript> playerGuy;  // the player's first person
     std::shared_ptr<Options> gameOptions;
-    float force = 0;  // steering strength, replaced from the options asset at setup
+    float force = 0;      // steering strength, replaced from the options asset at setup
     Template hit_effect;  // published for hazards as the crowd's hit effect
     Template winEffect;
 
@@ -69,12 +69,14 @@ public:
     // The steering input from -1 to 1; the drag input sets it while a drag lasts.
     void SetHor(float input) { hor = input; }
     float Hor() const { return hor; }
+    // Writes `coins` into the coin counter, if there is one.
     void ShowCoins(int coins);
 
     bool IsMember(const GuyScript& guy) const;
     std::size_t MemberCount() const { return guys.size(); }
     const std::vector<Ref<GuyScript>>& Members() const { return guyScripts; }
-    const std::vector<Ref<Object>>& Hips() const { return people; }  // the members' hips, in step
+    // The members' hips, one per entry of Members().
+    const std::vector<Ref<Object>>& Hips() const { return people; }
     int Score() const { return score; }  // the member count, until the level is won
     bool IsGame() const { return isGame; }
     bool Released() const { return !doTrig; }

@@ -219,5 +219,25 @@ TEST_F(ControllerTest, ADragSteersFromWhereItBeganAndItsEndStopsTheSteering) {
     EXPECT_EQ(controller.Hor(), 0);
 }
 
+// The drag input keeps the controller it found; once that one has gone with its level, the next
+// drag steers the controller of the level that replaced it.
+TEST_F(ControllerTest, ADragAfterTheLevelWasReplacedSteersTheNewController) {
+    auto& drag = scene.world.CreateObject("DragArea").AddComponent<TouchInput>();
+    auto swipe = [&] {
+        PointerEvent event;
+        event.position = {100, 500};
+        drag.OnBeginDrag(event);
+        event.position = {120, 500};
+        drag.OnDrag(event);
+    };
+    swipe();
+    EXPECT_NEAR(controller.Hor(), 0.5f, 1e-4f);
+    DestroyImmediate(controller.GetObject());
+    GuyScript& next = scene.Person("Next", {0, 10, 0});
+    PeopleControlManager& replaced = scene.Controller(next);
+    swipe();
+    EXPECT_NEAR(replaced.Hor(), 0.5f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace cf::test

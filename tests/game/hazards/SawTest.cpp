@@ -13,7 +13,8 @@ namespace {
 
 class SawTest : public ::testing::Test {
 protected:
-    SawTest() : player(scene.Person("Player", {0, 10, 0})), controller(scene.Controller(player, HitEffect())) {}
+    SawTest()
+        : player(scene.Person("Player", {0, 10, 0})), controller(scene.Controller(player, HitEffect())) {}
 
     // The level's hit effect, which the controller publishes for the saws as it is set up.
     Template HitEffect() {

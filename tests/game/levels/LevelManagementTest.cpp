@@ -202,6 +202,7 @@ TEST_F(LevelManagementTest, ASelectionEmptiesTheHolderAtOnceAndTheLooseDebrisByT
     EXPECT_EQ(debris.Child(0).ChildCount(), 1u);
     EXPECT_EQ(debris.Child(1).Name(), "Pool_Particles");
     EXPECT_FALSE(torn) << "a limb torn off the old level went with it";
+    EXPECT_EQ(world.Get<Debris>().Made(), 1u) << "the gathered children were not broken off";
 }
 
 TEST_F(LevelManagementTest, AnEntrysSkyBecomesTheScenesSkyAndAnEmptyOneLeavesIt) {
