@@ -49,14 +49,25 @@ void LevelManagement::OnStart() {
 }
 
 void LevelManagement::OnDestroy() {
-    StorePosition();
-}
-
-void LevelManagement::StorePosition() const {
     Prefs::SetInt(PREFS_KEY_LAST_INDEX, CurrentLevelIndex);
 }
 
 void LevelManagement::SelectLevel(int levelIndex, bool indexCheck) {
+    Select(levelIndex, indexCheck, Prefs::GetInt(PREFS_KEY_LEVEL_ID, 0));
+}
+
+void LevelManagement::Select(int levelIndex, bool indexCheck, int completed) {
+    ResetPanels();
+    if (indexCheck)
+        levelIndex = CorrectedIndex(levelIndex, completed);
+    const bool shown = ShowEntry(levelIndex);
+    // The count and the position shown go to the store in one save, so that an interrupted run
+    // never leaves a count that belongs to another level than the stored position.
+    if (shown || completed != Prefs::GetInt(PREFS_KEY_LEVEL_ID, 0))
+        Prefs::SetInts({{PREFS_KEY_LEVEL_ID, completed}, {PREFS_KEY_LAST_INDEX, CurrentLevelIndex}});
+}
+
+void LevelManagement::ResetPanels() {
     if (Object* canvasObject = GetWorld().Find("Canvas")) {
         if (CanvasScr* canvas = canvasObject->GetComponent<CanvasScr>()) {
             Show(canvas->winPanel, false);
@@ -64,27 +75,27 @@ void LevelManagement::SelectLevel(int levelIndex, bool indexCheck) {
             Show(canvas->startPanel, true);
         }
     }
-    if (indexCheck)
-        levelIndex = GetCorrectedIndex(levelIndex);
+}
+
+bool LevelManagement::ShowEntry(int levelIndex) {
     if (levelIndex < 0 || levelIndex >= static_cast<int>(Levels.size())) {
         Log::Warning("LevelManagement: no level at index ", levelIndex, " of a catalogue of ", Levels.size(),
                      "; the shown level stays");
-        return;
+        return false;
     }
     const Level& level = Levels[static_cast<std::size_t>(levelIndex)];
     if (!level.LevelTemplate) {
         Log::Info("<color=red>There is no prefab attached!</color>");
-        return;
+        return false;
     }
     SelLevelParams(level);
     CurrentLevelIndex = levelIndex;
-    StorePosition();
+    return true;
 }
 
 void LevelManagement::NextLevel() {
-    if (!editorMode)
-        Prefs::SetInt(PREFS_KEY_LEVEL_ID, Prefs::GetInt(PREFS_KEY_LEVEL_ID, 0) + 1);
-    SelectLevel(CurrentLevelIndex + 1, true);
+    const int completed = Prefs::GetInt(PREFS_KEY_LEVEL_ID, 0);
+    Select(CurrentLevelIndex + 1, true, editorMode ? completed : completed + 1);
 }
 
 void LevelManagement::PrevLevel() {
@@ -96,10 +107,13 @@ void LevelManagement::RestartLevel() {
 }
 
 int LevelManagement::GetCorrectedIndex(int levelIndex) const {
+    return CorrectedIndex(levelIndex, Prefs::GetInt(PREFS_KEY_LEVEL_ID, 0));
+}
+
+int LevelManagement::CorrectedIndex(int levelIndex, int completed) const {
     const int n = static_cast<int>(Levels.size());
     if (editorMode)
         return levelIndex >= 1 && levelIndex <= n - 1 ? levelIndex : 0;
-    const int completed = Prefs::GetInt(PREFS_KEY_LEVEL_ID, 0);
     if (completed <= n - 1)
         return completed;
     if (n < 2)

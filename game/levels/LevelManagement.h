@@ -6,8 +6,9 @@
 // catalogue position is shown ("LastLevelIndex"). Once the catalogue has been run through, further
 // levels are drawn at random, never the same one twice in a row.
 //
-// The position is stored each time a selection changes it, and again when the loader is destroyed,
-// so that a crash loses no progress.
+// The count and the position are stored together, in one save, each time a selection changes them,
+// and the position again when the loader is destroyed, so that a crash loses no progress and never
+// leaves the two out of step.
 //
 // Panel controls call NextLevel, RestartLevel and PrevLevel through the button actions
 // "LevelManagement.NextLevel", "LevelManagement.RestartLevel" and "LevelManagement.PrevLevel":
@@ -90,7 +91,13 @@ protected:
     void OnDestroy() override;
 
 private:
-    void StorePosition() const;
+    // SelectLevel with `completed` as the completed count, stored with the position shown.
+    void Select(int levelIndex, bool indexCheck, int completed);
+    void ResetPanels();
+    // Shows entry `levelIndex`; false, with the reason logged, when there is no such entry or it has
+    // no template.
+    bool ShowEntry(int levelIndex);
+    int CorrectedIndex(int levelIndex, int completed) const;
 
     inline static Ref<LevelManagement> _default;
 };

@@ -330,16 +330,25 @@ std::int32_t Prefs::GetInt(std::string_view key, std::int32_t defaultValue) {
 }
 
 void Prefs::SetInt(std::string_view key, std::int32_t value) {
+    SetInts({{key, value}});
+}
+
+void Prefs::SetInts(std::initializer_list<std::pair<std::string_view, std::int32_t>> values) {
     Store& s = Opened();
-    auto it = s.values.find(key);
-    if (it == s.values.end()) {
-        s.values.emplace(std::string(key), value);
-    } else if (it->second != value || s.dirty) {
-        it->second = value;
-    } else {
-        return;
+    bool changed = s.dirty;
+    for (const auto& [key, value] : values) {
+        auto it = s.values.find(key);
+        if (it == s.values.end()) {
+            s.values.emplace(std::string(key), value);
+            changed = true;
+        } else if (it->second != value) {
+            it->second = value;
+            changed = true;
+        }
     }
-    Persist(s);
+    if (changed) {
+        Persist(s);
+    }
 }
 
 bool Prefs::HasKey(std::string_view key) {

@@ -23,9 +23,11 @@
 // Save writes the whole store again.
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace cf {
 
@@ -47,6 +49,8 @@ public:
 
     static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0);
     static void SetInt(std::string_view key, std::int32_t value);
+    // Sets every key, then writes the store once: a crash leaves all of the new values or none.
+    static void SetInts(std::initializer_list<std::pair<std::string_view, std::int32_t>> values);
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();

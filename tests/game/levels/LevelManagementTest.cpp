@@ -2,8 +2,13 @@
 // the panels reset on every selection and the clearing of the holder and the loose debris.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -16,6 +21,7 @@
 #include "platform/data/Prefs.h"
 #include "platform/data/PublisherSdk.h"
 #include "platform/render/Renderer.h"
+#include "support/TempFolder.h"
 
 namespace cf::test {
 namespace {
@@ -215,6 +221,46 @@ TEST_F(LevelManagementTest, AnEntrysSkyBecomesTheScenesSkyAndAnEmptyOneLeavesIt)
     loader.Levels[1].SkyboxMaterial = nullptr;
     loader.RestartLevel();
     EXPECT_EQ(world.Get<Renderer>().Sky(), sky);
+}
+
+// A child process plays level after level through a real preference file and is killed at random
+// moments. The stored count and position must always belong together: on the first run through the
+// catalogue the position shown is the count. A count written by one save and the position by another
+// leaves a count one ahead, and the next win would skip a level.
+TEST_F(LevelManagementTest, AKillNeverLeavesTheCountAndThePositionOutOfStep) {
+    constexpr int kLevels = 2000;
+    TempFolder folder;
+    const std::string path = folder / "prefs.json";
+    std::mt19937 delays(24);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        std::filesystem::remove(path);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            Prefs::Open(path);
+            LevelManagement& loader = Loader(kLevels);
+            char byte = 1;
+            (void)!write(ready[1], &byte, 1);
+            while (loader.CurrentLevelIndex < kLevels - 1) loader.NextLevel();
+            for (;;) pause();
+        }
+        close(ready[1]);
+        char byte;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
+        usleep(std::uniform_int_distribution<useconds_t>(0, 30000)(delays));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+
+        const nlohmann::json stored = nlohmann::json::parse(ReadText(path), nullptr, false);
+        ASSERT_TRUE(stored.is_object()) << ReadText(path);
+        EXPECT_EQ(stored.value("CurrentLevelCount", -1), stored.value("LastLevelIndex", -2)) << stored.dump();
+    }
 }
 
 }  // namespace
