@@ -83,7 +83,8 @@ const char* CommandLine::Usage() {
            "  --help            show this text\n"
            "\n"
            "Exit status: 0 when the run played (and a replay ended as recorded), 1 for a file that\n"
-           "cannot be read or used (the error names it), 2 for bad options, 3 when a replay ends\n"
+           "cannot be read, used or written, also preferences that could not be saved (the error\n"
+           "names it), 2 for bad options, 3 when a replay ends\n"
            "in another state than recorded, 4 when a replay has no end line to check against (the\n"
            "recording was cut short).\n";
 }

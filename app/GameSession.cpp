@@ -240,11 +240,16 @@ int GameSession::RunHeadless() {
 }
 
 int GameSession::Finish(int status) {
-    std::string error = FinishRecording();
-    if (error.empty())
-        return status;
-    std::fprintf(stderr, "chainfall: %s\n", error.c_str());
-    return status ? status : 1;
+    const std::string recording = FinishRecording();
+    // The scene closes here rather than at exit, so that what its components store on the way out
+    // (the level loader's position) is written while the run can still report a failed save.
+    world_.Clear();
+    const std::string unsaved =
+        Prefs::SaveError().empty() ? "" : "the progress of this run was not saved: " + Prefs::SaveError();
+    for (const std::string& error : {recording, unsaved})
+        if (!error.empty())
+            std::fprintf(stderr, "chainfall: %s\n", error.c_str());
+    return status || (recording.empty() && unsaved.empty()) ? status : 1;
 }
 
 int GameSession::RunScreenshot() {

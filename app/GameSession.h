@@ -67,7 +67,8 @@ private:
     WindowOptions SizedWindow() const;
     // Opens the open scene again from the files on disk (hot reload), between frames.
     std::string Reopen();
-    // Ends the recording; a failed one turns `status` into a failure.
+    // Ends the recording and closes the scene; a failed recording, or preferences that could not be
+    // saved, turn `status` into a failure.
     int Finish(int status);
 
     const CommandLine& options_;

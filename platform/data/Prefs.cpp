@@ -29,6 +29,7 @@ struct Store {
     Values values;
     // The file lacks some change because a write failed or there is no file.
     bool dirty = false;
+    std::string fault;  // why the last write failed
 };
 
 Store store;
@@ -216,49 +217,95 @@ bool SyncFolder(const std::string& folder) {
     return synced;
 }
 
-bool WriteFailed(const std::string& path, const std::string& step, int error) {
-    Log::Error("Cannot save preferences to ", path, ": ", step, " failed: ", std::strerror(error));
-    return false;
+std::string WriteFailed(const std::string& path, const std::string& step, int error) {
+    return "Cannot save preferences to " + path + ": " + step + " failed: " + std::strerror(error);
 }
 
-// Replaces the file at `path` by `content` so that a crash leaves the old or the new content whole.
-bool WriteAtomically(const std::string& path, const std::string& content) {
-    std::filesystem::path target(path);
+// The file that `path` names once symbolic links in its last part are followed; a save replaces that
+// file, so that a link keeps pointing at the saved preferences. Empty with `error` set for a loop.
+std::string LinkTarget(const std::string& path, int& error) {
+    std::filesystem::path current(path);
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return current.string();
+        }
+        std::error_code linkError;
+        std::filesystem::path link = std::filesystem::read_symlink(current, linkError);
+        if (linkError) {
+            error = linkError.value();
+            return {};
+        }
+        current = link.is_absolute() ? link : current.parent_path() / link;
+    }
+    error = ELOOP;
+    return {};
+}
+
+// Why this user may not change the existing file `file` (its mode, an immutable flag, a read-only
+// file system), empty when it may or the file is not there. Root passes the mode's bits.
+std::string ReadOnly(const std::string& file) {
+    if (access(file.c_str(), W_OK) == 0 || errno == ENOENT || errno == ENOTDIR) {
+        return {};
+    }
+    return std::string("this user may not write it (") + std::strerror(errno) + ")";
+}
+
+// Replaces the file at `path` (through links, the file they lead to) by `content` so that a crash
+// leaves the old or the new content whole; the file keeps its mode. Returns the error, empty when the
+// content was written.
+std::string WriteAtomically(const std::string& path, const std::string& content) {
+    int error = 0;
+    const std::string file = LinkTarget(path, error);
+    if (file.empty()) {
+        return WriteFailed(path, "following the link", error);
+    }
+    if (std::string readOnly = ReadOnly(file); !readOnly.empty()) {
+        return "Cannot save preferences to " + path + ": " + readOnly;
+    }
+    std::filesystem::path target(file);
     std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
     std::error_code folderError;
     std::filesystem::create_directories(folder, folderError);
     if (folderError) {
         return WriteFailed(path, "creating the folder " + folder, folderError.value());
     }
-    std::string temporary = path + ".tmp-XXXXXX";
+    std::string temporary = file + ".tmp-XXXXXX";
     int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         return WriteFailed(path, "creating a temporary file in " + folder, errno);
     }
-    bool written = WriteAll(fd, content) && fsync(fd) == 0;
-    int error = errno;
+    struct stat old;
+    bool written = (stat(file.c_str(), &old) != 0 || fchmod(fd, old.st_mode & 07777) == 0) &&
+                   WriteAll(fd, content) && fsync(fd) == 0;
+    error = errno;
     if (close(fd) != 0 && written) {
         written = false;
         error = errno;
     }
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!written || std::rename(temporary.c_str(), file.c_str()) != 0) {
         error = written ? errno : error;
         unlink(temporary.c_str());
-        return WriteFailed(path, written ? "replacing the file" : "writing " + temporary, error);
+        return WriteFailed(path, written ? "replacing the file " + file : "writing " + temporary, error);
     }
     if (!SyncFolder(folder)) {
         return WriteFailed(path, "syncing the folder " + folder, errno);
     }
-    return true;
+    return {};
 }
 
 void Persist(Store& s) {
-    s.dirty = s.path.empty() || !WriteAtomically(s.path, Serialize(s.values));
+    s.fault = s.path.empty() ? "" : WriteAtomically(s.path, Serialize(s.values));
+    s.dirty = s.path.empty() || !s.fault.empty();
+    if (!s.fault.empty()) {
+        Log::Error(s.fault);
+    }
 }
 
-void ReportDamaged(Store& s, const std::string& fault) {
+// Moves the damaged `file` (the store's file, or the file a link there leads to) aside.
+void ReportDamaged(Store& s, const std::string& file, const std::string& fault) {
     std::string moveFault;
-    std::string aside = MoveAside(s.path, moveFault);
+    std::string aside = MoveAside(file, moveFault);
     if (!aside.empty()) {
         Log::Error("Preferences file ", s.path, " is damaged: ", fault, ". Moved it to ", aside,
                    " and starting with empty preferences");
@@ -299,18 +346,29 @@ std::string Prefs::Open(const std::string& path) {
         file = ReadWhole(path);
         unusable = file.fault;
     }
+    int linkError = 0;
+    const std::string target = LinkTarget(path, linkError);
+    if (unusable.empty() && target.empty()) {
+        unusable = std::strerror(linkError);
+    }
+    if (unusable.empty() && file.exists) {
+        unusable = ReadOnly(target);
+        if (!unusable.empty() && !Parse(path, file.text, store.values).empty()) {
+            store.values.clear();
+        }
+    }
     if (!unusable.empty()) {
         store.path.clear();
         return "cannot use " + path + " as the preferences file: " + unusable;
     }
-    RemoveLeftovers(path);
+    RemoveLeftovers(target);
     if (!file.exists) {
         return {};
     }
     std::string fault = Parse(path, file.text, store.values);
     if (!fault.empty()) {
         store.values.clear();
-        ReportDamaged(store, fault);
+        ReportDamaged(store, target, fault);
     }
     return {};
 }
@@ -374,6 +432,10 @@ void Prefs::DeleteAll() {
 std::map<std::string, std::int32_t> Prefs::Entries() {
     const Values& values = Opened().values;
     return {values.begin(), values.end()};
+}
+
+const std::string& Prefs::SaveError() {
+    return Opened().fault;
 }
 
 bool Prefs::Save() {

@@ -9,18 +9,21 @@
 // Every change is written at once and atomically: the whole store goes to a temporary file in the
 // same folder, which is flushed and synced, then renamed over the old file, then the folder is synced.
 // A crash at any moment leaves either the old or the new content whole (at worst a stray
-// "prefs.json.tmp-XXXXXX" beside it, which is never read).
+// "prefs.json.tmp-XXXXXX" beside it, which is never read). When the file is a symbolic link, the file
+// it leads to is the one replaced, in its own folder, and the link stays. The new file keeps the old
+// one's mode.
 //
 // A damaged file (a regular file whose content is not JSON, not an object at the top level, or holds
 // a value that is not a 32-bit integer) is reported as an error line naming the file and the fault,
 // renamed aside to "<file>.damaged-<date>-<time>" (never deleted), and the store starts empty. If it
 // cannot be moved aside, the store keeps changes in memory only for this run, so the damaged file
 // survives. A path that cannot be the file (a folder, a device, a pipe, a file over 1 MiB, a file
-// that cannot be opened) is refused and never moved. Opening a file removes the temporary files of
+// that cannot be opened, a file this user may not write) is refused and never moved or replaced; the
+// values of a file that is only read-only are still read. Opening a file removes the temporary files of
 // saves that a kill interrupted.
 //
-// A failed write is reported as an error line; the in-memory value is kept, and the next change or
-// Save writes the whole store again.
+// A failed write (a full disk, a file made read-only or immutable meanwhile) is reported as an error
+// line; the in-memory value is kept, and the next change or Save writes the whole store again.
 
 #include <cstdint>
 #include <initializer_list>
@@ -60,6 +63,9 @@ public:
     // Writes the store if an earlier write failed; true when the file holds every change. Changes are
     // written as they happen, so this is otherwise a no-op.
     static bool Save();
+    // Why the file lacks a change: the error of the last write, if it failed; empty when every change
+    // is written, and for a store kept in memory on purpose.
+    static const std::string& SaveError();
 };
 
 }  // namespace cf

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,27 @@ std::vector<std::string> LinesAmong(const std::string& out, const std::vector<st
 
 std::string Stored(int level) {
     return "<color=red> Setted active level prefs to currentlevel = " + std::to_string(level) + " </color>";
+}
+
+// The game scene stores the level shown as it starts and as it closes; a run whose store could
+// take none of it fails, and says why, after playing.
+TEST(HeadlessRunTest, ARunThatCouldNotSaveItsProgressFailsWithTheReason) {
+    test::TempFolder folder;
+    test::WriteText(folder / "blocker", "");  // a file where the preferences' folder should be
+    const std::string blocked = folder / "blocker/prefs.json";
+    RunResult failed = Chainfall({"--assets", kAssets, "--headless", "--frames", "3", "--prefs", blocked});
+    EXPECT_EQ(failed.status, 1);
+    ASSERT_FALSE(failed.errLines.empty());
+    EXPECT_EQ(failed.errLines.back(),
+              "chainfall: the progress of this run was not saved: Cannot save preferences to " + blocked +
+                  ": creating the folder " + folder / "blocker" + " failed: Not a directory");
+    EXPECT_EQ(failed.Line("frames: "), "frames: 3") << "the run played";
+
+    RunResult saved =
+        Chainfall({"--assets", kAssets, "--headless", "--frames", "3", "--prefs", folder / "prefs.json"});
+    EXPECT_EQ(saved.status, 0);
+    EXPECT_EQ(nlohmann::json::parse(test::ReadText(folder / "prefs.json")),
+              (nlohmann::json{{"CurrentLevelCount", 0}, {"LastLevelIndex", 0}}));
 }
 
 TEST(HeadlessRunTest, TemplateTourGoesThroughEveryLevelWrapsAndRestarts) {

@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -267,6 +270,120 @@ TEST_F(PrefsTest, AFailedWriteIsLoggedAndTheValueIsKept) {
     fs::remove(blocker);
     EXPECT_TRUE(Prefs::Save());
     EXPECT_EQ(nlohmann::json::parse(test::ReadText(blockedPath)), (nlohmann::json{{"LevelsCount", 4}}));
+}
+
+TEST_F(PrefsTest, ASaveThroughALinkUpdatesTheFileItLeadsToAndKeepsTheLink) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link name, what it points at
+        bool targetExists;
+    };
+    const std::string real = folder / "real/prefs.json";
+    const Case cases[] = {
+        {"relative", {{"prefs.json", "real/prefs.json"}}, true},
+        {"absolute", {{"prefs.json", real}}, true},
+        {"through another link", {{"prefs.json", "hop.json"}, {"hop.json", "real/prefs.json"}}, true},
+        {"to a file not there yet", {{"prefs.json", "real/prefs.json"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder.Path());
+        fs::create_directories(folder / "real");
+        if (c.targetExists)
+            test::WriteText(real, R"({"a": 1})");
+        for (const auto& [link, to] : c.links) fs::create_symlink(to, folder / link);
+        ASSERT_EQ(Prefs::Open(path), "");
+        EXPECT_EQ(Prefs::GetInt("a"), c.targetExists ? 1 : 0);
+        Prefs::SetInt("b", 2);
+        EXPECT_TRUE(Prefs::Save());
+        EXPECT_TRUE(fs::is_symlink(path)) << "the link stays a link";
+        nlohmann::json expected =
+            c.targetExists ? nlohmann::json{{"a", 1}, {"b", 2}} : nlohmann::json{{"b", 2}};
+        EXPECT_EQ(nlohmann::json::parse(test::ReadText(real), nullptr, false), expected);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder / "real"), {}), 1) << "no temporary file left";
+        Prefs::Open(path);
+        EXPECT_EQ(Prefs::GetInt("b"), 2);
+    }
+}
+
+TEST_F(PrefsTest, ASaveKeepsTheFilesMode) {
+    // Root may write a file without write bits; it stays without them.
+    for (mode_t mode : {0644, 0600, 0640, 0604, 0444}) {
+        SCOPED_TRACE(mode);
+        test::WriteText(path, R"({"a": 1})");
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        if (access(path.c_str(), W_OK) != 0)
+            continue;  // refused instead, as the next test shows
+        ASSERT_EQ(Prefs::Open(path), "");
+        Prefs::SetInt("a", 2);
+        struct stat info;
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+        EXPECT_EQ(nlohmann::json::parse(test::ReadText(path)), (nlohmann::json{{"a", 2}}));
+    }
+}
+
+// A file that its user made read-only is refused, not replaced, even where the folder would let the
+// rename through. Run as an unprivileged user in a child process, whom the mode's bits stop.
+TEST_F(PrefsTest, AFileThisUserMayNotWriteIsReadButNeverReplaced) {
+    test::WriteText(path, R"({"a": 1})");
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0777), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(77);
+        const std::string refused = Prefs::Open(path);
+        if (refused != "cannot use " + path + " as the preferences file: this user may not write it " +
+                           "(Permission denied)")
+            _exit(1);
+        if (Prefs::GetInt("a") != 1)
+            _exit(2);
+        Prefs::SetInt("a", 2);
+        _exit(Prefs::GetInt("a") == 2 ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "cannot run as an unprivileged user here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not refused as expected, 2: values not read, 3: not kept";
+    EXPECT_EQ(test::ReadText(path), R"({"a": 1})");
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"prefs.json"}));
+}
+
+// Sets or clears the immutable flag; false where the file system or the user cannot.
+bool SetImmutable(const std::string& file, bool immutable) {
+    int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return done;
+}
+
+TEST_F(PrefsTest, AFileMadeImmutableDuringARunIsKeptAndTheFailedSaveIsReported) {
+    Prefs::SetInt("a", 1);
+    EXPECT_EQ(Prefs::SaveError(), "");
+    if (!SetImmutable(path, true))
+        GTEST_SKIP() << "no immutable files here";
+    Prefs::SetInt("a", 2);
+    const std::string error = Prefs::SaveError();
+    SetImmutable(path, false);
+    EXPECT_EQ(error, "Cannot save preferences to " + path +
+                         ": this user may not write it (Operation not permitted)");
+    EXPECT_TRUE(capture->Contains(LogLevel::Error, error));
+    EXPECT_EQ(nlohmann::json::parse(test::ReadText(path)), (nlohmann::json{{"a", 1}}));
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"prefs.json"}));
+    EXPECT_TRUE(Prefs::Save()) << "written once the file may change again";
+    EXPECT_EQ(Prefs::SaveError(), "");
 }
 
 // A child process sets many keys to 1, then all to 2, and so on, each change written as it happens;
