@@ -39,7 +39,8 @@ const char* CommandLine::Usage() {
            "       chainfall --headless --replay FILE [--record FILE] [--assets DIR]\n"
            "       chainfall --check FILE... [--assets DIR]\n"
            "       chainfall --bot --scene LEVEL [--seed N] [--budget SECONDS] --record OUT\n"
-           "       chainfall --make-shards glass|crumble NAME W H D [--pieces N] [--seed N] [--assets DIR]\n"
+           "       chainfall --make-shards glass|crumble NAME W H D [--pieces N] [--seed N] [--force]\n"
+           "                 [--assets DIR]\n"
            "\n"
            "Plays a scene in a window, or with --headless without one: a fixed frame time, scripted\n"
            "input, then a summary of the run (frames, game time, objects, a hash of every object's\n"
@@ -78,8 +79,10 @@ const char* CommandLine::Usage() {
            "  --make-shards     write a prop that breaks into real pieces to templates/NAME.json,\n"
            "                    its pieces' meshes to meshes/NAME/: a glass pane of W x H x D (H\n"
            "                    thick) that shatters into Voronoi shards, or a block that crumbles\n"
-           "                    into plane-cut chunks; the same seed writes the same files\n"
+           "                    into plane-cut chunks; the same seed writes the same files. A file\n"
+           "                    there already is replaced only if --make-shards wrote it\n"
            "  --pieces N        how many pieces --make-shards makes (2 to 64, default 10)\n"
+           "  --force           let --make-shards replace files that it did not write\n"
            "  --help            show this text\n"
            "\n"
            "Exit status: 0 when the run played (and a replay ended as recorded), 1 for a file that\n"
@@ -122,6 +125,8 @@ CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {
                 error = "--check needs at least one file";
         } else if (arg == "--make-shards") {
             for (int k = 0; k < 5 && error.empty(); ++k) options.makeShards.emplace_back(value());
+        } else if (arg == "--force") {
+            options.force = true;
         } else if (arg == "--pieces") {
             std::string_view text = value();
             std::uint64_t n = 0;
@@ -194,6 +199,8 @@ CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {
                 "frame times, preferences and input";
     if (error.empty() && options.bot && (options.record.empty() || options.scene.empty()))
         error = "--bot needs --scene (the level to win) and --record (the replay to write)";
+    if (error.empty() && options.force && options.makeShards.empty())
+        error = "--force goes with --make-shards";
     if (error.empty() && options.bot && !options.replay.empty())
         error = "--bot cannot go with --replay";
     if (error.empty() && !options.record.empty() && options.record == options.replay)

@@ -27,11 +27,12 @@ struct CommandLine {
     bool mute = false;       // a windowed run opens no sound device
     int width = 540;         // the window's size, and the screen size of a headless run
     int height = 960;
-    std::vector<std::string> check;  // files to check (--check), nothing played
-    bool bot = false;                // search for a winning drag script (--bot)
-    double budget = 120;             // seconds of real time the bot may search
+    std::vector<std::string> check;       // files to check (--check), nothing played
+    bool bot = false;                     // search for a winning drag script (--bot)
+    double budget = 120;                  // seconds of real time the bot may search
     std::vector<std::string> makeShards;  // --make-shards KIND NAME W H D: a prop to write, nothing played
     int pieces = 10;                      // pieces of the prop (--pieces)
+    bool force = false;                   // --make-shards may replace files it did not write (--force)
 
     // Reads the arguments; on a bad one returns a one-line error in `error`.
     static CommandLine Parse(int argc, char** argv, std::string& error);

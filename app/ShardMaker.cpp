@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "platform/core/Random.h"
 #include "platform/data/Assets.h"
@@ -21,6 +22,9 @@ namespace fs = std::filesystem;
 using Polygon = std::vector<Vec2>;           // (x, z) corners, counter-clockwise
 using OrderedJson = nlohmann::ordered_json;  // keys stay in the order written, as in hand-made files
 
+// The first line of every file the maker writes; a file that starts otherwise was written by hand
+// (or by something else) and is not replaced unless the request says so.
+constexpr std::string_view kMadeBy = "// Made by chainfall --make-shards ";
 constexpr float kGlassDensity = 5;  // kg per cubic metre of the pieces: light enough to fly apart
 constexpr float kRubbleDensity = 30;
 
@@ -141,8 +145,42 @@ bool CutChunk(const Chunk& chunk, Vec3 size, Chunk& upper, Chunk& lower) {
     return false;
 }
 
+// Whether the file at `path` starts with the maker's first line.
+bool MadeByTheMaker(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string start(kMadeBy.size(), '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    return in && start == kMadeBy;
+}
+
+// Why the file at the asset path must not be replaced, empty when it may: it is new, or the maker
+// wrote it. Anything else (a hand-made file, a link, a folder) is kept unless `force` is set.
+std::string FileReplaceable(const std::string& assetPath, bool force) {
+    const fs::path path = Assets::FullPath(assetPath);
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (status.type() == fs::file_type::not_found || force)
+        return {};
+    if (error)
+        return "--make-shards: cannot look at " + path.string() + ": " + error.message() +
+               "; nothing written";
+    if (fs::is_regular_file(status) && MadeByTheMaker(path))
+        return {};
+    return "--make-shards: " + path.string() + " was not made by --make-shards (its first line is not \"" +
+           std::string(kMadeBy) + "...\"); nothing written, and --force would replace it";
+}
+
+std::string MeshPath(const ShardRequest& request, std::size_t k) {
+    return "meshes/" + request.name + "/Piece" + std::to_string(k) + ".json";
+}
+
+std::string TemplatePath(const ShardRequest& request) {
+    return "templates/" + request.name + ".json";
+}
+
 // Writes `json` to the asset path, making its folder, indented or (for long arrays of numbers) on one
-// line; returns the error, or empty.
+// line; returns the error, or empty. A link there (only with --force) is replaced by the file, so
+// that nothing is written outside the asset root.
 std::string WriteJson(const std::string& assetPath, const OrderedJson& json, const std::string& comment,
                       bool indent = true) {
     const fs::path path = Assets::FullPath(assetPath);
@@ -150,6 +188,8 @@ std::string WriteJson(const std::string& assetPath, const OrderedJson& json, con
     fs::create_directories(path.parent_path(), error);
     if (error)
         return "cannot make the folder " + path.parent_path().string() + ": " + error.message();
+    if (fs::is_symlink(path, error) && !fs::remove(path, error))
+        return "cannot replace the link " + path.string() + ": " + error.message();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << "// " << comment << "\n" << json.dump(indent ? 1 : -1) << "\n";
     out.close();
@@ -179,9 +219,9 @@ OrderedJson Component(const std::string& type, const OrderedJson& fields = Order
 // The pieces as children, their meshes written beside the template.
 std::string PieceObjects(const ShardRequest& request, const std::vector<Shard>& shards, const char* material,
                          bool glass, OrderedJson& children) {
-    const std::string command = "Made by chainfall --make-shards " + request.kind + " " + request.name;
+    const std::string command = std::string(kMadeBy.substr(3)) + request.kind + " " + request.name;
     for (std::size_t k = 0; k < shards.size(); ++k) {
-        const std::string meshPath = "meshes/" + request.name + "/Piece" + std::to_string(k) + ".json";
+        const std::string meshPath = MeshPath(request, k);
         if (std::string error = WriteJson(meshPath, MeshJson(*shards[k].mesh), command, false);
             !error.empty())
             return error;
@@ -291,8 +331,17 @@ std::string ShardMaker::Check(const ShardRequest& request) {
     return {};
 }
 
+std::string ShardMaker::Replaceable(const ShardRequest& request) {
+    for (std::size_t k = 0; k < static_cast<std::size_t>(request.pieces); ++k)
+        if (std::string error = FileReplaceable(MeshPath(request, k), request.force); !error.empty())
+            return error;
+    return FileReplaceable(TemplatePath(request), request.force);
+}
+
 std::string ShardMaker::Write(const ShardRequest& request) {
     if (std::string error = Check(request); !error.empty())
+        return error;
+    if (std::string error = Replaceable(request); !error.empty())
         return error;
     Random::Seed(request.seed);
     const bool glass = request.kind == "glass";
@@ -305,16 +354,16 @@ std::string ShardMaker::Write(const ShardRequest& request) {
         return error;
     char size[96];
     std::snprintf(size, sizeof size, "%g %g %g", request.size.x, request.size.y, request.size.z);
-    const std::string comment = "Made by chainfall --make-shards " + request.kind + " " + request.name + " " +
+    const std::string comment = std::string(kMadeBy.substr(3)) + request.kind + " " + request.name + " " +
                                 size + " --pieces " + std::to_string(request.pieces) + " --seed " +
                                 std::to_string(request.seed) + "; edit that, not this file.";
-    return WriteJson("templates/" + request.name + ".json",
+    return WriteJson(TemplatePath(request),
                      glass ? GlassProp(request, std::move(pieces)) : CrumbleProp(request, std::move(pieces)),
                      comment);
 }
 
-int ShardMaker::Run(const std::vector<std::string>& args, int pieces, std::uint64_t seed) {
-    ShardRequest request{args[0], args[1], {}, pieces, seed};
+int ShardMaker::Run(const std::vector<std::string>& args, int pieces, std::uint64_t seed, bool force) {
+    ShardRequest request{args[0], args[1], {}, pieces, seed, force};
     for (int axis = 0; axis < 3; ++axis) {
         const std::string& text = args[static_cast<std::size_t>(2 + axis)];
         char* end = nullptr;

@@ -15,6 +15,10 @@
 // Each piece's mesh is written to meshes/NAME/PieceK.json, around the piece's centroid, where the
 // piece sits. The same arguments and seed give the same files, byte for byte. Pieces are in metres;
 // the prop's origin is its centre.
+//
+// Every file written starts with the line "// Made by chainfall --make-shards ...". A file that is
+// there already is replaced only when it starts so; otherwise (an authored template, a link, a
+// folder) nothing at all is written and the file is named, unless `--force` is given.
 
 #include <cstdint>
 #include <memory>
@@ -37,6 +41,7 @@ struct ShardRequest {
     Vec3 size;
     int pieces = 10;
     std::uint64_t seed = 0;
+    bool force = false;  // replace files that the maker did not write
 };
 
 class ShardMaker {
@@ -51,11 +56,15 @@ public:
 
     // Empty when the request can be made, else what is wrong with it.
     static std::string Check(const ShardRequest& request);
-    // Seeds the random source, makes the pieces and writes the files; returns the error, or empty.
+    // Empty when every file the request may write is new or was written by the maker (or the request
+    // forces), else the error naming the first file that is neither.
+    static std::string Replaceable(const ShardRequest& request);
+    // Checks the request and the files it would replace, seeds the random source, makes the pieces
+    // and writes the files; returns the error, or empty.
     static std::string Write(const ShardRequest& request);
     // The command: `args` are KIND NAME W H D. Prints what it wrote, or the error; the exit status
-    // is 0, 2 for bad arguments, 1 when a file cannot be written.
-    static int Run(const std::vector<std::string>& args, int pieces, std::uint64_t seed);
+    // is 0, 2 for bad arguments, 1 when a file cannot be written or must not be replaced.
+    static int Run(const std::vector<std::string>& args, int pieces, std::uint64_t seed, bool force);
 };
 
 }  // namespace cf

@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     if (options.bot)
         return cf::LevelBot(options).Run();
     if (!options.makeShards.empty())
-        return cf::ShardMaker::Run(options.makeShards, options.pieces, options.seed.value_or(0));
+        return cf::ShardMaker::Run(options.makeShards, options.pieces, options.seed.value_or(0),
+                                   options.force);
     cf::GameSession session(options);
     std::shared_ptr<cf::LogSink> console = std::make_shared<cf::ConsoleSink>();
     if (options.logFrames)

@@ -144,6 +144,57 @@ TEST_F(ShardMakerTest, TheSameSeedWritesTheSameBytes) {
               test::ReadText(other.folder.Path() / "meshes/Pane/Piece0.json"));
 }
 
+// The maker replaces its own files (a second run over the first) and new ones, and nothing else: a
+// file there that it did not write (an authored template, a mesh, a link) stops it before it
+// writes anything, named in the error, unless --force is given.
+TEST_F(ShardMakerTest, AFileItDidNotWriteIsKeptAndNamedUnlessForced) {
+    const std::string authored = R"({"name": "Person", "children": []})";
+    struct Case {
+        const char* name;
+        const char* file;  // the file in the way, under the asset root
+        bool link;         // a link to a file made by the maker, outside the asset root
+    };
+    const Case cases[] = {
+        {"an authored template", "templates/Person.json", false},
+        {"an authored mesh", "meshes/Person/Piece3.json", false},
+        {"a link", "templates/Person.json", true},
+    };
+    const std::vector<std::string> args{"crumble", "Person", "2", "2", "2", "--pieces", "4"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PropFolder props;
+        test::TempFolder outside;
+        const std::filesystem::path file = props.folder.Path() / c.file;
+        std::filesystem::create_directories(file.parent_path());
+        const std::string kept = c.link ? "// Made by chainfall --make-shards crumble Other\n{}" : authored;
+        if (c.link) {
+            test::WriteText(outside / "target.json", kept);
+            std::filesystem::create_symlink(outside / "target.json", file);
+        } else {
+            test::WriteText(file, kept);
+        }
+        const test::RunResult refused = props.Make(args);
+        EXPECT_EQ(refused.status, 1);
+        ASSERT_EQ(refused.errLines.size(), 1u);
+        EXPECT_THAT(refused.errLines[0], HasSubstr(file.string() + " was not made by --make-shards"));
+        EXPECT_THAT(refused.errLines[0], HasSubstr("--force"));
+        EXPECT_EQ(test::ReadText(file), kept);
+        EXPECT_EQ(std::filesystem::is_symlink(file), c.link);
+        for (const char* other : {"templates/Person.json", "meshes/Person/Piece0.json"})
+            EXPECT_TRUE(other == std::string(c.file) || !std::filesystem::exists(props.folder.Path() / other))
+                << other << ": nothing is written";
+
+        const test::RunResult forced =
+            props.Make({"crumble", "Person", "2", "2", "2", "--pieces", "4", "--force"});
+        EXPECT_EQ(forced.status, 0) << forced.out;
+        EXPECT_FALSE(std::filesystem::is_symlink(file)) << "a link is replaced, not written through";
+        EXPECT_EQ(test::ReadText(outside / "target.json"), c.link ? kept : "") << "the link's target stays";
+        EXPECT_EQ(test::ReadText(props.folder.Path() / c.file).rfind("// Made by chainfall --make-shards", 0),
+                  0u);
+        EXPECT_EQ(props.Make(args).status, 0) << "its own files it replaces without being told";
+    }
+}
+
 TEST_F(ShardMakerTest, BadRequestsAreRefusedAndWriteNothing) {
     struct Case {
         std::vector<std::string> args;
