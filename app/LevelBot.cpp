@@ -1,6 +1,9 @@
 #include "app/LevelBot.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,7 +11,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <numeric>
+#include <optional>
 #include <thread>
 
 #include "app/GameSession.h"
@@ -33,9 +39,60 @@ constexpr int kPatience = 2;  // generations without a better win before the sea
 
 using Clock = std::chrono::steady_clock;
 
+constexpr double kStartUp = 0.3;  // seconds a fresh process may take before it plays, at most
+
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
+
+// Why the replay cannot be written to `path`, empty when it can. A file there is left as it is; one
+// made to find out is removed again.
+std::string Unwritable(const std::string& path) {
+    struct stat info;
+    const bool existed = lstat(path.c_str(), &info) == 0;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return "cannot write the replay " + path + ": " + std::strerror(errno);
+    close(fd);
+    if (!existed)
+        unlink(path.c_str());
+    return {};
+}
+
+// Where try `index` of a generation records its replay.
+std::string ReplayOf(const std::string& folder, std::size_t index) {
+    return folder + "/" + std::to_string(index) + ".replay";
+}
+
+// Reads what a child process sent before it closed its end of the pipe.
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) != 0;) {
+        if (n > 0)
+            text.append(buffer, static_cast<std::size_t>(n));
+        else if (errno != EINTR)
+            break;
+    }
+    return text;
+}
+
+// A folder of its own under the system's temporary folder, removed with what it holds.
+struct ScratchFolder {
+    std::string path;
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "chainfall-bot-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            path = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+};
 
 // The lowest hips height of the chain, or none when it is empty.
 bool LowestMember(const PeopleControlManager& crowd, float& height) {
@@ -124,49 +181,79 @@ LevelBot::Outcome LevelBot::Play(const Steering& steering, const std::string& re
     return outcome;
 }
 
-std::vector<LevelBot::Outcome> LevelBot::PlayAll(const std::vector<Steering>& candidates) const {
+std::optional<LevelBot::Child> LevelBot::Spawn(const Steering& steering, std::size_t index,
+                                               const std::string& folder) const {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return std::nullopt;
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        Outcome outcome = Play(steering, ReplayOf(folder, index));
+        const bool sent = write(fds[1], &outcome, sizeof outcome) == static_cast<ssize_t>(sizeof outcome);
+        _exit(sent ? 0 : 1);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return std::nullopt;
+    }
+    return Child{pid, fds[0], index, Clock::now()};
+}
+
+void LevelBot::Reap(const Child& child, bool stop, std::vector<Outcome>& outcomes) {
+    if (stop)
+        kill(child.pid, SIGKILL);
+    Outcome outcome;
+    const bool sent =
+        !stop && read(child.pipe, &outcome, sizeof outcome) == static_cast<ssize_t>(sizeof outcome);
+    int status = 0;
+    waitpid(child.pid, &status, 0);
+    close(child.pipe);
+    if (!sent || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return;
+    outcome.seconds = Seconds(child.began);
+    if (outcome.won)
+        verifyReserve_ = std::max(verifyReserve_, outcome.seconds + kStartUp);
+    outcomes[child.index] = outcome;
+}
+
+Clock::time_point LevelBot::SearchEnd() const {
+    return deadline_ -
+           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(verifyReserve_));
+}
+
+std::vector<LevelBot::Outcome> LevelBot::PlayAll(const std::vector<Steering>& candidates,
+                                                 const std::string& folder) {
     const std::size_t jobs = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
     std::vector<Outcome> outcomes(candidates.size());
-    struct Child {
-        pid_t pid;
-        int pipe;
-        std::size_t index;
-    };
     std::vector<Child> running;
-    auto reap = [&] {
-        int status = 0;
-        pid_t pid = waitpid(-1, &status, 0);
-        auto it = std::find_if(running.begin(), running.end(), [&](const Child& c) { return c.pid == pid; });
-        if (it == running.end())
-            return;
-        Outcome outcome;
-        if (read(it->pipe, &outcome, sizeof outcome) == static_cast<ssize_t>(sizeof outcome) &&
-            WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            outcomes[it->index] = outcome;
-        close(it->pipe);
-        running.erase(it);
-    };
-    std::fflush(stdout);
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        while (running.size() >= jobs) reap();
-        int fds[2];
-        if (pipe(fds) != 0)
-            break;
-        pid_t pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            Outcome outcome = Play(candidates[i], "");
-            bool sent = write(fds[1], &outcome, sizeof outcome) == static_cast<ssize_t>(sizeof outcome);
-            _exit(sent ? 0 : 1);
-        }
-        close(fds[1]);
-        if (pid < 0) {
-            close(fds[0]);
+    for (std::size_t next = 0; next < candidates.size() || !running.empty();) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(SearchEnd() - Clock::now());
+        if (left.count() <= 0) {
+            for (const Child& child : running) Reap(child, true, outcomes);
             break;
         }
-        running.push_back({pid, fds[0], i});
+        if (next < candidates.size() && running.size() < jobs) {
+            std::optional<Child> child = Spawn(candidates[next], next, folder);
+            next = child ? next + 1 : candidates.size();  // no process to play in: finish the others
+            if (child)
+                running.push_back(*child);
+            continue;
+        }
+        std::vector<pollfd> pipes;
+        for (const Child& child : running) pipes.push_back({child.pipe, POLLIN, 0});
+        if (poll(pipes.data(), pipes.size(), static_cast<int>(std::min<long long>(left.count() + 1, 1000))) <=
+            0)
+            continue;
+        for (std::size_t k = pipes.size(); k-- > 0;) {
+            if (pipes[k].revents == 0)
+                continue;
+            Reap(running[k], false, outcomes);
+            running.erase(running.begin() + static_cast<std::ptrdiff_t>(k));
+        }
     }
-    while (!running.empty()) reap();
     return outcomes;
 }
 
@@ -211,55 +298,107 @@ bool LevelBot::Verify() const {
     return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+std::string LevelBot::CheckScene() const {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return std::string("cannot start a process to load the scene: ") + std::strerror(errno);
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        CommandLine options = options_;
+        options.bot = false;
+        options.record.clear();
+        GameSession session(options);
+        const std::string error = session.Start();
+        _exit(write(fds[1], error.data(), error.size()) == static_cast<ssize_t>(error.size()) ? 0 : 1);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return std::string("cannot start a process to load the scene: ") + std::strerror(errno);
+    }
+    std::string error = ReadAll(fds[0]);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (error.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        error = "the scene " + options_.scene + " brought the game down while it loaded";
+    return error;
+}
+
+std::string LevelBot::Prepare(const std::string& scratch) const {
+    if (std::string error = Unwritable(options_.record); !error.empty())
+        return error;
+    if (scratch.empty())
+        return "cannot make a folder for the tries' replays in " +
+               std::filesystem::temp_directory_path().string() + ": " + std::strerror(errno);
+    return CheckScene();
+}
+
 int LevelBot::Run() {
     const Clock::time_point began = Clock::now();
-    std::printf("bot: searching %s for a win (seed %llu, budget %.0f s)\n", options_.scene.c_str(),
+    deadline_ =
+        began + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options_.budget));
+    std::printf("bot: searching %s for a win (seed %llu, budget %g s)\n", options_.scene.c_str(),
                 static_cast<unsigned long long>(options_.seed.value_or(0)), options_.budget);
-    Steering best;
-    Outcome bestOutcome;
+    std::fflush(stdout);
+    ScratchFolder scratch;
+    if (std::string error = Prepare(scratch.path); !error.empty()) {
+        std::fprintf(stderr, "chainfall: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string bestReplay = scratch.path + "/best.replay";
+    Outcome best;
     double foundAfter = 0;
     int tries = 0, stale = 0;
-    for (int generation = 1; Seconds(began) < options_.budget && stale < kPatience; ++generation) {
+    for (int generation = 1; Clock::now() < SearchEnd() && stale < kPatience; ++generation) {
         std::vector<Steering> candidates = Draw(kPopulation);
         if (generation == 1)
             candidates.front() = Steering(segments_, 0.0f);  // no steering at all, as a baseline
-        std::vector<Outcome> outcomes = PlayAll(candidates);
-        tries += static_cast<int>(candidates.size());
-        const bool hadWin = bestOutcome.won;
-        const double before = bestOutcome.Value();
+        std::vector<Outcome> outcomes = PlayAll(candidates, scratch.path);
+        tries += static_cast<int>(
+            std::count_if(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.played; }));
+        const bool hadWin = best.won;
+        const double before = best.Value();
         for (std::size_t i = 0; i < outcomes.size(); ++i) {
-            if (outcomes[i].Value() <= bestOutcome.Value())
-                continue;
-            best = candidates[i];
-            bestOutcome = outcomes[i];
-            if (outcomes[i].won && !hadWin)
-                foundAfter = Seconds(began);
+            const std::string replay = ReplayOf(scratch.path, i);
+            if (outcomes[i].Value() > best.Value()) {
+                if (outcomes[i].won && !hadWin)
+                    foundAfter = Seconds(began);
+                best = outcomes[i];
+                std::rename(replay.c_str(), bestReplay.c_str());
+            }
+            unlink(replay.c_str());
         }
-        stale = hadWin && bestOutcome.Value() <= before ? stale + 1 : 0;
+        stale = hadWin && best.Value() <= before ? stale + 1 : 0;
         Refit(candidates, outcomes);
         std::printf(
             "generation %d: %d tries, best: %s, score %d, coins %d, %.0f%% of the way down (%.1f s)\n",
             generation, tries,
-            bestOutcome.won    ? "won"
-            : bestOutcome.lost ? "lost"
-                               : "not won",
-            bestOutcome.score, bestOutcome.coins, 100.0 * bestOutcome.progress, Seconds(began));
+            best.won    ? "won"
+            : best.lost ? "lost"
+                        : "not won",
+            best.score, best.coins, 100.0 * best.progress, Seconds(began));
         std::fflush(stdout);
     }
-    if (!bestOutcome.won) {
-        std::printf("bot: no win found in %d tries; nothing written\n", tries);
+    if (!best.won) {
+        std::printf("bot: no win found in %d tries (%.1f s); nothing written\n", tries, Seconds(began));
         return 1;
     }
-    Outcome recorded = Play(best, options_.record);
-    if (!recorded.played || !recorded.won) {
-        std::printf("bot: the best win did not win again when recorded; nothing trustworthy written\n");
+    std::error_code copyError;
+    std::filesystem::copy_file(bestReplay, options_.record, std::filesystem::copy_options::overwrite_existing,
+                               copyError);
+    if (copyError) {
+        std::fprintf(stderr, "chainfall: cannot write the replay %s: %s\n", options_.record.c_str(),
+                     copyError.message().c_str());
         return 1;
     }
     const bool verified = Verify();
     std::printf(
         "bot: won with score %d, coins %d, %d people free at the start; first win after %.1f s, "
-        "%d tries; replay %s%s\n",
-        recorded.score, recorded.coins, recorded.people, foundAfter, tries, options_.record.c_str(),
+        "%d tries, %.1f s in all; replay %s%s\n",
+        best.score, best.coins, best.people, foundAfter, tries, Seconds(began), options_.record.c_str(),
         verified ? " (plays back the same)" : " (DOES NOT play back the same)");
     return verified ? 0 : 1;
 }
