@@ -316,6 +316,24 @@ void ReportDamaged(Store& s, const std::string& file, const std::string& fault) 
     s.path.clear();
 }
 
+// Why `path` cannot be the store's file, empty when it can; reads the file, if there is one, into
+// `file` and sets `target` to the file that saves replace (the end of a link).
+std::string Examine(const std::string& path, std::string& target, FileText& file) {
+    if (std::string unusable = Unusable(path); !unusable.empty()) {
+        return unusable;
+    }
+    file = ReadWhole(path);
+    if (!file.fault.empty()) {
+        return file.fault;
+    }
+    int linkError = 0;
+    target = LinkTarget(path, linkError);
+    if (target.empty()) {
+        return std::strerror(linkError);
+    }
+    return file.exists ? ReadOnly(target) : "";
+}
+
 }  // namespace
 
 std::string Prefs::DefaultPath() {
@@ -340,24 +358,13 @@ std::string Prefs::Open(const std::string& path) {
     if (path.empty()) {
         return {};  // chosen by the caller: a headless run, a replay, a test
     }
+    std::string target;
     FileText file;
-    std::string unusable = Unusable(path);
-    if (unusable.empty()) {
-        file = ReadWhole(path);
-        unusable = file.fault;
-    }
-    int linkError = 0;
-    const std::string target = LinkTarget(path, linkError);
-    if (unusable.empty() && target.empty()) {
-        unusable = std::strerror(linkError);
-    }
-    if (unusable.empty() && file.exists) {
-        unusable = ReadOnly(target);
-        if (!unusable.empty() && !Parse(path, file.text, store.values).empty()) {
+    if (std::string unusable = Examine(path, target, file); !unusable.empty()) {
+        // A file that could be read, and only not written, still gives its values.
+        if (file.exists && file.fault.empty() && !Parse(path, file.text, store.values).empty()) {
             store.values.clear();
         }
-    }
-    if (!unusable.empty()) {
         store.path.clear();
         return "cannot use " + path + " as the preferences file: " + unusable;
     }
