@@ -7,45 +7,27 @@
 #   cmake -DSELF_TEST=<scratch> -P ThirdPartyBoundary.cmake   plants includes in a scratch tree and
 #                                                             fails unless exactly the bad ones are found
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/SourceTree.cmake)
 
 # An include of one of these libraries, by the path written between the quotes or brackets.
 set(THIRD_PARTY_HEADER
     "^(bullet/|LinearMath/|BulletCollision/|BulletDynamics/|BulletSoftBody/|bt[A-Z][A-Za-z0-9_]*\\.h$|SDL2?/|SDL(_[A-Za-z0-9_]+)?\\.h$|epoxy/|GL/|GLES[0-9]*/|EGL/|KHR/|imgui|backends/imgui|stb/|stb_)")
 # The files, relative to the checkout, that may include them.
 set(ALLOWED_PLACE "^(platform|tests/platform|bench)/(.+/)?(bullet|gl|sdl)/")
-set(SOURCE_GLOBS *.h *.hpp *.hh *.inl *.c *.cc *.cpp *.cxx)
 
-# Sets `out` to "file:line: include" for every include that crosses the boundary under `root`.
-# The build folder and hidden folders are not looked into.
+# Sets `out` to "file: header" for every include that crosses the boundary under `root`.
 function(find_crossings root out)
     set(crossings "")
-    file(GLOB tops RELATIVE ${root} ${root}/*)
-    foreach(top ${tops})
-        if(top STREQUAL "build" OR top MATCHES "^\\.")
+    list_sources(${root} files)
+    foreach(file ${files})
+        if(file MATCHES "${ALLOWED_PLACE}")
             continue()
         endif()
-        set(globs "")
-        if(IS_DIRECTORY ${root}/${top})
-            foreach(pattern ${SOURCE_GLOBS})
-                list(APPEND globs ${root}/${top}/${pattern})
-            endforeach()
-            file(GLOB_RECURSE files RELATIVE ${root} ${globs})
-        else()
-            set(files ${top})
-        endif()
-        foreach(file ${files})
-            if(file MATCHES "${ALLOWED_PLACE}")
-                continue()
+        read_includes(${root} ${file} quoted angled)
+        foreach(header ${quoted} ${angled})
+            if(header MATCHES "${THIRD_PARTY_HEADER}")
+                list(APPEND crossings "${file}: ${header}")
             endif()
-            file(STRINGS ${root}/${file} lines REGEX "^[ \t]*#[ \t]*include")
-            foreach(line ${lines})
-                if(line MATCHES "#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
-                    set(header ${CMAKE_MATCH_1})
-                    if(header MATCHES "${THIRD_PARTY_HEADER}")
-                        list(APPEND crossings "${file}: ${header}")
-                    endif()
-                endif()
-            endforeach()
         endforeach()
     endforeach()
     set(${out} "${crossings}" PARENT_SCOPE)

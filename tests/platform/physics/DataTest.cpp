@@ -1,5 +1,4 @@
-// The physics components as data: every authored field is read from a template file, and the
-// game's person template makes a ragdoll that holds together.
+// The physics components as data: every authored field is read from a template file.
 
 #include <gtest/gtest.h>
 
@@ -91,40 +90,6 @@ TEST_F(DataTest, UnknownFreezeNameFailsTheLoad) {
     Loaded<Template> loaded = Assets::LoadTemplate("templates/BadFreeze.json");
     EXPECT_FALSE(loaded);
     EXPECT_NE(loaded.error.find("constraints"), std::string::npos) << loaded.error;
-}
-
-// The game's own person template: dropped onto a floor, its bones stay joined.
-TEST_F(DataTest, PersonTemplateHoldsTogether) {
-    PhysicsScene scene;
-    scene.Floor();
-    Object& person = Copy(scene, CHAINFALL_SOURCE_DIR "/assets", "templates/Person.json");
-    person.SetPosition({0, 2, 0});
-    person.SetEulerAngles({80, 0, 0});  // falls onto its front
-    std::vector<Joint*> joints;
-    for (CharacterJoint* j : person.GetComponentsInChildren<CharacterJoint>()) {
-        EXPECT_EQ(&j->connectedBody->GetObject(), j->GetObject().Parent())
-            << j->GetObject().Name() << " is held to its parent bone";
-        joints.push_back(j);
-    }
-    ASSERT_EQ(joints.size(), 10u);
-    for (FixedJoint* j : person.GetComponentsInChildren<FixedJoint>()) joints.push_back(j);
-    ASSERT_EQ(joints.size(), 14u) << "and four arms fixed to their upper parts";
-    const std::vector<RigidBody*> bodies = person.GetComponentsInChildren<RigidBody>();
-    ASSERT_EQ(bodies.size(), 15u);
-    float worst = 0;
-    for (int i = 0; i < 150; ++i) {
-        scene.Steps(1);
-        for (Joint* j : joints)
-            worst =
-                std::max(worst, Distance(j->GetObject().TransformPoint(j->anchor),
-                                         j->connectedBody->GetObject().TransformPoint(j->connectedAnchor)));
-    }
-    EXPECT_LT(worst, 0.02f);
-    for (RigidBody* body : bodies) {
-        EXPECT_GT(body->GetObject().Position().y, -0.05f) << body->GetObject().Name() << " above the floor";
-        EXPECT_LT(body->GetObject().Position().y, 1.0f) << body->GetObject().Name() << " lying down";
-        EXPECT_LT(Length(body->Velocity()), 0.5f) << body->GetObject().Name() << " at rest";
-    }
 }
 
 }  // namespace

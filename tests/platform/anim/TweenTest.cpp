@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "UiScene.h"
 #include "platform/anim/Tweens.h"
+#include "platform/ui/UiScene.h"
 
 namespace cf {
 namespace {
