@@ -108,9 +108,17 @@ TEST_F(ViewUtilitiesTest, FieldOfViewFitsAgainWhenTheScreenChangesShape) {
     camera.fieldOfView = 42;
     world.CreateObject("Fit").AddComponent<ResolutionHandler>();
     EXPECT_EQ(camera.fieldOfView, 60) << "540 x 960 at first";
-    world.Get<Input>().SetScreenSize({540, 1170});
-    world.Frame(0.02f);
-    EXPECT_EQ(camera.fieldOfView, 75);
+    // A shape that fits neither band gives the authored value back, whichever band came before.
+    struct Step {
+        float width, height, fov;
+    };
+    for (Step s : {Step{540, 1170, 75}, Step{1080, 2340, 75}, Step{1080, 2160, 42}, Step{1080, 1920, 60},
+                   Step{1920, 1080, 42}, Step{1080, 2340, 75}, Step{1080, 2400, 42}}) {
+        SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
+        world.Get<Input>().SetScreenSize({s.width, s.height});
+        world.Frame(0.02f);
+        EXPECT_EQ(camera.fieldOfView, s.fov);
+    }
 }
 
 TEST_F(ViewUtilitiesTest, LabelSwitchShowsThePlayModeLabelAtStart) {
