@@ -457,6 +457,17 @@ void World::Activate(Object& object) {
     for (std::size_t i = 0; i < object.children_.size(); ++i) Activate(*object.children_[i]);
 }
 
+void World::ActivateRoots(const std::vector<Ref<Object>>& roots) {
+    for (const Ref<Object>& root : roots)
+        if (Object* o = root.Get())
+            o->activeSelf_ = true;
+    if (assetStore_)
+        return;
+    for (const Ref<Object>& root : roots)
+        if (Object* o = root.Get())
+            Activate(*o);
+}
+
 void World::Deactivate(Object& object) {
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];

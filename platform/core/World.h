@@ -323,6 +323,10 @@ public:
     void DestroyImmediate(Component& component);
     // Destroys every root object at once (a scene unload).
     void Clear();
+    // Makes a loaded scene's inactive `roots` active: all of them read as active at once, so that
+    // lookups made by the hooks of one root already find the others, and then their hooks run root
+    // by root, in order. A root that an earlier hook deactivated or destroyed is skipped.
+    void ActivateRoots(const std::vector<Ref<Object>>& roots);
 
     // How many times an object changed parent since the world began: an order of objects by their
     // places in the hierarchy holds while this count stays the same (new objects aside).

@@ -478,19 +478,21 @@ void SceneFile::AddTo(World& world) const {
     // One copy of the whole file, so that references between roots point to the copies; the copy
     // stays inactive like its original, so no hook runs until every root is in place.
     Object& copy = world.Instantiate(*holder);
-    std::vector<std::pair<Ref<Object>, bool>> roots;
+    std::vector<Ref<Object>> activeRoots;
     while (copy.ChildCount() > 0) {
         Object& root = copy.Child(0);
-        roots.push_back({&root, root.ActiveSelf()});
+        if (root.ActiveSelf())
+            activeRoots.push_back(&root);
         root.SetActive(false);
         root.SetParent(nullptr, false);
     }
     world.DestroyImmediate(copy);
     world.SetFixedStep(settings_.fixedStep);
     world.SetTimeScale(settings_.timeScale);
-    for (auto& [root, active] : roots)
-        if (Object* o = root.Get())
-            o->SetActive(active);
+    // Every root the file leaves active is active before the first hook runs, so the order of the
+    // roots in the file does not decide what a hook's lookup finds (a hub listed after its
+    // subscribers); an object authored inactive stays out of every lookup.
+    world.ActivateRoots(activeRoots);
 }
 
 // ---- Assets ----

@@ -73,7 +73,8 @@ public:
 
     // Copies the scene's objects into `world` as root objects after those it has, applies the settings,
     // then activates the roots in file order: each root's create and enable hooks run depth first, as
-    // for a template copy. Every root exists (inactive) before the first hook runs.
+    // for a template copy. Every root exists before the first hook runs, and those the file leaves
+    // active already read as active then, so a hook's lookups find objects of later roots.
     void AddTo(World& world) const;
 
 private:

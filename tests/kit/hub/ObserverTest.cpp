@@ -7,8 +7,10 @@
 
 #include "kit/hub/GameStarter.h"
 #include "kit/hub/Observer.h"
+#include "kit/panels/ScoreManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/data/Assets.h"
 
 namespace cf {
 namespace {
@@ -124,6 +126,41 @@ TEST_F(ObserverTest, GameStarterFollowsStartWinAndLoseAndAnnouncesTheMenu) {
     next.CreateObject("Starter").AddComponent<GameStarter>();
     fresh.CallOnLoseLevel();
     EXPECT_FALSE(GameStarter::IsGameStarted());
+}
+
+// A scene may list its hub after the components that subscribe to it when they become active; a hub
+// on an object authored inactive is not found.
+TEST(ObserverSceneTest, SubscribersFindAHubListedAfterThemButNotAnInactiveOne) {
+    struct Case {
+        const char* scene;
+        bool found;
+    };
+    for (Case c : {Case{"scenes/HubLast.json", true}, Case{"scenes/HubOff.json", false}}) {
+        SCOPED_TRACE(c.scene);
+        auto log = std::make_shared<CaptureSink>();
+        Log::SinkHandle handle = Log::AddSink(log);
+        Assets::SetRoot(CHAINFALL_TEST_DIR "/kit/hub/fixtures");
+        World world;
+        ASSERT_EQ(Assets::LoadScene(world, c.scene), "");
+        world.Frame(0);
+        const std::string missing = "В сцене не найдено синглтонаObserver";
+        if (!c.found) {
+            EXPECT_GT(log->Count(missing), 0);
+            EXPECT_EQ(Observer::Instance(), nullptr);
+            continue;
+        }
+        EXPECT_EQ(log->Count(missing), 0);
+        EXPECT_EQ(log->Count("OnLoadMainMenu trigerred"), 1) << "the starter announced the menu";
+        Observer* hub = Observer::Instance();
+        ASSERT_NE(hub, nullptr);
+        hub->OnAddingScore.Raise(5);
+        EXPECT_EQ(world.Find("Score")->GetComponent<ScoreManager>()->Score(), 5);
+        hub->OnStartGame.Raise();
+        EXPECT_TRUE(GameStarter::IsGameStarted());
+        hub->OnWinLevel.Raise();
+        EXPECT_FALSE(GameStarter::IsGameStarted());
+        Assets::UnloadAll();
+    }
 }
 
 }  // namespace

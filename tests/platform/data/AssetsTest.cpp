@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include "platform/core/Log.h"
 #include "platform/data/Assets.h"
@@ -52,6 +53,23 @@ protected:
     void OnCreate() override { rootsSeen.push_back(GetWorld().RootCount()); }
 };
 CF_REGISTER_COMPONENT(RootCounter)
+
+// Notes, when its create hook runs, whether the world's lookups find the object named `target` and
+// how many probes they find.
+class LookupProbe : public Component {
+public:
+    std::string target;
+    inline static std::vector<std::string> seen;
+    static void Describe(TypeBuilder<LookupProbe>& t) { t.Field("target", &LookupProbe::target); }
+
+protected:
+    void OnCreate() override {
+        World& world = GetWorld();
+        seen.push_back(target + (world.Find(target) ? " found, " : " absent, ") +
+                       std::to_string(world.FindComponents<LookupProbe>().size()) + " probes");
+    }
+};
+CF_REGISTER_COMPONENT(LookupProbe)
 
 namespace {
 
@@ -299,6 +317,14 @@ TEST_F(AssetsTest, EveryRootOfASceneExistsBeforeTheFirstHookRuns) {
     ASSERT_EQ(Assets::LoadScene(world, "scenes/Counting.json"), "");
     EXPECT_EQ(RootCounter::rootsSeen, (std::vector<std::size_t>{4, 4}))
         << "C is inactive: no create hook yet";
+}
+
+TEST_F(AssetsTest, LookupsDuringALoadFindLaterRootsButNotInactiveOnes) {
+    LookupProbe::seen.clear();
+    ASSERT_EQ(Assets::LoadScene(world, "scenes/Lookups.json"), "");
+    // Early looks forward to Late; Hidden is authored inactive, so neither it nor its probe is found
+    // and its create hook does not run.
+    EXPECT_EQ(LookupProbe::seen, (std::vector<std::string>{"Late found, 2 probes", "Hidden absent, 2 probes"}));
 }
 
 // ---- data assets and resources ----
