@@ -126,6 +126,7 @@ int LevelManagement::CorrectedIndex(int levelIndex, int completed) const {
 void LevelManagement::SelLevelParams(const Level& level) {
     if (Object* source = level.LevelTemplate.Get()) {
         ClearChilds();
+        stage_.Reset(GetWorld());
         Object& copy = GetWorld().Instantiate(*source, &GetObject());
         copy.SetName(source->Name());
     }

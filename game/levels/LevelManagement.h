@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/levels/LevelStage.h"
 #include "platform/core/Notification.h"
 #include "platform/core/RecordCodec.h"
 #include "platform/core/World.h"
@@ -67,7 +68,8 @@ public:
     // The index a corrected selection shows: in play mode the completed count while the catalogue
     // has not been run through, then a random entry other than the current one.
     int GetCorrectedIndex(int levelIndex) const;
-    // Replaces the holder's content by a copy of the level's template and sets its sky.
+    // Replaces the holder's content by a copy of the level's template, on the stage put back as the
+    // first level found it (camera pose, counters), and sets its sky.
     void SelLevelParams(const Level& level);
     // Destroys the shown level at once and the loose debris under "RayFireMan" at the end of the frame.
     void ClearChilds();
@@ -98,6 +100,8 @@ private:
     // no template.
     bool ShowEntry(int levelIndex);
     int CorrectedIndex(int levelIndex, int completed) const;
+
+    LevelStage stage_;
 
     inline static Ref<LevelManagement> _default;
 };
