@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/run/HeadlessReport.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/window/Overlay.h"
 
 namespace cf {
@@ -66,6 +67,7 @@ void PeopleControlManager::WinAction() {
 // ---- setup ----
 
 void PeopleControlManager::OnCreate() {
+    shownFrame_ = GetWorld().FrameCount();
     if (!FindSceneObjects()) {
         SetEnabled(false);
         return;
@@ -136,12 +138,20 @@ void PeopleControlManager::RegisterMember(GuyScript& guy) {
 // ---- frame ----
 
 void PeopleControlManager::OnFrame() {
-    if (!isGame && GetWorld().Get<Input>().GetButtonDown("Fire1"))
+    if (!isGame && GetWorld().Get<Input>().GetButtonDown("Fire1") && PressStartsPlay())
         StartPlay();
     if (!Crowd::Get().Won())
         score = static_cast<int>(guys.size());
     ShowScore();
     CameraStep();
+}
+
+bool PeopleControlManager::PressStartsPlay() const {
+    // Input of a frame is applied as it begins: a level shown during this frame came after its press.
+    if (GetWorld().FrameCount() <= shownFrame_)
+        return false;
+    const EventSystem* events = GetWorld().TryGet<EventSystem>();
+    return !events || !events->PressBeganOnButton();
 }
 
 void PeopleControlManager::StartPlay() {

@@ -14,6 +14,7 @@
 // writes are private.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -144,6 +145,9 @@ private:
     };
 
     bool FindSceneObjects();
+    // Whether this frame's press starts play: not one that began on a button (the click on the win
+    // panel that showed this level) or before the level was shown.
+    bool PressStartsPlay() const;
     void RegisterMember(GuyScript& guy);
     void ShowScore();
     // Sets someIndex to the member whose hips are lowest; returns their height (100000 when none).
@@ -158,6 +162,8 @@ private:
     Routine WinCor();
     Routine JudgeCor();
     Routine LooseAction();
+
+    std::uint64_t shownFrame_ = 0;  // the frame in which the level was shown
 };
 
 }  // namespace cf

@@ -53,6 +53,7 @@ void EventSystem::Press(const PointerEvent& event) {
     Object* hit = canvases_.Raycast(event.position);
     dragHandler_ = FindUp<DragHandler>(hit);
     pressedButton_ = static_cast<Button*>(FindUp<Button>(hit));
+    pressOnButton_ = pressedButton_ != nullptr;
     if (Component* handler = DragTarget())
         dynamic_cast<DragHandler&>(*handler).OnBeginDrag(event);
 }

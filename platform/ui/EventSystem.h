@@ -30,6 +30,8 @@ public:
 
     // The handler that took the current drag, while it can still receive it; null otherwise.
     Component* DragTarget() const;
+    // Whether the latest press began on a button (kept after the release, until the next press).
+    bool PressBeganOnButton() const { return pressOnButton_; }
 
 private:
     void Press(const PointerEvent& event);
@@ -40,6 +42,7 @@ private:
     Canvases& canvases_;
     Ref<Component> dragHandler_;
     Ref<Button> pressedButton_;
+    bool pressOnButton_ = false;
 };
 
 }  // namespace cf

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "game/crowd/CanvasScr.h"
 #include "game/crowd/Crowd.h"
 #include "game/crowd/PeopleControlManager.h"
@@ -13,10 +16,31 @@
 #include "platform/data/Assets.h"
 #include "platform/data/Prefs.h"
 #include "platform/run/InputScript.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 
 namespace cf::test {
 namespace {
+
+// What the player sees of a level just shown: the camera's pose, the counters and the start panel.
+struct Look {
+    Vec3 camera;
+    Quat rotation;
+    bool score, coins, startPanel;
+    std::string coinsText;
+};
+
+Look LookOf(const World& world) {
+    const Object& camera = Camera::Main(const_cast<World&>(world))->GetObject();
+    const Object& canvas = *world.Find("Canvas");
+    return {camera.Position(),
+            camera.Rotation(),
+            canvas.Find("Score")->ActiveSelf(),
+            canvas.Find("Coins/Count")->ActiveSelf(),
+            canvas.Find("StartPanel")->ActiveSelf(),
+            canvas.Find("Coins/Count")->GetComponent<Text>()->text};
+}
 
 class GameRunTest : public ::testing::Test {
 protected:
@@ -45,6 +69,51 @@ protected:
         }
     }
     bool Shown(const char* panel) const { return world.Find("Canvas")->Find(panel)->ActiveSelf(); }
+    // A tap: press and release on the centre of a user-interface element, in one frame.
+    void Tap(const char* element) {
+        Rect r = world.Find("Canvas")->Find(element)->GetComponent<RectTransform>()->ScreenRect();
+        Vec2 at{r.x + r.width / 2, r.y + r.height / 2};
+        world.Get<Input>().Feed({InputEvent::Kind::PointerDown, at, {}});
+        world.Get<Input>().Feed({InputEvent::Kind::PointerUp, at, {}});
+        world.Frame(kDt);
+    }
+    // The level just shown (one frame ago) waits for a press and looks as in a game that starts on it.
+    void ExpectShownAsFresh(const std::string& level) {
+        ASSERT_EQ(world.Find("Levels")->Child(0).Name(), level);
+        crowd = world.FindComponent<PeopleControlManager>();
+        world.Frame(kDt);
+        EXPECT_FALSE(crowd->IsGame()) << "the tap on the button started no play";
+        const Look shown = LookOf(world);
+        EXPECT_EQ(Camera::Main(world)->GetObject().ChildCount(), 0u) << "the win effect went with its level";
+        Tap("DragArea");
+        EXPECT_TRUE(crowd->IsGame()) << "a press on the level starts play";
+
+        Prefs::Open("");
+        World fresh;
+        ASSERT_EQ(Assets::LoadScene(fresh, "scenes/Game.json"), "");
+        fresh.FindComponent<LevelManagement>()->Levels = {
+            {Assets::LoadTemplate("levels/" + level + ".json").value, nullptr}};
+        fresh.Frame(kDt);  // shows the level
+        fresh.Frame(kDt);
+        const Look started = LookOf(fresh);
+        EXPECT_LT(Distance(shown.camera, started.camera), 1e-4f);
+        EXPECT_LT(Angle(shown.rotation, started.rotation), 0.01f);
+        EXPECT_EQ(shown.score, started.score);
+        EXPECT_EQ(shown.coins, started.coins);
+        EXPECT_EQ(shown.startPanel, started.startPanel);
+        EXPECT_EQ(shown.coinsText, started.coinsText);
+        fresh.Clear();
+    }
+    void WinTheSandbox() {
+        Loaded<InputScript> script =
+            InputScript::Load(CHAINFALL_SOURCE_DIR "/assets/inputs/SandboxWin.json", kDt);
+        ASSERT_TRUE(script) << script.error;
+        Play(script.value, 15 * 60);
+        world.Get<Input>().Feed({InputEvent::Kind::PointerUp, {270, 600}, {}});  // the drag ends
+        world.Frame(kDt);
+        ASSERT_TRUE(Shown("WinPanel"));
+        ASSERT_TRUE(crowd->Released()) << "the camera closed in";
+    }
 
     static constexpr float kDt = 1.0f / 60;
     World world;
@@ -97,6 +166,45 @@ TEST_F(GameRunTest, ThePanelButtonsGoOnToTheNextLevelOrPlayTheSameOneAgain) {
     EXPECT_EQ(Prefs::GetInt("CurrentLevelCount"), 1) << "a restart completes nothing";
     ASSERT_EQ(world.Find("Levels")->ChildCount(), 1u);
     EXPECT_EQ(world.Find("Levels")->Child(0).Name(), "Ledges");
+}
+
+// After a win past the camera stop, the level shown next by the win panel's button, or again by
+// "Try again", looks as it does when the game starts on it, and waits for a press of its own.
+TEST_F(GameRunTest, ALevelReachedByTheWinPanelsButtonLooksAsWhenTheGameStartsOnIt) {
+    WinTheSandbox();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(world.Find("Canvas")->Find("Score")->ActiveSelf()) << "the win hid the counters";
+    Tap("WinPanel/Button");  // press and release in one frame
+    ExpectShownAsFresh("Ledges");
+}
+
+TEST_F(GameRunTest, ALevelPlayedAgainPastTheCameraStopLooksAsWhenTheGameStartsOnIt) {
+    WinTheSandbox();
+    ASSERT_FALSE(HasFatalFailure());
+    world.FindComponent<LevelManagement>()->RestartLevel();
+    world.Frame(kDt);
+    ExpectShownAsFresh("Sandbox");
+}
+
+TEST(GameStartTest, APressBeforeTheLevelIsShownStartsNoPlay) {
+    Assets::SetRoot(CHAINFALL_SOURCE_DIR "/assets");
+    Prefs::Open("");
+    World world;
+    ASSERT_EQ(Assets::LoadScene(world, "scenes/Game.json"), "");
+    // Pressed in the frame in which the loader shows its level, as it starts.
+    world.Get<Input>().Feed({InputEvent::Kind::PointerDown, {270, 600}, {}});
+    world.Frame(1.0f / 60);
+    auto* crowd = world.FindComponent<PeopleControlManager>();
+    ASSERT_NE(crowd, nullptr);
+    EXPECT_FALSE(crowd->IsGame());
+    world.Get<Input>().Feed({InputEvent::Kind::PointerUp, {270, 600}, {}});
+    world.Frame(1.0f / 60);
+    // On the start hint, which is no button: play starts.
+    Rect hint = world.Find("Canvas")->Find("StartPanel/Hint")->GetComponent<RectTransform>()->ScreenRect();
+    world.Get<Input>().Feed({InputEvent::Kind::PointerDown, {hint.x + hint.width / 2, hint.y + hint.height / 2}, {}});
+    world.Frame(1.0f / 60);
+    EXPECT_TRUE(crowd->IsGame());
+    world.Clear();
 }
 
 TEST_F(GameRunTest, LosingEveryMemberShowsTheLosePanelTwoSecondsLater) {
