@@ -1,6 +1,7 @@
 #include "platform/audio/Audio.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <set>
@@ -9,6 +10,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/EffectSynth.h"
 #include "platform/audio/Mixer.h"
+#include "platform/audio/SoundGate.h"
 #include "platform/core/Log.h"
 
 namespace cf {
@@ -21,7 +23,14 @@ struct State {
         sounds;  // made on first use
     std::map<std::string, int, std::less<>> played;
     std::set<std::string, std::less<>> unknown;  // names already warned about
+    SoundGate gate;
 };
+
+double Seconds() {
+    using Clock = std::chrono::steady_clock;
+    static const Clock::time_point start = Clock::now();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 State& TheState() {
     static State state;
@@ -36,6 +45,14 @@ bool Known(std::string_view name) {
 }  // namespace
 
 void Audio::Play(std::string_view name, float volume) {
+    Start(name, volume, std::nullopt);
+}
+
+void Audio::PlayAt(std::string_view name, Vec3 where, float volume) {
+    Start(name, volume, where);
+}
+
+void Audio::Start(std::string_view name, float volume, std::optional<Vec3> where) {
     State& s = TheState();
     if (!Known(name)) {
         if (s.unknown.emplace(name).second)
@@ -44,7 +61,7 @@ void Audio::Play(std::string_view name, float volume) {
     }
     auto count = s.played.try_emplace(std::string(name), 0).first;
     ++count->second;
-    if (!s.output)
+    if (!s.output || !s.gate.Admit(name, where, Seconds()))
         return;
     auto sound = s.sounds.find(name);
     if (sound == s.sounds.end())

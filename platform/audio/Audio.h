@@ -8,10 +8,16 @@
 // card cost nothing and never wait for one. Sounds change nothing in the game: runs and replays
 // are the same with and without them. An unknown name is logged as a warning, once per name.
 //
+// On a device, a sound asked for again too soon, by its name or from the same place, does not start
+// (SoundGate.h), and the mix is held below full scale (Mixer.h).
+//
 // Main thread only.
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/core/Math.h"
 
 namespace cf {
 
@@ -19,7 +25,11 @@ class Audio {
 public:
     // Plays the effect at `volume` (1 as made).
     static void Play(std::string_view name, float volume = 1);
-    // How many times Play was called for `name` since the process started, with a device or not.
+    // Plays the effect as made at `where`, a place in the world: the same sound asked for again
+    // close by soon after is not started again.
+    static void PlayAt(std::string_view name, Vec3 where, float volume = 1);
+    // How many times Play or PlayAt was called for `name` since the process started, with a device
+    // or not, whether the sound started or not.
     static int Played(std::string_view name);
 
     // Opens the system's sound output; false, with a logged line naming the reason, when there is
@@ -27,6 +37,9 @@ public:
     static bool OpenDevice();
     static void CloseDevice();
     static bool HasDevice();
+
+private:
+    static void Start(std::string_view name, float volume, std::optional<Vec3> where);
 };
 
 }  // namespace cf

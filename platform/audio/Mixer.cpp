@@ -3,18 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/EffectSynth.h"
+
 namespace cf {
 namespace {
 
-// Passes quiet samples as they are and bends the loud ones smoothly towards 1.
-float Limit(float x) {
-    constexpr float kKnee = 0.8f;
-    const float size = std::fabs(x);
-    if (size <= kKnee)
-        return x;
-    const float bent = kKnee + (1 - kKnee) * std::tanh((size - kKnee) / (1 - kKnee));
-    return std::copysign(bent, x);
-}
+// The share of the way back to full gain made in one sample.
+const float kReleaseStep = 1 - std::exp(-1.0f / (Mixer::kRelease * EffectSynth::kSampleRate));
 
 }  // namespace
 
@@ -43,7 +38,13 @@ void Mixer::Mix(float* out, std::size_t frames) {
         voice.at += count;
     }
     std::erase_if(voices_, [](const Voice& v) { return v.at >= v.samples->size(); });
-    for (std::size_t i = 0; i < frames; ++i) out[2 * i] = out[2 * i + 1] = Limit(out[2 * i] * volume_);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const float x = out[2 * i] * volume_;
+        gain_ += (1 - gain_) * kReleaseStep;
+        if (std::fabs(x) * gain_ > kPeak)
+            gain_ = kPeak / std::fabs(x);
+        out[2 * i] = out[2 * i + 1] = x * gain_;
+    }
 }
 
 std::size_t Mixer::Playing() const {

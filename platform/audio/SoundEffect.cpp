@@ -5,7 +5,7 @@
 namespace cf {
 
 void SoundEffect::OnEnable() {
-    Audio::Play(sound, volume);
+    Audio::PlayAt(sound, GetObject().Position(), volume);
 }
 
 void SoundEffect::Describe(TypeBuilder<SoundEffect>& t) {

@@ -1,6 +1,7 @@
 #pragma once
 // Plays a sound effect (Audio.h) each time the component is enabled: at the creation of a template
-// copy that carries it, which suits effects made where something happens.
+// copy that carries it, which suits effects made where something happens. The sound is made at the
+// object's place, so copies made again and again at one place are not all heard (Audio::PlayAt).
 //
 //   {"type": "SoundEffect", "sound": "splash", "volume": 0.8}
 

@@ -4,11 +4,15 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/EffectSynth.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SoundEffect.h"
+#include "platform/audio/SoundGate.h"
 #include "platform/core/Log.h"
 
 namespace cf::test {
@@ -68,22 +72,62 @@ TEST(MixerMix, VoicesAddUpOnBothSidesAndEnd) {
     EXPECT_EQ(mixer.Playing(), 0u);
 }
 
-TEST(MixerMix, ManyLoudSoundsAreRoundedOffAndTheShortestMakesRoom) {
+TEST(MixerMix, ManyLoudSoundsAreTurnedDownBelowFullScaleAndTheShortestMakesRoom) {
     Mixer mixer;
     mixer.SetVolume(1);
-    for (std::size_t i = 0; i < Mixer::kVoices; ++i) mixer.Play(Constant(0.9f, 100 + i), 1);
+    for (std::size_t i = 0; i < Mixer::kVoices; ++i) mixer.Play(Constant(0.9f, 4000 + i), 1);
     mixer.Play(Constant(-0.9f, 50), 1);  // replaces the voice nearest its end
     EXPECT_EQ(mixer.Playing(), Mixer::kVoices);
-    float out[2];
-    mixer.Mix(out, 1);
-    EXPECT_LE(out[0], 1.0f);
-    EXPECT_GT(out[0], 0.95f);
+    std::vector<float> out(2 * 4000);
+    mixer.Mix(out.data(), 4000);
+    // The sum (13.5 at first, then 12.6) is turned down to the limiter's peak, without a sample above
+    // it, and held there smoothly: neighbouring samples differ by little.
+    float peak = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) peak = std::max(peak, std::fabs(out[i]));
+    EXPECT_LE(peak, Mixer::kPeak + 1e-6f);
+    EXPECT_NEAR(out[2 * 3000], Mixer::kPeak, 1e-3f);
+    for (std::size_t i = 100; i < 4000; ++i) EXPECT_LT(std::fabs(out[2 * i] - out[2 * i - 2]), 0.01f) << i;
+    // The gain comes back once the loud sounds are over: a quiet sound later passes as it is.
+    mixer.Mix(out.data(), 1000);
+    for (int i = 0; i < 11; ++i) mixer.Mix(out.data(), 4000);  // a second of silence
+    mixer.Play(Constant(0.5f, 1), 1);
+    mixer.Mix(out.data(), 1);
+    EXPECT_NEAR(out[0], 0.5f, 1e-3f);
     // Quiet sums pass untouched.
     Mixer quiet;
     quiet.SetVolume(0.5f);
     quiet.Play(Constant(0.6f, 1), 1);
-    quiet.Mix(out, 1);
+    quiet.Mix(out.data(), 1);
     EXPECT_NEAR(out[0], 0.3f, 1e-6f);
+}
+
+// A splash asked for 48 times a second from a body lying in water starts twice a second; other
+// places and other sounds go on starting.
+TEST(SoundGateAdmit, OneSoundStartsRarelyFromOneSourceAndNeverTwiceAtOnce) {
+    SoundGate gate;
+    const Vec3 water{1, 0, 0};
+    int started = 0;
+    for (int i = 0; i < 48; ++i)
+        started += gate.Admit("splash", water + Vec3{0.01f * static_cast<float>(i % 3), 0, 0}, i / 48.0);
+    EXPECT_EQ(started, 2) << "at 0 and 0.5 s";
+
+    struct Ask {
+        const char* sound;
+        std::optional<Vec3> where;
+        double at;
+        bool starts;
+    };
+    SoundGate fresh;
+    for (Ask ask : {Ask{"splash", water, 0.0, true},
+                    Ask{"splash", Vec3{9, 0, 0}, 0.01, false},  // elsewhere, but too soon after the last
+                    Ask{"coin", std::nullopt, 0.01, true},      // another sound
+                    Ask{"splash", Vec3{9, 0, 0}, 0.06, true},   // elsewhere, later
+                    Ask{"splash", water, 0.3, false},           // the same source, too soon
+                    Ask{"coin", std::nullopt, 0.05, false},     // a sound without a place is its own source
+                    Ask{"coin", std::nullopt, 0.07, true}, Ask{"splash", water, 0.5, true}}) {
+        SCOPED_TRACE(std::string(ask.sound) + " at " + std::to_string(ask.at));
+        EXPECT_EQ(fresh.Admit(ask.sound, ask.where, ask.at), ask.starts);
+    }
 }
 
 TEST(AudioPlay, WithoutADeviceSoundsAreCountedAndUnknownNamesWarnedOnce) {
