@@ -15,8 +15,8 @@
 #include "platform/core/Random.h"
 #include "platform/data/Assets.h"
 #include "platform/data/Prefs.h"
-#include "platform/run/InputScript.h"
 #include "platform/render/Camera.h"
+#include "platform/run/InputScript.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 
@@ -201,7 +201,8 @@ TEST(GameStartTest, APressBeforeTheLevelIsShownStartsNoPlay) {
     world.Frame(1.0f / 60);
     // On the start hint, which is no button: play starts.
     Rect hint = world.Find("Canvas")->Find("StartPanel/Hint")->GetComponent<RectTransform>()->ScreenRect();
-    world.Get<Input>().Feed({InputEvent::Kind::PointerDown, {hint.x + hint.width / 2, hint.y + hint.height / 2}, {}});
+    world.Get<Input>().Feed(
+        {InputEvent::Kind::PointerDown, {hint.x + hint.width / 2, hint.y + hint.height / 2}, {}});
     world.Frame(1.0f / 60);
     EXPECT_TRUE(crowd->IsGame());
     world.Clear();

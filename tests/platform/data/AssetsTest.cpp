@@ -324,7 +324,8 @@ TEST_F(AssetsTest, LookupsDuringALoadFindLaterRootsButNotInactiveOnes) {
     ASSERT_EQ(Assets::LoadScene(world, "scenes/Lookups.json"), "");
     // Early looks forward to Late; Hidden is authored inactive, so neither it nor its probe is found
     // and its create hook does not run.
-    EXPECT_EQ(LookupProbe::seen, (std::vector<std::string>{"Late found, 2 probes", "Hidden absent, 2 probes"}));
+    EXPECT_EQ(LookupProbe::seen,
+              (std::vector<std::string>{"Late found, 2 probes", "Hidden absent, 2 probes"}));
 }
 
 // ---- data assets and resources ----
