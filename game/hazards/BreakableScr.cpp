@@ -79,7 +79,7 @@ void BreakableScr::OnFrame() {
         platform->SetPosition(startLoc + platform->Forward() * (distance / 2) * std::cos(2 * kPi * t / T));
     }
     if (move)
-        rb->MovePosition(rb->GetObject().Position() - speed * dir * dt);
+        rb->MovePosition(rb->MoveTarget() - speed * dir * dt);
 }
 
 CF_REGISTER_COMPONENT(BreakableScr)

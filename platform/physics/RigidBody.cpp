@@ -193,6 +193,10 @@ void RigidBody::MoveRotation(Quat rotation) {
     Backend(*this).Move(*state_);
 }
 
+Vec3 RigidBody::MoveTarget() const {
+    return state_->movePosition ? state_->targetPosition : GetObject().Position();
+}
+
 void RigidBody::AddForce(Vec3 force, ForceMode mode) {
     if (Accept(*state_, "AddForce", force) && state_->body)
         Backend(*this).AddForce(*state_, force, mode);

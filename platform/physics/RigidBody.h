@@ -99,6 +99,10 @@ public:
     // dynamic body is placed there at once and keeps its velocity.
     void MovePosition(Vec3 position);
     void MoveRotation(Quat rotation);
+    // Where the body is headed: the position of a kinematic move not made yet, else its object's
+    // position. A script that moves a body by steps builds on this, so that the steps of frames with
+    // no physics step between them add up instead of replacing one another.
+    Vec3 MoveTarget() const;
 
     void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
     void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);

@@ -220,6 +220,22 @@ TEST_F(BreakableTest, ASlideGoesBackAfterAFifthOfASecondOrForwardsSoonerWithPush
     }
 }
 
+// Frames shorter than the physics step ask for moves that no step makes in between; longer ones
+// see several steps. Either way the slide covers its distance, to within one frame's travel.
+TEST_F(BreakableTest, ASlideCoversItsDistanceAtAnyFrameRate) {
+    for (float dt : {1.0f / 60, 1.0f / 144, 0.02f, 0.05f}) {
+        SCOPED_TRACE(dt);
+        BreakableScr& slide = MakePlatform(scene.world, false, false, 2, 3);
+        Object& platform = *slide.platform;
+        scene.world.Frame(dt);
+        slide.OnTriggerEnter(ColliderOf("member"));
+        for (float time = 0; time < 2.5f; time += dt) scene.world.Frame(dt);
+        EXPECT_FALSE(slide.move);
+        EXPECT_NEAR(platform.Position().x, -3, 2 * dt + 1e-4f);
+        scene.world.Destroy(slide.GetObject());
+    }
+}
+
 TEST_F(BreakableTest, APlatformWithoutAPositiveSpeedOrDistanceWarnsAndStays) {
     struct Case {
         float speed;
