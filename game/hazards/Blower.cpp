@@ -1,5 +1,7 @@
 #include "game/hazards/Blower.h"
 
+#include <cmath>
+
 #include "game/crowd/GuyScript.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
@@ -17,14 +19,15 @@ void Blower::OnTriggerStay(Collider& other) {
 
 float Blower::HeightOf(const RigidBody& rb) {
     const float h = rb.GetObject().Position().y - GetObject().Position().y;
-    if (h >= kMinHeight)
+    if (std::fabs(h) >= kMinHeight)
         return h;
+    const float bounded = h < 0 ? -kMinHeight : kMinHeight;
     if (!warnedLow) {
         warnedLow = true;
         Log::Warning("Blower on \"", GetObject().Name(), "\": a body at height ", h,
-                     " is not above the fan; it is lifted as at ", kMinHeight);
+                     " is all but level with the fan; it is driven as at ", bounded);
     }
-    return kMinHeight;
+    return bounded;
 }
 
 void Blower::RbSetY(RigidBody& rb, float y) {

@@ -4,8 +4,10 @@
 // eased towards 15 / h, h being the body's height above the fan's origin: 15 units per second at
 // 1 unit, 3 at 5. A person with several colliders inside gets one easing per collider.
 //
-// The target has no finite value at the fan's origin and points down below it, so heights under
-// kMinHeight count as kMinHeight; the first time that happens the blower says so once.
+// Below the fan's origin the target points down, as the formula gives. At the origin it has no
+// finite value, so a height nearer to it than kMinHeight counts as kMinHeight on its own side (at
+// the origin itself, above): the target stays within 15 / kMinHeight either way. The first time
+// that happens the blower says so once.
 
 #include "platform/core/World.h"
 
@@ -15,7 +17,7 @@ class RigidBody;
 
 class Blower : public Component {
 public:
-    static constexpr float kMinHeight = 0.1f;
+    static constexpr float kMinHeight = 0.01f;
 
     // Called after a physics step for each collider inside the air column.
     void OnTriggerStay(Collider& other) override;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "game/hazards/Blower.h"
@@ -107,21 +108,27 @@ TEST_F(LauncherTest, ABlowerEasesTheMainBodyTowardsFifteenOverItsHeight) {
         const char* line;
         bool warns;
     };
+    // Near the fan and below it the formula holds as well; only the band within 0.01 of the fan,
+    // where it has no bound, is driven as at 0.01 on its own side.
     const Case cases[] = {{1, 15, "Velocity = 15", false},
                           {5, 3, "Velocity = 3", false},
                           {15, 1, "Velocity = 1", false},
-                          {0, 150, "Velocity = 150", true},
-                          {-2, 150, "Velocity = 150", true}};
+                          {0.04f, 375, "Velocity = 375", false},
+                          {-1, -15, "Velocity = -15", false},
+                          {-2, -7.5f, "Velocity = -7.5", false},
+                          {0, 1500, "Velocity = 1500", true},
+                          {0.005f, 1500, "Velocity = 1500", true},
+                          {-0.005f, -1500, "Velocity = -1500", true}};
     int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.height);
         const std::string name = "Fan" + std::to_string(index++);
         Object& fan = scene.world.CreateObject(name);
         const float x = 5.0f * static_cast<float>(index) + 20;
-        fan.SetPosition({x, 3, 0});
+        fan.SetPosition({x, 0, 0});
         Blower& blower = fan.AddComponent<Blower>();
         GuyScript& guy = Someone("loose", {0.5f, -2, 0.25f});
-        guy.GetObject().SetPosition({x, 3 + c.height, 0});  // the main body is at the person's origin
+        guy.GetObject().SetPosition({x, c.height, 0});  // the main body is at the person's origin
         Collider& limb = ColliderOf(guy, 3);
         auto& probe = scene.world.CreateObject("Probe").AddComponent<StepProbe>();
         probe.step = [&] { blower.OnTriggerStay(limb); };
@@ -129,7 +136,7 @@ TEST_F(LauncherTest, ABlowerEasesTheMainBodyTowardsFifteenOverItsHeight) {
         probe.step = nullptr;
 
         const float eased = -2 + (c.target + 2) * 0.02f * 3;
-        EXPECT_NEAR(guy.rb->Velocity().y, eased, 1e-4f);
+        EXPECT_NEAR(guy.rb->Velocity().y, eased, 1e-4f * std::fabs(eased) + 1e-4f);
         EXPECT_FLOAT_EQ(guy.rb->Velocity().x, 0.5f);
         EXPECT_FLOAT_EQ(guy.rb->Velocity().z, 0.25f);
         for (int arm = 0; arm < GuyScript::kArms; ++arm)
