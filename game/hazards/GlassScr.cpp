@@ -9,8 +9,8 @@
 namespace cf {
 
 void GlassScr::Describe(TypeBuilder<GlassScr>& t) {
-    t.Field("force", &GlassScr::force, {0, 1e4})
-        .Field("power", &GlassScr::power, {0, 1e6})
+    t.Field("force", &GlassScr::force, {-1e4, 1e4})
+        .Field("power", &GlassScr::power, {-1e6, 1e6})
         .Field("breaked", &GlassScr::breaked)
         .Field("end", &GlassScr::end);
 }

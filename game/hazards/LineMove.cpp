@@ -5,7 +5,9 @@
 namespace cf {
 
 void LineMove::Describe(TypeBuilder<LineMove>& type) {
-    type.Field("p1", &LineMove::p1).Field("p2", &LineMove::p2).Field("speed", &LineMove::speed, {0, 1000});
+    type.Field("p1", &LineMove::p1)
+        .Field("p2", &LineMove::p2)
+        .Field("speed", &LineMove::speed, {-1000, 1000});
 }
 
 void LineMove::OnStart() {

@@ -4,7 +4,8 @@
 // 2 |p1 - p2| / speed, taken from the end points' positions when the component starts; it stays 5 s
 // when `speed` is 0, and also when the two points coincide then (a warning says so), since a cycle of
 // no length has no shape. The points' current positions are read every frame. Without both points
-// the object stays where it is.
+// the object stays where it is. A negative speed makes the cycle time negative, so every frame wraps
+// and the object rests where the shape function puts it at t = 0 then: p1 + 2 (p2 - p1).
 
 #include "platform/core/Ref.h"
 #include "platform/core/World.h"

@@ -14,7 +14,7 @@ void TNTScr::Describe(TypeBuilder<TNTScr>& t) {
     t.Field("time", &TNTScr::time, {0, 600})
         .Field("explTemplate", &TNTScr::explTemplate)
         .Field("radius", &TNTScr::radius, {0, 1000})
-        .Field("power", &TNTScr::power, {0, 1e6f})
+        .Field("power", &TNTScr::power, {-1e6f, 1e6f})
         .Field("dieDist", &TNTScr::dieDist, {0, 1000})
         .Field("explMat", &TNTScr::explMat);
 }

@@ -7,7 +7,7 @@
 namespace cf {
 
 void Trampoline::Describe(TypeBuilder<Trampoline>& t) {
-    t.Field("force", &Trampoline::force, {0, 1000}).Field("anim", &Trampoline::anim);
+    t.Field("force", &Trampoline::force, {-1000, 1000}).Field("anim", &Trampoline::anim);
 }
 
 void Trampoline::OnTriggerEnter(Collider& other) {

@@ -73,10 +73,12 @@ TEST_F(MoverTest, LineMoveCycleTimeComesFromTheEndPointsAtStart) {
         const char* name;
         float cycle;
     };
-    for (Case c : {Case{"Line", 4}, Case{"LineStill", 5}, Case{"LineSame", 5}}) {
+    for (Case c : {Case{"Line", 4}, Case{"LineStill", 5}, Case{"LineSame", 5}, Case{"LineBack", -8}}) {
         SCOPED_TRACE(c.name);
         EXPECT_FLOAT_EQ(Mover(c.name).GetComponent<LineMove>()->T, c.cycle);
     }
+    Seconds(1);
+    ExpectNear(Mover("LineBack").Position(), {8, 0, 0});  // a negative speed rests at p1 + 2 (p2 - p1)
     EXPECT_EQ(log->Count("LineMove on \"LineSame\" has both end points at one place; its cycle stays 5 s"),
               1);
     EXPECT_TRUE(IsFinite(Mover("LineSame").Position()));
@@ -134,6 +136,13 @@ TEST_F(MoverTest, MotionsWithoutAFiniteShapeAreRefusedAtLoad) {
         EXPECT_FALSE(loaded);
         EXPECT_NE(loaded.error.find(c.error), std::string::npos) << loaded.error;
     }
+}
+
+// Signed values whose effect is defined load: a pad that throws down, a line mover going backwards,
+// a pane that any hit breaks and whose pieces fly inwards, an explosive that pulls.
+TEST_F(MoverTest, SignedValuesWithADefinedEffectLoad) {
+    Loaded<Template> loaded = Assets::LoadTemplate("templates/Signed.json");
+    EXPECT_TRUE(loaded) << loaded.error;
 }
 
 TEST_F(MoverTest, RotateScriptTurnsAFixedAnglePerPhysicsStep) {
