@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/slicing/CapTriangulator.h"
+
 namespace cf {
 namespace {
 
@@ -65,9 +67,8 @@ private:
 // The plane's split of one welded mesh into the triangles of each side.
 class Splitter {
 public:
-    Splitter(std::vector<Vec3> points, Vec3 normal, float distance, float tolerance)
-        : points_(std::move(points)) {
-        for (Vec3 p : points_) {
+    Splitter(Welder welder, Vec3 normal, float distance, float tolerance) : welder_(std::move(welder)) {
+        for (Vec3 p : welder_.points) {
             float s = Dot(normal, p) + distance;
             side_.push_back(std::fabs(s) <= tolerance ? 0 : s);
         }
@@ -105,30 +106,31 @@ public:
     }
 
     bool OnPlane(int vertex) const { return side_[vertex] == 0; }
-    Vec3 Point(int vertex) const { return points_[vertex]; }
-    const std::vector<Vec3>& Points() const { return points_; }
+    Vec3 Point(int vertex) const { return welder_.points[vertex]; }
+    const std::vector<Vec3>& Points() const { return welder_.points; }
 
     std::vector<Triangle> upper, lower;
 
 private:
-    // The point where the edge a-b meets the plane, made once for both triangles of the edge.
+    // The point where the edge a-b meets the plane, made once for both triangles of the edge, and
+    // one with any point already there (edges of a zero-area triangle cross the plane at one place).
     Corner CutCorner(const Corner& a, const Corner& b) {
         const int low = std::min(a.vertex, b.vertex), high = std::max(a.vertex, b.vertex);
         const std::uint64_t key = static_cast<std::uint64_t>(low) << 32 | static_cast<std::uint32_t>(high);
         auto [it, added] = cuts_.try_emplace(key, 0);
         if (added) {
             const float t = side_[low] / (side_[low] - side_[high]);
-            points_.push_back(Lerp(points_[low], points_[high], t));
-            side_.push_back(0);
-            it->second = static_cast<int>(points_.size() - 1);
+            it->second = welder_.Add(Lerp(welder_.points[low], welder_.points[high], t));
+            if (side_.size() < welder_.points.size())
+                side_.push_back(0);
         }
         const float t = side_[a.vertex] / (side_[a.vertex] - side_[b.vertex]);
         return {it->second, Normalized(Lerp(a.normal, b.normal, t))};
     }
 
     Vec3 FaceNormal(const Triangle& t) const {
-        return Cross(points_[t[1].vertex] - points_[t[0].vertex],
-                     points_[t[2].vertex] - points_[t[0].vertex]);
+        return Cross(welder_.points[t[1].vertex] - welder_.points[t[0].vertex],
+                     welder_.points[t[2].vertex] - welder_.points[t[0].vertex]);
     }
 
     // A convex polygon of three or four corners (in the triangle's winding) as triangles.
@@ -140,7 +142,7 @@ private:
         }
     }
 
-    std::vector<Vec3> points_;
+    Welder welder_;  // the positions, cut points included
     std::vector<float> side_;
     Vec3 normal_;
     std::unordered_map<std::uint64_t, int> cuts_;
@@ -182,71 +184,27 @@ std::vector<std::vector<int>> OpenOutlines(const Splitter& split, const std::vec
     return outlines;
 }
 
-// Ear clipping of a simple polygon in the plane (2D coordinates), keeping its winding. Returns
-// triples of polygon positions.
-std::vector<int> Triangulate(const std::vector<Vec2>& polygon) {
-    auto cross = [](Vec2 a, Vec2 b, Vec2 c) { return (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x); };
-    float area = 0;
-    for (std::size_t i = 0; i < polygon.size(); ++i) {
-        const Vec2 a = polygon[i], b = polygon[(i + 1) % polygon.size()];
-        area += a.x * b.y - b.x * a.y;
-    }
-    const float sign = area < 0 ? -1.0f : 1.0f;
-    auto inside = [&](Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
-        return cross(a, b, p) * sign >= 0 && cross(b, c, p) * sign >= 0 && cross(c, a, p) * sign >= 0;
-    };
-    std::vector<int> left(polygon.size());
-    for (std::size_t i = 0; i < left.size(); ++i) left[i] = static_cast<int>(i);
-    std::vector<int> out;
-    while (left.size() > 3) {
-        const std::size_t n = left.size();
-        std::size_t best = 0;
-        float bestTurn = -INFINITY;
-        bool found = false;
-        for (std::size_t i = 0; i < n && !found; ++i) {
-            const Vec2 a = polygon[left[(i + n - 1) % n]], b = polygon[left[i]],
-                       c = polygon[left[(i + 1) % n]];
-            const float turn = cross(a, b, c) * sign;
-            if (turn > bestTurn) {
-                bestTurn = turn;
-                best = i;
-            }
-            if (turn <= 0)
-                continue;
-            found = true;
-            for (std::size_t j = 0; j < n && found; ++j) {
-                if (j == i || j == (i + 1) % n || j == (i + n - 1) % n)
-                    continue;
-                const Vec2 p = polygon[left[j]];
-                if (!(p == a || p == b || p == c) && inside(p, a, b, c))
-                    found = false;
-            }
-            if (found)
-                best = i;
-        }
-        // With no clean ear (a polygon that touches itself), the sharpest convex corner goes.
-        out.insert(out.end(), {left[(best + n - 1) % n], left[best], left[(best + 1) % n]});
-        left.erase(left.begin() + static_cast<std::ptrdiff_t>(best));
-    }
-    out.insert(out.end(), left.begin(), left.end());
-    return out;
-}
-
-// Closes the side's open outlines with caps facing `capNormal`.
+// Closes the side's open outlines with caps facing `capNormal`: in the plane's coordinates (u, v)
+// with u x v = capNormal, the rims of the cap run counter-clockwise and its holes clockwise.
 void AddCaps(const Splitter& split, std::vector<Triangle>& side, Vec3 capNormal) {
     const Vec3 any = std::fabs(capNormal.x) < 0.9f ? Vec3::Right() : Vec3::Up();
     const Vec3 u = Normalized(Cross(any, capNormal)), v = Cross(capNormal, u);
-    for (std::vector<int> outline : OpenOutlines(split, side)) {
+    std::vector<std::vector<int>> outlines = OpenOutlines(split, side);
+    std::vector<std::vector<Vec2>> flat;
+    for (std::vector<int>& outline : outlines) {
         // The cap runs each edge the other way round from the surface.
         std::reverse(outline.begin(), outline.end());
-        std::vector<Vec2> flat;
-        for (int vertex : outline) flat.push_back({Dot(split.Point(vertex), u), Dot(split.Point(vertex), v)});
-        const std::vector<int> triangles = Triangulate(flat);
-        for (std::size_t k = 0; k + 2 < triangles.size(); k += 3)
-            side.push_back({Corner{outline[triangles[k]], capNormal},
-                            Corner{outline[triangles[k + 1]], capNormal},
-                            Corner{outline[triangles[k + 2]], capNormal}});
+        flat.emplace_back();
+        for (int vertex : outline)
+            flat.back().push_back({Dot(split.Point(vertex), u), Dot(split.Point(vertex), v)});
     }
+    const std::vector<CapTriangulator::Corner> corners = CapTriangulator::Fill(flat);
+    auto corner = [&](const CapTriangulator::Corner& c) {
+        return Corner{outlines[static_cast<std::size_t>(c.outline)][static_cast<std::size_t>(c.point)],
+                      capNormal};
+    };
+    for (std::size_t k = 0; k + 2 < corners.size(); k += 3)
+        side.push_back({corner(corners[k]), corner(corners[k + 1]), corner(corners[k + 2])});
 }
 
 // A mesh of the triangles, sharing a vertex between corners of one position and normal.
@@ -283,7 +241,7 @@ MeshCut MeshSlicer::Cut(const Mesh& mesh, Vec3 normal, float distance) {
     std::vector<int> welded;
     welded.reserve(mesh.positions.size());
     for (Vec3 p : mesh.positions) welded.push_back(welder.Add(p));
-    Splitter split(std::move(welder.points), unit, distance / length, tolerance);
+    Splitter split(std::move(welder), unit, distance / length, tolerance);
     if (!split.Crosses())
         return result;
     for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
@@ -293,7 +251,11 @@ MeshCut MeshSlicer::Cut(const Mesh& mesh, Vec3 normal, float distance) {
             triangle[k] = {welded[index],
                            index < static_cast<int>(mesh.normals.size()) ? mesh.normals[index] : Vec3{}};
         }
-        split.Split(triangle);
+        // A triangle with two corners at one place bounds nothing; its edges there and back would
+        // leave a stray edge in the outlines.
+        if (triangle[0].vertex != triangle[1].vertex && triangle[1].vertex != triangle[2].vertex &&
+            triangle[0].vertex != triangle[2].vertex)
+            split.Split(triangle);
     }
     const std::size_t upperSurface = split.upper.size(), lowerSurface = split.lower.size();
     AddCaps(split, split.upper, -unit);

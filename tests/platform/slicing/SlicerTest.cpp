@@ -37,6 +37,54 @@ std::shared_ptr<Mesh> LPrism() {
     return Mesh::Make(positions, indices);
 }
 
+// A U-shaped prism 3 x 2 across and 1 deep whose bottom edge has a point in its middle; each end
+// face is cut into triangles the way a careless exporter might, with a zero-area sliver along the
+// bottom edge, and `repeat` adds a triangle with two corners at one place on each end as well.
+std::shared_ptr<Mesh> UPrism(bool repeat) {
+    const Vec2 outline[] = {{0, 0}, {1.5f, 0}, {3, 0}, {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    constexpr int n = 9;
+    // The end face: the sliver (0 1 2), then the U without the bottom point.
+    const int face[][3] = {{0, 1, 2}, {0, 2, 5}, {2, 3, 5}, {3, 4, 5}, {0, 5, 6}, {0, 6, 8}, {6, 7, 8}};
+    std::vector<Vec3> positions;
+    std::vector<int> indices;
+    for (float z : {-0.5f, 0.5f})
+        for (Vec2 p : outline) positions.push_back({p.x, p.y, z});
+    for (const auto& t : face) {
+        indices.insert(indices.end(), {n + t[0], n + t[1], n + t[2]});  // front, facing +Z
+        indices.insert(indices.end(), {t[0], t[2], t[1]});              // back, facing -Z
+    }
+    if (repeat) {
+        positions.push_back(positions[n + 3]);  // a second vertex at a corner
+        indices.insert(indices.end(), {n + 3, 2 * n, n + 4, 3, 4, 3});
+    }
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        indices.insert(indices.end(), {i, j, n + j, i, n + j, n + i});
+    }
+    return Mesh::Make(positions, indices);
+}
+
+// A square tube along Z: 2 x 2 outside, a 1 x 1 hole, 1 deep. Its cross-sections are rings.
+std::shared_ptr<Mesh> SquareTube() {
+    const Vec2 outer[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const Vec2 inner[] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    std::vector<Vec3> positions;
+    for (float z : {-0.5f, 0.5f}) {
+        for (Vec2 p : outer) positions.push_back({p.x, p.y, z});
+        for (Vec2 p : inner) positions.push_back({p.x, p.y, z});
+    }
+    // Outer k: k (back) and 8 + k (front); inner k: 4 + k and 12 + k.
+    std::vector<int> indices;
+    for (int k = 0; k < 4; ++k) {
+        const int j = (k + 1) % 4;
+        indices.insert(indices.end(), {k, j, 8 + j, k, 8 + j, 8 + k});                 // outside
+        indices.insert(indices.end(), {4 + k, 12 + j, 4 + j, 4 + k, 12 + k, 12 + j});  // the hole
+        indices.insert(indices.end(), {8 + k, 8 + j, 12 + j, 8 + k, 12 + j, 12 + k});  // front ring
+        indices.insert(indices.end(), {k, 4 + j, j, k, 4 + k, 4 + j});                 // back ring
+    }
+    return Mesh::Make(positions, indices);
+}
+
 using Key = std::tuple<float, float, float>;
 Key KeyOf(Vec3 p) {
     return {p.x, p.y, p.z};
@@ -78,7 +126,10 @@ TEST(MeshSlicerCut, PiecesAreClosedOnTheirSidesAndAddUpToTheWhole) {
                   {"sphere", Mesh::FromPrimitive(Primitive::Sphere)},
                   {"capsule", Mesh::FromPrimitive(Primitive::Capsule)},
                   {"cylinder", Mesh::FromPrimitive(Primitive::Cylinder)},
-                  {"L prism", LPrism()}};
+                  {"L prism", LPrism()},
+                  {"U prism with a sliver", UPrism(false)},
+                  {"U prism with a sliver and a repeated corner", UPrism(true)},
+                  {"square tube", SquareTube()}};
     const Plane planes[] = {
         {"level through the middle", {0, 1, 0}, 0},
         {"tilted", Normalized(Vec3{0.3f, 1, -0.2f}), -0.1f},
@@ -87,8 +138,12 @@ TEST(MeshSlicerCut, PiecesAreClosedOnTheirSidesAndAddUpToTheWhole) {
         {"through the L's inner corner", Normalized(Vec3{1, -1, 0}), 0},
     };
     for (const auto& m : meshes) {
-        // The L prism's middle is elsewhere: the planes pass through (1, 1, 0) for it.
-        const Vec3 middle = std::string(m.name) == "L prism" ? Vec3{1, 1, 0} : Vec3{};
+        // The prisms' middles are elsewhere: the planes pass through (1, 1, 0) for the L and
+        // through (1.5, 0.25, 0), across the sliver, for the U.
+        const std::string name = m.name;
+        const Vec3 middle = name == "L prism"       ? Vec3{1, 1, 0}
+                            : name.starts_with("U") ? Vec3{1.5f, 0.25f, 0}
+                                                    : Vec3{};
         const double whole = SolidMass::Of(m.mesh->positions, m.mesh->indices).volume;
         for (const Plane& plane : planes) {
             SCOPED_TRACE(std::string(m.name) + ", " + plane.name);
@@ -111,6 +166,41 @@ TEST(MeshSlicerCut, PiecesAreClosedOnTheirSidesAndAddUpToTheWhole) {
                 EXPECT_GT(VolumeOf(mesh), 0);
             }
             EXPECT_NEAR(VolumeOf(*cut.upper.mesh) + VolumeOf(*cut.lower.mesh), whole, 1e-4);
+        }
+    }
+}
+
+double CapArea(const MeshCut::Piece& piece) {
+    const Mesh& mesh = *piece.mesh;
+    double area = 0;
+    for (std::size_t t = 3 * piece.capStart; t + 2 < mesh.indices.size(); t += 3) {
+        const Vec3 a = mesh.positions[mesh.indices[t]], b = mesh.positions[mesh.indices[t + 1]],
+                   c = mesh.positions[mesh.indices[t + 2]];
+        area += Length(Cross(b - a, c - a)) / 2;
+    }
+    return area;
+}
+
+// A ring-shaped section is capped around its hole, not over it; sections of several outlines,
+// some holding others, get each region once.
+TEST(MeshSlicerCut, CapsLeaveTheHolesOfTheirSectionOpen) {
+    const struct {
+        const char* name;
+        std::shared_ptr<Mesh> mesh;
+        Vec3 normal;
+        float distance;
+        double area;
+    } cases[] = {
+        {"square tube across", SquareTube(), {0, 0, 1}, 0, 3},
+        {"square tube tilted", SquareTube(), Normalized(Vec3{0, 0.2f, 1}), 0, 3 / std::cos(std::atan(0.2))},
+        {"U prism across its two arms", UPrism(false), {0, 1, 0}, -1.5f, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshCut cut = MeshSlicer::Cut(*c.mesh, c.normal, c.distance);
+        ASSERT_TRUE(cut.cut);
+        for (const MeshCut::Piece* piece : {&cut.upper, &cut.lower}) {
+            EXPECT_TRUE(Closed(*piece->mesh));
+            EXPECT_NEAR(CapArea(*piece), c.area, 1e-4);
         }
     }
 }
