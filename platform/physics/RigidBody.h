@@ -65,8 +65,9 @@ struct FieldCodec<Freeze> {
 //
 // Mass, inertia and centre of mass come from the solid colliders (mass shared by volume); a body
 // with none is a ball of half a metre. Drag takes 1 / (1 + drag * h) of the velocity over a step of
-// h seconds. Frozen axes are world axes. Kinematic bodies push dynamic ones but pass through static
-// colliders and other kinematic bodies.
+// h seconds. Frozen axes are world axes; a body frozen on every axis holds as still as a kinematic
+// one, and the bodies jointed to it hang on it as on the world. Kinematic bodies push dynamic ones
+// but pass through static colliders and other kinematic bodies.
 class RigidBody : public Component {
 public:
     RigidBody();

@@ -281,7 +281,10 @@ void PhysicsWorld::RemoveBody(RigidBody& rigidBody) {
 void PhysicsWorld::ApplyMass(BodyState& state) {
     sleep_->Wake(state);
     const RigidBody& rb = *state.owner;
-    if (rb.kinematic_) {
+    // A body frozen on every axis cannot move, and the solver must see it so: joint rows weigh a
+    // body by its mass whatever its axes, so a joint to a frozen body with a mass would yield as if
+    // the body gave way, and the bodies hung on it would shake.
+    if (rb.kinematic_ || rb.freeze_ == Freeze::All) {
         state.body->setMassProps(0, btVector3(0, 0, 0));
     } else {
         state.body->setMassProps(rb.mass_, Bt(state.unitInertia * rb.mass_));
@@ -334,6 +337,7 @@ void PhysicsWorld::ApplyConstraints(BodyState& state) {
     btVector3 angular(factor(Freeze::RotationX), factor(Freeze::RotationY), factor(Freeze::RotationZ));
     state.body->setLinearFactor(linear);
     state.body->setAngularFactor(angular);
+    ApplyMass(state);
     // A frozen axis stops at once.
     state.body->setLinearVelocity(state.body->getLinearVelocity() * linear);
     state.body->setAngularVelocity(state.body->getAngularVelocity() * angular);

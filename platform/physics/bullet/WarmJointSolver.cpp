@@ -92,11 +92,21 @@ void WarmJointSolver::ReleaseUnused() {
     }
 }
 
+btVector3 WarmJointSolver::DirectionOf(const btSolverConstraint& row) {
+    const btVector3& axis =
+        row.m_contactNormal1.length2() > 0 ? row.m_contactNormal1 : row.m_relpos1CrossNormal;
+    const btScalar length = axis.length();
+    return length > 0 ? axis / length : btVector3(0, 0, 0);
+}
+
 void WarmJointSolver::WarmStart(const Rows& rows, int firstRow, int rowCount, float factor) {
     for (int r = 0; r < rowCount; ++r) {
         btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[firstRow + r];
+        const float same = std::max(float(DirectionOf(row).dot(rows.direction[r])), 0.0f);
+        if (same == 0)
+            continue;
         float impulse =
-            std::clamp(rows.impulse[r] * factor, float(row.m_lowerLimit), float(row.m_upperLimit));
+            std::clamp(rows.impulse[r] * factor * same, float(row.m_lowerLimit), float(row.m_upperLimit));
         row.m_appliedImpulse = impulse;
         btSolverBody& a = m_tmpSolverBodyPool[row.m_solverBodyIdA];
         btSolverBody& b = m_tmpSolverBodyPool[row.m_solverBodyIdB];
@@ -317,8 +327,11 @@ btScalar WarmJointSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodi
         Rows& rows = cache_[slot_[i]];
         int count = m_tmpConstraintSizesPool[i].m_numConstraintRows;
         rows.count = count;
-        for (int r = 0; r < std::min(count, kMaxRows); ++r)
-            rows.impulse[r] = m_tmpSolverNonContactConstraintPool[firstRow_[i] + r].m_appliedImpulse;
+        for (int r = 0; r < std::min(count, kMaxRows); ++r) {
+            const btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[firstRow_[i] + r];
+            rows.impulse[r] = row.m_appliedImpulse;
+            rows.direction[r] = DirectionOf(row);
+        }
     }
     numConstraints_ = 0;
     return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(bodies, numBodies, infoGlobal);

@@ -6,7 +6,11 @@
 // stretches. This solver keeps the impulse of every row of every joint at the end of a solve and
 // applies it again, scaled by the solver info's warm-starting factor, at the start of the next
 // one (as Bullet already does for contacts). A joint whose row count changed since the last solve
-// (a limit became active or inactive) starts that solve cold.
+// (a limit became active or inactive) starts that solve cold. A row is started only from the
+// impulse of a row that pushed the same way, in proportion to how nearly it did: with the count
+// unchanged one limit can take the place of another (a ball joint's swing limit going off as its
+// twist limit comes on), and that impulse, applied about the new limit's axis, fed energy into a
+// ragdoll held still at one end until it flew apart.
 //
 // Joints are solved through their rows only: none of the constraints used has Bullet's obsolete
 // per-iteration joint solve, so this solver does not make that call for every joint in every
@@ -52,6 +56,7 @@ private:
         const btTypedConstraint* owner = nullptr;
         int count = 0;
         float impulse[kMaxRows] = {};
+        btVector3 direction[kMaxRows];  // of each row's push on body A, of unit length
         bool used = false;
     };
 
@@ -65,6 +70,9 @@ private:
     int SlotOf(btTypedConstraint& constraint);
     btScalar SolveJointRows(int iteration);
     void WarmStart(const Rows& rows, int firstRow, int rowCount, float factor);
+    // The way a row pushes body A: along its linear axis, or about its angular axis for a row that
+    // only turns.
+    static btVector3 DirectionOf(const btSolverConstraint& row);
 
     static void CountRows(btTypedConstraint& constraint, btTypedConstraint::btConstraintInfo1& info1);
     btSolverConstraint* AddRows(int firstRow, int count);
