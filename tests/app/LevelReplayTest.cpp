@@ -17,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 const std::string kAssets = CHAINFALL_SOURCE_DIR "/assets";
 
@@ -43,6 +44,22 @@ TEST(LevelReplayTest, EveryReplayStillWinsAndEndsAsRecorded) {
         EXPECT_EQ(run.status, 0) << run.out;
         EXPECT_EQ(run.Line("outcome: "), "outcome: won");
         EXPECT_THAT(run.out, HasSubstr("replay check: same end state as recorded"));
+    }
+}
+
+// People left on Gauntlet's spikes hang from a pinned forearm; their bones used to gain energy
+// until the physics guard put them back (with no input at frame 1033; in a win the bot found, at
+// frame 1953). The replay keeps that win's input; it need not end as recorded after later changes.
+TEST(LevelReplayTest, PinnedPeopleOnGauntletKeepEveryBoneFinite) {
+    const std::vector<std::vector<std::string>> runs = {
+        {"--headless", "--scene", "levels/Gauntlet.json", "--seconds", "25"},
+        {"--headless", "--replay", CHAINFALL_TEST_DIR "/app/fixtures/replays/GauntletSpikes.replay"}};
+    for (const auto& args : runs) {
+        SCOPED_TRACE(args.back());
+        test::RunResult run = test::RunChainfall(args, kAssets);
+        EXPECT_THAT(run.out, HasSubstr("frames: "));
+        EXPECT_THAT(run.out, Not(HasSubstr("not finite")));
+        for (const std::string& line : run.errLines) EXPECT_THAT(line, Not(HasSubstr("not finite")));
     }
 }
 

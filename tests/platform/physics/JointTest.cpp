@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -171,6 +172,26 @@ TEST(FixedJoints, HoldTheRelativePose) {
     crate.AddForce({0, 0, 30}, ForceMode::Impulse);
     scene.Steps(100);
     EXPECT_LT(Distance(crate.GetObject().Position(), {1.2f, 5.3f, 0}), 0.01f);
+    EXPECT_LT(Angle(crate.GetObject().Rotation(), Quat::Euler({0, 0, 20})), 0.5f);
+}
+
+// A light hook frozen on every axis holds a heavy crate as a kinematic one does: the solver must
+// not weigh the hook by its mass and let the joint give way as if the hook moved.
+TEST(FixedJoints, HoldToABodyFrozenOnEveryAxisAsToTheWorld) {
+    PhysicsScene scene;
+    RigidBody& hook = scene.Crate("Hook", {0, 5, 0}, {0.2f, 0.2f, 0.2f}, 0.2f);
+    hook.SetConstraints(Freeze::All);
+    RigidBody& crate = scene.Crate("Crate", {1.2f, 5.3f, 0}, Vec3::One(), 5);
+    crate.GetObject().SetEulerAngles({0, 0, 20});
+    crate.GetObject().AddComponentWith<FixedJoint>([&](FixedJoint& j) { j.connectedBody = &hook; });
+    crate.AddForce({0, 0, 30}, ForceMode::Impulse);
+    float slack = 0;
+    for (int step = 0; step < 100; ++step) {
+        scene.Steps(1);
+        slack = std::max(slack, Distance(crate.GetObject().Position(), {1.2f, 5.3f, 0}));
+    }
+    EXPECT_EQ(hook.GetObject().Position(), (Vec3{0, 5, 0}));
+    EXPECT_LT(slack, 0.05f);
     EXPECT_LT(Angle(crate.GetObject().Rotation(), Quat::Euler({0, 0, 20})), 0.5f);
 }
 

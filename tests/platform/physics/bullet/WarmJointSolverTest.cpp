@@ -164,5 +164,39 @@ TEST(WarmJointSolver, WarmStartLeavesTheOtherRowsAsBulletMakesThem) {
     ExpectSameRows(ours.Rows(), bullets.Rows(), true);
 }
 
+// A ball joint bent past its swing limit, then twisted past its twist limit instead: the joint keeps
+// its four rows, but the fourth now turns about the twist axis and must not start from the swing's
+// impulse; held as it was, it starts warm.
+TEST(WarmJointSolver, ARowStartsOnlyFromTheImpulseOfARowPushingTheSameWay) {
+    btSphereShape shape(0.1f);
+    btVector3 inertia;
+    shape.calculateLocalInertia(1, inertia);
+    btRigidBody anchor(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &shape));
+    btRigidBody limb(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, &shape, inertia));
+    ConeTwistJoint joint(anchor, limb, btTransform::getIdentity(), btTransform::getIdentity());
+    joint.setLimit(0.3f, 0.3f, 0.2f);
+    std::vector<btCollisionObject*> bodies{&limb};
+    std::vector<btTypedConstraint*> joints{&joint};
+    btContactSolverInfo info;
+    info.m_timeStep = 0.01f;
+    const btQuaternion bent(btVector3(0, 0, 1), 0.5f), twisted(btVector3(1, 0, 0), 0.5f);
+    struct Case {
+        const char* name;
+        btQuaternion next;
+        bool warm;
+    };
+    for (const Case& c : {Case{"held bent", bent, true}, Case{"twisted instead", twisted, false}}) {
+        SCOPED_TRACE(c.name);
+        Probe<WarmJointSolver> solver;
+        limb.setWorldTransform(btTransform(bent));
+        limb.setAngularVelocity(btVector3(0, 0, 2));
+        solver.solveGroup(bodies.data(), 1, nullptr, 0, joints.data(), 1, info, nullptr, nullptr);
+        limb.setWorldTransform(btTransform(c.next));
+        solver.Setup(bodies, joints, info);
+        ASSERT_EQ(solver.Rows().size(), 4);
+        EXPECT_EQ(solver.Rows()[3].m_appliedImpulse != 0, c.warm);
+    }
+}
+
 }  // namespace
 }  // namespace cf::bullet
