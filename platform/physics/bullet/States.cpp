@@ -4,7 +4,9 @@
 
 namespace cf::bullet {
 
-// Bullet's objects bring their own aligned operator delete (the huge-page heap's, once installed).
+// The records' one raw delete, out of line so that States.h needs no Bullet header. Each Bullet class
+// declares its own aligned operator new and delete (btAlignedAlloc and btAlignedFree, served by the
+// huge-page heap once installed), which std::make_unique and these deletes go through.
 void BulletDeleter::operator()(btRigidBody* body) const {
     delete body;
 }
