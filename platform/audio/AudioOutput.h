@@ -16,6 +16,7 @@ public:
     // Opens the default output at EffectSynth::kSampleRate in stereo and starts feeding it from
     // `mixer`, which must outlive it. Null, with `error` set, when there is no device to open.
     static std::unique_ptr<AudioOutput> Open(Mixer& mixer, std::string& error);
+    // Made by Open.
     AudioOutput(PassKey<AudioOutput>, std::uint32_t device) : device_(device) {}
     // Stops the feeding and closes the device.
     ~AudioOutput();

@@ -29,6 +29,7 @@ public:
     // `world`. Returns null with a one-line `error` when the file cannot be written.
     static std::unique_ptr<ReplayRecorder> Start(const std::string& path, const ReplayHeader& header,
                                                  World& world, std::string& error);
+    // Made by Start.
     ReplayRecorder(PassKey<ReplayRecorder>, std::string path, CFile file, const ReplayHeader& header,
                    World& world);
     ~ReplayRecorder();

@@ -53,6 +53,7 @@ public:
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
+    // Made by Open.
     Window(PassKey<Window>, World& world, const WindowOptions& options, std::unique_ptr<Native> native);
 
     // Handles the window's pending events: pointer (left mouse button or first touch), keys, resizing,

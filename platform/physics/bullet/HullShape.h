@@ -21,6 +21,7 @@ class HullShape : public btConvexHullShape {
 public:
     // The hull of `points` (world units, in the collider's frame), or null when it holds no volume.
     static std::unique_ptr<HullShape> Make(std::span<const Vec3> points);
+    // Made by Make.
     explicit HullShape(PassKey<HullShape>) {}
 
     // The principal frame in the collider's frame (unscaled units).
