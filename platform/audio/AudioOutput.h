@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/audio/Mixer.h"
+#include "platform/core/PassKey.h"
 
 namespace cf {
 
@@ -15,13 +16,14 @@ public:
     // Opens the default output at EffectSynth::kSampleRate in stereo and starts feeding it from
     // `mixer`, which must outlive it. Null, with `error` set, when there is no device to open.
     static std::unique_ptr<AudioOutput> Open(Mixer& mixer, std::string& error);
+    // Made by Open.
+    AudioOutput(PassKey<AudioOutput>, std::uint32_t device) : device_(device) {}
     // Stops the feeding and closes the device.
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
 
 private:
-    explicit AudioOutput(std::uint32_t device) : device_(device) {}
     std::uint32_t device_;
 };
 

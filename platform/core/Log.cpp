@@ -9,6 +9,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/core/NeverDestroyed.h"
+
 namespace cf {
 
 namespace {
@@ -29,8 +31,8 @@ struct Registry {
 
 // Never destroyed, so that handles held by statics may detach during exit.
 Registry& TheRegistry() {
-    static Registry& registry = *new Registry;
-    return registry;
+    static NeverDestroyed<Registry> registry;
+    return *registry;
 }
 
 template <class T>
@@ -277,29 +279,24 @@ void ConsoleSink::Write(LogLevel level, std::string_view line) {
 
 // ---- FileSink
 
-FileSink::FileSink(const std::string& path, LogLevels levels) : LogSink(levels), path_(path) {
-    file_ = std::fopen(path.c_str(), "ae");
+FileSink::FileSink(const std::string& path, LogLevels levels)
+    : LogSink(levels), path_(path), file_(std::fopen(path.c_str(), "ae")) {
     if (file_ == nullptr) {
         Log::Error("Cannot open log file ", path_, ": ", std::strerror(errno));
     }
 }
 
-FileSink::~FileSink() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
-    }
-}
+FileSink::~FileSink() = default;
 
 void FileSink::Write(LogLevel /*level*/, std::string_view line) {
     if (file_ == nullptr) {
         return;
     }
-    std::fwrite(line.data(), 1, line.size(), file_);
-    std::fputc('\n', file_);
-    if (std::fflush(file_) != 0 || std::ferror(file_)) {
+    std::fwrite(line.data(), 1, line.size(), file_.get());
+    std::fputc('\n', file_.get());
+    if (std::fflush(file_.get()) != 0 || std::ferror(file_.get())) {
         int error = errno;
-        std::fclose(file_);
-        file_ = nullptr;
+        file_.reset();
         Log::Error("Cannot write log file ", path_, ": ", std::strerror(error), "; later lines are dropped");
     }
 }

@@ -29,6 +29,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/CFile.h"
+
 namespace cf {
 
 enum class LogLevel : std::uint8_t { Info, Warning, Error };
@@ -198,7 +200,7 @@ public:
 
 private:
     std::string path_;
-    std::FILE* file_ = nullptr;
+    CFile file_;
 };
 
 struct LogLine {

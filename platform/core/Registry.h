@@ -406,7 +406,7 @@ bool RegisterComponent(const char* name) {
     TypeInfo info;
     info.name = name;
     info.type = typeid(T);
-    info.createComponent = [] { return std::unique_ptr<Component>(new T()); };
+    info.createComponent = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
     info.contactHooks = ContactHooksOf<T>();
     info.frameHooks = FrameHooksOf<T>();
     info.toInstance = [](void* base) -> void* { return static_cast<T*>(static_cast<Component*>(base)); };
@@ -422,7 +422,7 @@ bool RegisterAsset(const char* name) {
     info.name = name;
     info.type = typeid(T);
     info.isAsset = true;
-    info.createAsset = [] { return std::shared_ptr<Asset>(new T()); };
+    info.createAsset = []() -> std::shared_ptr<Asset> { return std::make_shared<T>(); };
     info.toInstance = [](void* base) -> void* { return static_cast<T*>(static_cast<Asset*>(base)); };
     TypeBuilder<T> builder(info);
     T::Describe(builder);

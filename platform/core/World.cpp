@@ -76,7 +76,7 @@ void Component::StartRoutine(Routine routine) {
 
 // ---- Object ----
 
-Object::Object(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+Object::Object(PassKey<World>, World& world, std::string name) : world_(&world), name_(std::move(name)) {}
 
 Object::~Object() = default;
 
@@ -533,7 +533,7 @@ void World::CompactActive() {
 // ---- World: objects ----
 
 Object& World::CreateObject(std::string name, Object* parent) {
-    auto object = std::unique_ptr<Object>(new Object(*this, std::move(name)));
+    auto object = std::make_unique<Object>(PassKey<World>(), *this, std::move(name));
     Object& ref = *object;
     ref.creationIndex_ = nextCreationIndex_++;
     ref.parent_ = parent;
@@ -561,7 +561,7 @@ public:
 // Builds the copy's objects and empty components, every object inactive so that no hook runs,
 // and records the original-to-copy pairs.
 Object& CloneStructure(World& world, const Object& original, Object* parent, TreeCloneMap& map,
-                       std::vector<std::pair<const Component*, Component*>>& pairs) {
+                       std::vector<std::pair<const Component*, std::unique_ptr<Component>>>& pairs) {
     Object& copy = world.CreateObject(original.Name(), parent);
     copy.SetActive(false);
     copy.SetTag(original.Tag());
@@ -579,8 +579,8 @@ Object& CloneStructure(World& world, const Object& original, Object* parent, Tre
         assert(info && info->createComponent && "only registered components can be copied");
         if (!info || !info->createComponent)
             continue;
-        pairs.push_back({&source, info->createComponent().release()});
-        map.components[&source] = pairs.back().second;
+        pairs.emplace_back(&source, info->createComponent());
+        map.components[&source] = pairs.back().second.get();
     }
     return copy;
 }
@@ -590,14 +590,15 @@ Object& CloneStructure(World& world, const Object& original, Object* parent, Tre
 Object& World::InstantiateWith(const Object& original, Object* parent,
                                const std::function<void(Object&)>& place) {
     TreeCloneMap map;
-    std::vector<std::pair<const Component*, Component*>> pairs;
+    std::vector<std::pair<const Component*, std::unique_ptr<Component>>> pairs;
     Object& root = CloneStructure(*this, original, nullptr, map, pairs);
-    for (auto& [source, copy] : pairs) {
-        Registry::Find(typeid(*source))->CopyFields(*source, *copy, map);
-        copy->enabled_ = source->enabled_;
+    for (auto& [source, owned] : pairs) {
+        Component& copy = *owned;
+        Registry::Find(typeid(*source))->CopyFields(*source, copy, map);
+        copy.enabled_ = source->enabled_;
         Object& object = *map.MapObject(&source->GetObject());
-        object.components_.push_back(std::unique_ptr<Component>(copy));
-        copy->Attached(object);
+        object.components_.push_back(std::move(owned));
+        copy.Attached(object);
     }
     root.SetParent(parent, false);
     place(root);

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/PassKey.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SystemOrder.h"
@@ -138,6 +139,8 @@ private:
 // A named, tagged node of the scene graph with a transform, children and components.
 class Object : public Tracked {
 public:
+    // Objects are made by World::CreateObject.
+    Object(PassKey<World>, World& world, std::string name);
     ~Object() override;
 
     World& GetWorld() const { return *world_; }
@@ -232,7 +235,6 @@ public:
 private:
     friend class World;
     friend class Component;
-    Object(World& world, std::string name);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
 

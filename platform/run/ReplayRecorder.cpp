@@ -35,12 +35,13 @@ Line HeaderJson(const ReplayHeader& header) {
 
 std::unique_ptr<ReplayRecorder> ReplayRecorder::Start(const std::string& path, const ReplayHeader& header,
                                                       World& world, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "w");
+    CFile file(std::fopen(path.c_str(), "w"));
     if (!file) {
         error = "cannot write the replay " + path + ": " + std::strerror(errno);
         return nullptr;
     }
-    std::unique_ptr<ReplayRecorder> recorder(new ReplayRecorder(path, file, header, world));
+    auto recorder =
+        std::make_unique<ReplayRecorder>(PassKey<ReplayRecorder>(), path, std::move(file), header, world);
     recorder->Write(HeaderJson(header).dump());
     recorder->Flush();
     if (!recorder->error_.empty()) {
@@ -50,9 +51,10 @@ std::unique_ptr<ReplayRecorder> ReplayRecorder::Start(const std::string& path, c
     return recorder;
 }
 
-ReplayRecorder::ReplayRecorder(std::string path, std::FILE* file, const ReplayHeader& header, World& world)
+ReplayRecorder::ReplayRecorder(PassKey<ReplayRecorder>, std::string path, CFile file,
+                               const ReplayHeader& header, World& world)
     : path_(std::move(path)),
-      file_(file),
+      file_(std::move(file)),
       world_(world),
       frameTime_(header.frameTime),
       screen_(header.screen) {
@@ -64,8 +66,6 @@ ReplayRecorder::ReplayRecorder(std::string path, std::FILE* file, const ReplayHe
 ReplayRecorder::~ReplayRecorder() {
     if (Input* input = world_.TryGet<Input>())
         input->SetRecorder({});
-    if (file_)
-        std::fclose(file_);
 }
 
 void ReplayRecorder::BeginFrame(float dt) {
@@ -88,9 +88,8 @@ std::string ReplayRecorder::Finish() {
                 {"bodyHash", HeadlessReport::Hex(HeadlessReport::BodyHash(world_))}})
               .dump());
     if (file_) {
-        if (std::fclose(file_) != 0 && error_.empty())
+        if (std::fclose(file_.release()) != 0 && error_.empty())
             error_ = "cannot write the replay " + path_ + ": " + std::strerror(errno);
-        file_ = nullptr;
     }
     return error_;
 }
@@ -98,14 +97,14 @@ std::string ReplayRecorder::Finish() {
 void ReplayRecorder::Write(const std::string& line) {
     if (!file_ || !error_.empty())
         return;
-    if (std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) == EOF) {
+    if (std::fputs(line.c_str(), file_.get()) < 0 || std::fputc('\n', file_.get()) == EOF) {
         error_ = "cannot write the replay " + path_ + ": " + std::strerror(errno);
         Log::Error(error_, "; recording stopped");
     }
 }
 
 void ReplayRecorder::Flush() {
-    if (file_ && error_.empty() && std::fflush(file_) != 0) {
+    if (file_ && error_.empty() && std::fflush(file_.get()) != 0) {
         error_ = "cannot write the replay " + path_ + ": " + std::strerror(errno);
         Log::Error(error_, "; recording stopped");
     }

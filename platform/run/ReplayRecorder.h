@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/CFile.h"
+#include "platform/core/PassKey.h"
 #include "platform/core/World.h"
 #include "platform/run/Replay.h"
 
@@ -27,6 +29,9 @@ public:
     // `world`. Returns null with a one-line `error` when the file cannot be written.
     static std::unique_ptr<ReplayRecorder> Start(const std::string& path, const ReplayHeader& header,
                                                  World& world, std::string& error);
+    // Made by Start.
+    ReplayRecorder(PassKey<ReplayRecorder>, std::string path, CFile file, const ReplayHeader& header,
+                   World& world);
     ~ReplayRecorder();
     ReplayRecorder(const ReplayRecorder&) = delete;
     ReplayRecorder& operator=(const ReplayRecorder&) = delete;
@@ -38,12 +43,11 @@ public:
     std::string Finish();
 
 private:
-    ReplayRecorder(std::string path, std::FILE* file, const ReplayHeader& header, World& world);
     void Write(const std::string& line);
     void Flush();
 
     std::string path_;
-    std::FILE* file_;
+    CFile file_;
     World& world_;
     float frameTime_;
     Vec2 screen_;

@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/PassKey.h"
 #include "platform/core/World.h"
 #include "platform/render/Image.h"
 #include "platform/render/Renderer.h"
@@ -42,6 +43,8 @@ struct WindowOptions {
 };
 
 class Window {
+    struct Native;  // the window's SDL handles
+
 public:
     // Opens the window and its context, current on this thread, and binds it to `world`: its Input
     // gets the events, its Renderer draws into the window. Null, and a log error, when no window or
@@ -50,6 +53,8 @@ public:
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
+    // Made by Open.
+    Window(PassKey<Window>, World& world, const WindowOptions& options, std::unique_ptr<Native> native);
 
     // Handles the window's pending events: pointer (left mouse button or first touch), keys, resizing,
     // closing. Escape or closing the window requests quitting; F1 toggles the overlay. Then sets the
@@ -79,9 +84,6 @@ public:
     void ShowOverlay(bool shown) { overlayShown_ = shown && overlayOwner_; }
 
 private:
-    struct Native;
-
-    Window(World& world, const WindowOptions& options, std::unique_ptr<Native> native);
     void HandleEvent(const void* event);
     void UpdateView();
     // Sleeps out the rest of the frame's interval when frames are paced.

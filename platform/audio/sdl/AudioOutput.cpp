@@ -35,7 +35,7 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(Mixer& mixer, std::string& error)
         return nullptr;
     }
     SDL_PauseAudioDevice(device, 0);
-    return std::unique_ptr<AudioOutput>(new AudioOutput(device));
+    return std::make_unique<AudioOutput>(PassKey<AudioOutput>(), device);
 }
 
 AudioOutput::~AudioOutput() {

@@ -131,27 +131,27 @@ constexpr std::size_t kSettleSlack = 16;
 
 GridBroadphase::GridBroadphase() : cache_(std::make_unique<btHashedOverlappingPairCache>()) {}
 
-GridBroadphase::~GridBroadphase() {
-    for (btBroadphaseProxy* proxy : proxies_) delete proxy;
-}
+GridBroadphase::~GridBroadphase() = default;
 
 btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int,
                                                void* userPtr, int collisionFilterGroup,
                                                int collisionFilterMask, btDispatcher*) {
-    auto* proxy = new btBroadphaseProxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
+    auto proxy = std::make_unique<btBroadphaseProxy>(aabbMin, aabbMax, userPtr, collisionFilterGroup,
+                                                     collisionFilterMask);
+    btBroadphaseProxy* handle = proxy.get();
     if (free_.empty()) {
-        proxy->m_uniqueId = static_cast<int>(proxies_.size());
-        proxies_.push_back(proxy);
+        handle->m_uniqueId = static_cast<int>(proxies_.size());
+        proxies_.push_back(std::move(proxy));
         families_.push_back(0);
         fresh_.push_back(1);
     } else {
-        proxy->m_uniqueId = static_cast<int>(free_.back());
+        handle->m_uniqueId = static_cast<int>(free_.back());
         free_.pop_back();
-        proxies_[std::size_t(proxy->m_uniqueId)] = proxy;
-        families_[std::size_t(proxy->m_uniqueId)] = 0;
-        fresh_[std::size_t(proxy->m_uniqueId)] = 1;
+        proxies_[std::size_t(handle->m_uniqueId)] = std::move(proxy);
+        families_[std::size_t(handle->m_uniqueId)] = 0;
+        fresh_[std::size_t(handle->m_uniqueId)] = 1;
     }
-    return proxy;
+    return handle;
 }
 
 const SegmentBound* GridBroadphase::RoundBoundOf(const btBroadphaseProxy& proxy) const {
@@ -174,9 +174,8 @@ void GridBroadphase::SetFamily(btBroadphaseProxy* proxy, std::uintptr_t family) 
 void GridBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
     cache_->removeOverlappingPairsContainingProxy(proxy, dispatcher);
     const auto id = static_cast<std::uint32_t>(proxy->m_uniqueId);
-    proxies_[id] = nullptr;
     freed_.push_back(id);
-    delete proxy;
+    proxies_[id].reset();
 }
 
 void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
@@ -198,24 +197,24 @@ void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
     high.setMax(rayTo);
     low += aabbMin;
     high += aabbMax;
-    for (btBroadphaseProxy* proxy : proxies_) {
+    for (const std::unique_ptr<btBroadphaseProxy>& proxy : proxies_) {
         if (proxy && TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax))
-            rayCallback.process(proxy);
+            rayCallback.process(proxy.get());
     }
 }
 
 void GridBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
                               btBroadphaseAabbCallback& callback) {
-    for (btBroadphaseProxy* proxy : proxies_) {
+    for (const std::unique_ptr<btBroadphaseProxy>& proxy : proxies_) {
         if (proxy && TestAabbAgainstAabb2(aabbMin, aabbMax, proxy->m_aabbMin, proxy->m_aabbMax))
-            callback.process(proxy);
+            callback.process(proxy.get());
     }
 }
 
 void GridBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
     aabbMin.setValue(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
     aabbMax = -aabbMin;
-    for (const btBroadphaseProxy* proxy : proxies_) {
+    for (const std::unique_ptr<btBroadphaseProxy>& proxy : proxies_) {
         if (!proxy)
             continue;
         aabbMin.setMin(proxy->m_aabbMin);
@@ -251,7 +250,7 @@ void GridBroadphase::UpdateRanges() {
     restingLoose_ = 0;
     for (std::size_t id = 0; id < proxies_.size(); ++id) {
         PrefetchAhead(id);
-        const btBroadphaseProxy* proxy = proxies_[id];
+        const btBroadphaseProxy* proxy = proxies_[id].get();
         bool still = false;
         if (proxy) {
             std::optional<SegmentBound> segment;
@@ -291,7 +290,7 @@ void GridBroadphase::PrefetchAhead(std::size_t id) const {
                    : nullptr;
     };
     if (id + 3 * ahead < proxies_.size())
-        __builtin_prefetch(proxies_[id + 3 * ahead]);
+        __builtin_prefetch(proxies_[id + 3 * ahead].get());
     if (const btCollisionObject* o = object(id + 2 * ahead))
         PrefetchObject(*o);
     if (const btCollisionObject* o = object(id + ahead))
@@ -440,7 +439,7 @@ void GridBroadphase::Merge(const std::vector<PairKey>& found, btDispatcher* disp
         if (j == pairs_.size() || (i < found.size() && found[i] < pairs_[j])) {
             const PairKey key = found[i++];
             if (Overlap(Low(key), High(key), kJoinMargin)) {
-                cache_->addOverlappingPair(proxies_[Low(key)], proxies_[High(key)]);
+                cache_->addOverlappingPair(proxies_[Low(key)].get(), proxies_[High(key)].get());
                 merged_.push_back(key);
             }
         } else if (i == found.size() || pairs_[j] < found[i]) {
@@ -449,8 +448,8 @@ void GridBroadphase::Merge(const std::vector<PairKey>& found, btDispatcher* disp
                 merged_.push_back(key);
                 continue;
             }
-            btBroadphaseProxy* a = proxies_[Low(key)];
-            btBroadphaseProxy* b = proxies_[High(key)];
+            btBroadphaseProxy* a = proxies_[Low(key)].get();
+            btBroadphaseProxy* b = proxies_[High(key)].get();
             if (a && b)
                 cache_->removeOverlappingPair(a, b, dispatcher);
         } else {

@@ -116,7 +116,9 @@ private:
     bool Overlap(std::uint32_t a, std::uint32_t b, btScalar margin) const;
 
     std::unique_ptr<btOverlappingPairCache> cache_;
-    std::vector<btBroadphaseProxy*> proxies_;  // by id; null for a free id
+    // By id; null for a free id. Bullet holds a proxy's handle from createProxy until it hands it
+    // back to destroyProxy.
+    std::vector<std::unique_ptr<btBroadphaseProxy>> proxies_;
     std::vector<std::uintptr_t> families_;     // by id
     std::vector<std::uint8_t> fresh_;          // by id: made since the last pass
     std::vector<std::uint32_t> freed_;         // ids freed since the last pass

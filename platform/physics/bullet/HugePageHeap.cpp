@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/core/NeverDestroyed.h"
+
 namespace cf::bullet {
 namespace {
 
@@ -103,9 +105,10 @@ private:
     std::array<FreeBlock*, kClassCount> free_{};
 };
 
-// Never destroyed: Bullet may free blocks while other statics are torn down.
+// Never destroyed: Bullet frees its blocks through btAlignedFree, which may be called while other
+// statics are torn down (a static world, Bullet's own), after this file's statics are gone.
 Heap& TheHeap() {
-    static Heap* heap = new Heap;
+    static NeverDestroyed<Heap> heap;
     return *heap;
 }
 

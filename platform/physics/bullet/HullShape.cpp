@@ -55,7 +55,7 @@ std::unique_ptr<HullShape> HullShape::Make(std::span<const Vec3> points) {
     btQuaternion rotation;
     axes.getRotation(rotation);
 
-    std::unique_ptr<HullShape> shape(new HullShape());
+    auto shape = std::make_unique<HullShape>(PassKey<HullShape>());
     shape->frame_ = {solid.centroid, Normalized(ToQuat(rotation))};
     shape->volume_ = static_cast<float>(solid.volume);
     const btScalar perKg = static_cast<btScalar>(1 / solid.volume);

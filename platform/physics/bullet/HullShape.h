@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 
+#include "platform/core/PassKey.h"
 #include "platform/physics/bullet/States.h"
 
 namespace cf::bullet {
@@ -20,6 +21,8 @@ class HullShape : public btConvexHullShape {
 public:
     // The hull of `points` (world units, in the collider's frame), or null when it holds no volume.
     static std::unique_ptr<HullShape> Make(std::span<const Vec3> points);
+    // Made by Make.
+    explicit HullShape(PassKey<HullShape>) {}
 
     // The principal frame in the collider's frame (unscaled units).
     const Pose& Frame() const { return frame_; }
@@ -28,8 +31,6 @@ public:
     void calculateLocalInertia(btScalar mass, btVector3& inertia) const override;
 
 private:
-    HullShape() = default;
-
     Pose frame_;
     float volume_ = 0;
     btVector3 unitInertia_{0, 0, 0};  // principal moments per kilogram

@@ -79,7 +79,7 @@ template <class At>
     if (i + 2 * ahead < count) {
         const BodyState& state = *at(i + 2 * ahead);
         Prefetch(state.owner, sizeof(RigidBody));
-        Prefetch(state.body, 192);
+        Prefetch(state.body.get(), 192);
     }
     if (i + ahead < count)
         Prefetch(&at(i + ahead)->owner->GetObject(), sizeof(Object));

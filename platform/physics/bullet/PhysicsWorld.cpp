@@ -142,16 +142,13 @@ PhysicsWorld::~PhysicsWorld() {
     for (JointState* joint : joints_) Disconnect(*joint);
     for (ColliderState* collider : colliders_) {
         Detach(*collider);
-        delete collider->shape;
-        collider->shape = nullptr;
+        collider->shape.reset();
         collider->inWorld = false;
     }
     for (BodyState* body : bodies_) {
-        dynamics_->removeRigidBody(body->body);
-        delete body->body;
-        delete body->compound;
-        body->body = nullptr;
-        body->compound = nullptr;
+        dynamics_->removeRigidBody(body->body.get());
+        body->body.reset();
+        body->compound.reset();
     }
 }
 
@@ -237,7 +234,7 @@ void PhysicsWorld::AddBody(RigidBody& rigidBody) {
     state.order = nextOrder_++;
     state.selfGroup = rigidBody.GetObject().GetComponentInParent<NoSelfCollision>();
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, emptyShape_.get());
-    state.body = new btRigidBody(info);
+    state.body = std::make_unique<btRigidBody>(info);
     state.body->setUserPointer(&state);
     state.body->setUserIndex(kBodyObject);
     state.body->setActivationState(DISABLE_DEACTIVATION);
@@ -262,9 +259,8 @@ void PhysicsWorld::RemoveBody(RigidBody& rigidBody) {
         return;
     sleep_->Wake(state);  // what it held up or pressed on moves again
     for (JointState* joint : std::vector<JointState*>(state.joints)) Disconnect(*joint);
-    dynamics_->removeRigidBody(state.body);
-    delete state.body;
-    state.body = nullptr;
+    dynamics_->removeRigidBody(state.body.get());
+    state.body.reset();
     std::erase(bodies_, &state);
     writeOrderStale_ = true;
     std::erase(forced_, &state);
@@ -274,8 +270,7 @@ void PhysicsWorld::RemoveBody(RigidBody& rigidBody) {
     members.insert(members.end(), state.triggers.begin(), state.triggers.end());
     for (ColliderState* c : members) Reattach(*c, FindOwner(*c->owner));
     state.parts.clear();
-    delete state.compound;
-    state.compound = nullptr;
+    state.compound.reset();
 }
 
 void PhysicsWorld::ApplyMass(BodyState& state) {
@@ -302,7 +297,7 @@ void PhysicsWorld::ApplyKinematic(BodyState& state) {
     sleep_->Wake(state);
     const bool kinematic = state.owner->kinematic_;
     if (state.body->isInWorld())
-        dynamics_->removeRigidBody(state.body);
+        dynamics_->removeRigidBody(state.body.get());
     int flags = state.body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
     state.body->setCollisionFlags(kinematic ? flags | btCollisionObject::CF_KINEMATIC_OBJECT : flags);
     ApplyMass(state);
@@ -311,7 +306,7 @@ void PhysicsWorld::ApplyKinematic(BodyState& state) {
         state.body->setAngularVelocity(btVector3(0, 0, 0));
     }
     const int group = kinematic ? kKinematic : kDynamic;
-    dynamics_->addRigidBody(state.body, group, MaskOf(group));
+    dynamics_->addRigidBody(state.body.get(), group, MaskOf(group));
     broadphase_->SetFamily(state.body->getBroadphaseHandle(), FamilyOf(&state));
     state.body->setActivationState(DISABLE_DEACTIVATION);
     ApplyUseGravity(state);
@@ -479,8 +474,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     Detach(state);
     if (body)
         RebuildBody(*body);
-    delete state.shape;
-    state.shape = nullptr;
+    state.shape.reset();
     state.inWorld = false;
     std::erase(colliders_, &state);
 }
@@ -489,8 +483,7 @@ void PhysicsWorld::RebuildShape(ColliderState& state, const ShapeKey& key) {
     if (key.trigger != state.key.trigger)
         state.order = nextOrder_++;  // reports start afresh
     state.key = key;
-    delete state.shape;
-    state.shape = nullptr;
+    state.shape.reset();
     if (!IsValid(key)) {
         Log::Error(
             "Physics: collider on \"", state.owner->GetObject().Name(),
@@ -501,7 +494,7 @@ void PhysicsWorld::RebuildShape(ColliderState& state, const ShapeKey& key) {
                   "is left out until that changes");
         return;
     }
-    state.shape = MakeShape(key).release();
+    state.shape = MakeShape(key);
     if (!state.shape)
         Log::Error("Physics: collider on \"", state.owner->GetObject().Name(),
                    "\" is a hull that holds no volume (fewer than four points off one plane); it is left out "
@@ -525,8 +518,9 @@ void PhysicsWorld::Attach(ColliderState& state, BodyState* body) {
     if (body)
         body->triggers.push_back(&state);
     state.relative = RelativeFrame(state);
-    auto* object = new btCollisionObject;
-    object->setCollisionShape(state.shape);
+    state.object = std::make_unique<btCollisionObject>();
+    btCollisionObject* object = state.object.get();
+    object->setCollisionShape(state.shape.get());
     object->setUserPointer(&state);
     object->setUserIndex(kColliderObject);
     int flags = body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
@@ -535,7 +529,6 @@ void PhysicsWorld::Attach(ColliderState& state, BodyState* body) {
     object->setCollisionFlags(flags);
     object->setFriction(state.key.friction);
     object->setRestitution(state.key.bounciness);
-    state.object = object;
     PlaceOwnObject(state);
     const int group = GroupOf(state);
     dynamics_->addCollisionObject(object, group, MaskOf(group));
@@ -554,9 +547,8 @@ void PhysicsWorld::Detach(ColliderState& state) {
         WakeAround(*state.object);
     state.body = nullptr;
     if (state.object) {
-        dynamics_->removeCollisionObject(state.object);
-        delete state.object;
-        state.object = nullptr;
+        dynamics_->removeCollisionObject(state.object.get());
+        state.object.reset();
     }
 }
 
@@ -595,7 +587,7 @@ void PhysicsWorld::PlaceOwnObject(ColliderState& state) {
         return;
     if (!state.body)
         WakeAround(*state.object);  // what lay on it where it was
-    dynamics_->updateSingleAabb(state.object);
+    dynamics_->updateSingleAabb(state.object.get());
     if (!state.body)
         WakeAround(*state.object);
 }
@@ -616,8 +608,8 @@ void PhysicsWorld::UpdateMaterial(BodyState& state) {
 // a point when there is none. Then places the body where its object is.
 void PhysicsWorld::RebuildBody(BodyState& state) {
     btRigidBody& body = *state.body;
-    btCollisionShape* oldCompound = state.compound;
-    state.compound = nullptr;
+    // Kept until the body has its new shape.
+    const BulletPtr<btCollisionShape> oldCompound = std::move(state.compound);
     state.parts.clear();
     for (ColliderState* c : state.solids)
         if (c->shape)
@@ -628,7 +620,7 @@ void PhysicsWorld::RebuildBody(BodyState& state) {
         state.com = Pose{};
         state.unitInertia = Vec3::One() * 0.1f;  // a ball of half a metre
     } else if (state.parts.size() == 1) {
-        btCollisionShape* shape = state.parts[0]->shape;
+        btCollisionShape* shape = state.parts[0]->shape.get();
         body.setCollisionShape(shape);
         state.com = state.parts[0]->relative;
         btVector3 inertia;
@@ -640,17 +632,17 @@ void PhysicsWorld::RebuildBody(BodyState& state) {
         float total = 0;
         for (ColliderState* c : state.parts) total += Volume(*c);
         for (ColliderState* c : state.parts) {
-            placed.addChildShape(Bt(c->relative), c->shape);
+            placed.addChildShape(Bt(c->relative), c->shape.get());
             masses.push_back(total > 0 ? Volume(*c) / total : 1.0f / static_cast<float>(state.parts.size()));
         }
         btTransform principal;
         btVector3 inertia;
         placed.calculatePrincipalAxisTransform(masses.data(), principal, inertia);
-        auto* compound = new btCompoundShape(true, static_cast<int>(state.parts.size()));
+        auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(state.parts.size()));
         for (ColliderState* c : state.parts)
-            compound->addChildShape(principal.inverse() * Bt(c->relative), c->shape);
-        state.compound = compound;
-        body.setCollisionShape(compound);
+            compound->addChildShape(principal.inverse() * Bt(c->relative), c->shape.get());
+        body.setCollisionShape(compound.get());
+        state.compound = std::move(compound);
         state.com = ToPose(principal);
         state.unitInertia = ToVec3(inertia);
     }
@@ -666,7 +658,6 @@ void PhysicsWorld::RebuildBody(BodyState& state) {
     }
     for (ColliderState* trigger : state.triggers) PlaceOwnObject(*trigger);
     for (JointState* joint : state.joints) Reframe(*joint);
-    delete oldCompound;
 }
 
 // Notices what changed since the last step: a collider's values or scale (made again), its owner
@@ -855,9 +846,9 @@ void PhysicsWorld::TryConnect(JointState& state) {
     if (breakLimit < Joint::kInfinity)
         constraint->setBreakingImpulseThreshold(breakLimit * scene_.FixedStep() /
                                                 static_cast<float>(substeps_));
-    state.constraint = constraint.release();
+    state.constraint = std::move(constraint);
     ApplyIterations(state);
-    dynamics_->addConstraint(state.constraint, false);
+    dynamics_->addConstraint(state.constraint.get(), false);
     sleep_->Wake(a);
     if (state.bodyB)
         sleep_->Wake(*state.bodyB);
@@ -873,9 +864,8 @@ void PhysicsWorld::TryConnect(JointState& state) {
 void PhysicsWorld::Disconnect(JointState& state) {
     if (!state.constraint)
         return;
-    dynamics_->removeConstraint(state.constraint);
-    delete state.constraint;
-    state.constraint = nullptr;
+    dynamics_->removeConstraint(state.constraint.get());
+    state.constraint.reset();
     sleep_->Wake(*state.bodyA);
     if (state.bodyB)
         sleep_->Wake(*state.bodyB);
@@ -916,9 +906,9 @@ void PhysicsWorld::SetCollisionDisabled(BodyState& a, BodyState& b, bool disable
             return;
     }
     // Pairs already found by the broadphase are dropped or found again at once.
-    std::vector<btCollisionObject*> objectsA{a.body}, objectsB{b.body};
-    for (ColliderState* t : a.triggers) objectsA.push_back(t->object);
-    for (ColliderState* t : b.triggers) objectsB.push_back(t->object);
+    std::vector<btCollisionObject*> objectsA{a.body.get()}, objectsB{b.body.get()};
+    for (ColliderState* t : a.triggers) objectsA.push_back(t->object.get());
+    for (ColliderState* t : b.triggers) objectsB.push_back(t->object.get());
     btOverlappingPairCache& pairs = *broadphase_->getOverlappingPairCache();
     for (btCollisionObject* x : objectsA) {
         for (btCollisionObject* y : objectsB) {

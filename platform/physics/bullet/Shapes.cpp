@@ -189,7 +189,7 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeKey& key) {
 Pose LocalFrame(const ColliderState& state) {
     const Pose centre{Scale(state.key.center, state.key.scale), Quat::Identity()};
     if (state.key.kind == ShapeKind::Hull && state.shape)
-        return Compose(centre, static_cast<const HullShape*>(state.shape)->Frame());
+        return Compose(centre, static_cast<const HullShape*>(state.shape.get())->Frame());
     return centre;
 }
 
@@ -215,7 +215,7 @@ float Volume(const ColliderState& state) {
             RoundSize(key, &radius, &length);
             return kPi * radius * radius * length;
         case ShapeKind::Hull:
-            return state.shape ? static_cast<const HullShape*>(state.shape)->Volume() : 0;
+            return state.shape ? static_cast<const HullShape*>(state.shape.get())->Volume() : 0;
     }
     return 0;
 }

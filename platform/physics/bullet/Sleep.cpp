@@ -197,7 +197,7 @@ void Sleep::Update(const std::vector<BodyState*>& bodies, const std::vector<Join
     };
     for (const JointState* joint : joints)
         if (joint->constraint && joint->constraint->isEnabled() && joint->bodyA && joint->bodyB)
-            link(joint->bodyA, joint->bodyB, joint->bodyA->body, joint->bodyB->body);
+            link(joint->bodyA, joint->bodyB, joint->bodyA->body.get(), joint->bodyB->body.get());
     for (int i = 0; i < touching.size(); ++i) {
         const btCollisionObject* a = touching[i]->getBody0();
         const btCollisionObject* b = touching[i]->getBody1();

@@ -1,9 +1,11 @@
 #pragma once
 // What the physics world keeps for each rigid body, collider and joint component. The components
-// own these records; the physics world fills them while the component is in it. No Bullet headers
-// here: Bullet objects are held by pointer and owned by the physics world.
+// own these records; the physics world fills them while the component is in it. The records own
+// their Bullet objects (BulletPtr), which the physics world makes and drops; no Bullet headers here,
+// the deleter is defined beside them.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Axis.h"
@@ -25,6 +27,21 @@ namespace cf::bullet {
 
 struct ColliderState;
 struct JointState;
+
+// Deletes a Bullet object of these records (States.cpp), so that the records need no Bullet header.
+struct BulletDeleter {
+    BulletDeleter() = default;
+    // Takes over from a std::unique_ptr of a Bullet object, which deletes it the same way.
+    template <class T>
+    BulletDeleter(std::default_delete<T>) {}
+
+    void operator()(btRigidBody* body) const;
+    void operator()(btCollisionShape* shape) const;
+    void operator()(btCollisionObject* object) const;
+    void operator()(btTypedConstraint* constraint) const;
+};
+template <class T>
+using BulletPtr = std::unique_ptr<T, BulletDeleter>;
 
 // A pose without scale.
 struct Pose {
@@ -55,8 +72,8 @@ struct ShapeKey {
 
 struct BodyState {
     RigidBody* owner = nullptr;
-    btRigidBody* body = nullptr;           // while in the world
-    btCollisionShape* compound = nullptr;  // made for several solid colliders, owned by the world
+    BulletPtr<btRigidBody> body;           // while in the world
+    BulletPtr<btCollisionShape> compound;  // made for several solid colliders
     std::uint64_t order = 0;               // when it joined the world
     std::vector<ColliderState*> solids;    // in the body's shape (and those with no shape), in order
     std::vector<ColliderState*> triggers;  // own collision objects that follow the body
@@ -93,8 +110,8 @@ struct ColliderState {
     std::uint64_t order = 0;
     ShapeKind kind = ShapeKind::Box;
     ShapeKey key;
-    btCollisionShape* shape = nullptr;    // null when the collider's values are bad
-    btCollisionObject* object = nullptr;  // static colliders and triggers: their own object
+    BulletPtr<btCollisionShape> shape;    // null when the collider's values are bad
+    BulletPtr<btCollisionObject> object;  // static colliders and triggers: their own object
     BodyState* body = nullptr;            // the body it belongs to; null when static
     Pose relative;                        // its frame in the body object's frame, or in the world
 
@@ -120,7 +137,7 @@ struct JointState {
     Joint* owner = nullptr;
     bool inWorld = false;
     std::uint64_t order = 0;
-    btTypedConstraint* constraint = nullptr;  // while both bodies are in the world
+    BulletPtr<btTypedConstraint> constraint;  // while both bodies are in the world
     BodyState* bodyA = nullptr;
     BodyState* bodyB = nullptr;  // null: joined to the world
     Pose frameA;                 // the joint frame in A's object frame

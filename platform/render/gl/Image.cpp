@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/core/CFile.h"
 #include "platform/core/Log.h"
 
 // libstb ships the stb_image and stb_image_write implementations: only the headers are used here.
@@ -57,22 +58,22 @@ bool Image::SavePng(const std::string& path) const {
     }
     // Written through our own file so that a failed write or close (a full disk) is seen.
     struct Output {
-        std::FILE* file;
+        CFile file;
         bool written;
-    } out{std::fopen(path.c_str(), "wb"), true};
+    } out{CFile(std::fopen(path.c_str(), "wb")), true};
     if (!out.file) {
         Log::Error("cannot write image '", path, "': ", std::strerror(errno));
         return false;
     }
     auto write = [](void* context, void* data, int size) {
         auto* o = static_cast<Output*>(context);
-        o->written = o->written && std::fwrite(data, 1, static_cast<std::size_t>(size), o->file) ==
+        o->written = o->written && std::fwrite(data, 1, static_cast<std::size_t>(size), o->file.get()) ==
                                        static_cast<std::size_t>(size);
     };
     bool encoded = stbi_write_png_to_func(write, &out, width, height, 4, pixels.data(), width * 4) != 0;
-    bool written = out.written && std::fflush(out.file) == 0;
+    bool written = out.written && std::fflush(out.file.get()) == 0;
     int error = errno;
-    written = std::fclose(out.file) == 0 && written;
+    written = std::fclose(out.file.release()) == 0 && written;
     if (!encoded || !written) {
         Log::Error("cannot write image '", path, "': ", encoded ? std::strerror(error) : "encoding failed");
         return false;

@@ -55,17 +55,21 @@ void KeepFreedMemory() {
 
 }  // namespace
 
+// The window's SDL handles, let go in the reverse order: the context, the window, the video system.
 struct Window::Native {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
+    struct VideoSystem {
+        ~VideoSystem() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+    };
+    struct DestroyWindow {
+        void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+    };
+    struct DeleteContext {
+        void operator()(SDL_GLContext context) const { SDL_GL_DeleteContext(context); }
+    };
 
-    ~Native() {
-        if (context)
-            SDL_GL_DeleteContext(context);
-        if (window)
-            SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    VideoSystem video;
+    std::unique_ptr<SDL_Window, DestroyWindow> window;
+    std::unique_ptr<void, DeleteContext> context;
 };
 
 std::unique_ptr<Window> Window::Open(World& world, const WindowOptions& options) {
@@ -91,29 +95,27 @@ std::unique_ptr<Window> Window::Open(World& world, const WindowOptions& options)
     for (int samples : sampleCounts) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        native->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+        native->window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                              SDL_WINDOWPOS_CENTERED, options.width, options.height, flags));
         if (native->window)
-            native->context = SDL_GL_CreateContext(native->window);
+            native->context.reset(SDL_GL_CreateContext(native->window.get()));
         if (native->context)
             break;
-        if (native->window)
-            SDL_DestroyWindow(native->window);
-        native->window = nullptr;
+        native->window.reset();
     }
     if (!native->context) {
         Log::Error("cannot open a window with an OpenGL 3.3 core context: ", SDL_GetError());
         return nullptr;
     }
-    SDL_GL_MakeCurrent(native->window, native->context);
+    SDL_GL_MakeCurrent(native->window.get(), native->context.get());
     if (options.vsync && SDL_GL_SetSwapInterval(1) != 0)
         SDL_GL_SetSwapInterval(0);
     if (!options.vsync)
         SDL_GL_SetSwapInterval(0);
-    return std::unique_ptr<Window>(new Window(world, options, std::move(native)));
+    return std::make_unique<Window>(PassKey<Window>(), world, options, std::move(native));
 }
 
-Window::Window(World& world, const WindowOptions& options, std::unique_ptr<Native> native)
+Window::Window(PassKey<Window>, World& world, const WindowOptions& options, std::unique_ptr<Native> native)
     : world_(world),
       native_(std::move(native)),
       aspect_(static_cast<float>(options.width) / static_cast<float>(options.height)) {
@@ -126,14 +128,14 @@ Window::Window(World& world, const WindowOptions& options, std::unique_ptr<Nativ
         ImGui::CreateContext();
         ImGui::GetIO().IniFilename = nullptr;
         ImGui::StyleColorsDark();
-        ImGui_ImplSDL2_InitForOpenGL(native_->window, native_->context);
+        ImGui_ImplSDL2_InitForOpenGL(native_->window.get(), native_->context.get());
         ImGui_ImplOpenGL3_Init("#version 330 core");
     }
     UpdateView();
 }
 
 Window::~Window() {
-    SDL_GL_MakeCurrent(native_->window, native_->context);
+    SDL_GL_MakeCurrent(native_->window.get(), native_->context.get());
     if (Renderer* renderer = world_.TryGet<Renderer>()) {
         renderer->ReleaseGpu();
         renderer->ClearTarget();
@@ -151,7 +153,7 @@ Window::~Window() {
 }
 
 void Window::UpdateView() {
-    SDL_GL_GetDrawableSize(native_->window, &framebufferWidth_, &framebufferHeight_);
+    SDL_GL_GetDrawableSize(native_->window.get(), &framebufferWidth_, &framebufferHeight_);
     float width = static_cast<float>(framebufferWidth_), height = static_cast<float>(framebufferHeight_);
     if (width > height * aspect_)
         width = std::round(height * aspect_);
@@ -165,7 +167,7 @@ void Window::UpdateView() {
 
 Vec2 Window::ToScreen(float windowX, float windowY) const {
     int windowWidth = 1, windowHeight = 1;
-    SDL_GetWindowSize(native_->window, &windowWidth, &windowHeight);
+    SDL_GetWindowSize(native_->window.get(), &windowWidth, &windowHeight);
     float sx = static_cast<float>(framebufferWidth_) / static_cast<float>(std::max(windowWidth, 1));
     float sy = static_cast<float>(framebufferHeight_) / static_cast<float>(std::max(windowHeight, 1));
     return {windowX * sx - view_.x, windowY * sy - view_.y};
@@ -234,7 +236,7 @@ void Window::HandleEvent(const void* raw) {
             if (event.tfinger.fingerId != touchFinger_)
                 break;
             int windowWidth = 1, windowHeight = 1;
-            SDL_GetWindowSize(native_->window, &windowWidth, &windowHeight);
+            SDL_GetWindowSize(native_->window.get(), &windowWidth, &windowHeight);
             float x = event.tfinger.x * static_cast<float>(windowWidth);
             float y = event.tfinger.y * static_cast<float>(windowHeight);
             if (event.type == SDL_FINGERUP)
@@ -272,7 +274,7 @@ void Window::Present() {
         overlay::SetFrameOpen(false);
         overlay::ShowDrawnPanels();
     }
-    SDL_GL_SwapWindow(native_->window);
+    SDL_GL_SwapWindow(native_->window.get());
     PaceFrame();
 }
 
