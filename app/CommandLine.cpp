@@ -1,7 +1,9 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace cf {
 namespace {
@@ -30,7 +32,24 @@ bool ParseNumber(std::string_view text, double& out) {
     return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
+// `file` itself when it is there or absolute, else the file it names in the asset root, if any.
+std::string FoundIn(const std::filesystem::path& root, const std::string& file) {
+    namespace fs = std::filesystem;
+    const fs::path path(file);
+    std::error_code error;
+    if (file.empty() || path.is_absolute() || fs::exists(path, error))
+        return file;
+    for (const fs::path& inRoot : {path.lexically_normal(), path.lexically_relative("assets")})
+        if (!inRoot.empty() && *inRoot.begin() != ".." && fs::is_regular_file(root / inRoot, error))
+            return (root / inRoot).string();
+    return file;
+}
+
 }  // namespace
+
+void CommandLine::FindFilesIn(const std::string& assetRoot) {
+    for (std::string* file : {&scene, &build, &input, &replay}) *file = FoundIn(assetRoot, *file);
+}
 
 const char* CommandLine::Usage() {
     return "usage: chainfall [--headless] [--scene FILE] [--build FILE] [--frames N | --seconds S]\n"
@@ -48,7 +67,9 @@ const char* CommandLine::Usage() {
            "\n"
            "  --headless        run without a window (10 seconds of game time unless told otherwise)\n"
            "  --scene FILE      a scene file, an asset path or a scene name of the build list\n"
-           "                    (default: the first scene of the build list)\n"
+           "                    (default: the first scene of the build list); this, --build,\n"
+           "                    --input and --replay files not found from the current folder are\n"
+           "                    looked up in the asset root\n"
            "  --build FILE      the build list: the scenes that loading by index or name chooses\n"
            "                    from, in build order (default: build.json of the asset root)\n"
            "  --frames N        stop after N frames\n"
@@ -57,7 +78,8 @@ const char* CommandLine::Usage() {
            "  --seed N          seed of the random source (headless default 0)\n"
            "  --prefs FILE      the preference file (headless default: kept in memory only)\n"
            "  --dt SECONDS      the fixed frame time of a headless run (default 1/60)\n"
-           "  --assets DIR      the asset root (default $CHAINFALL_ASSETS, else assets/ beside chainfall)\n"
+           "  --assets DIR      the asset root (default $CHAINFALL_ASSETS, else assets/ beside chainfall,\n"
+           "                    else ../share/chainfall/assets from its folder, as installed)\n"
            "  --screenshot OUT  run off screen with the fixed frame time (1 frame unless told\n"
            "                    otherwise), then write the last frame as a PNG of the window's size\n"
            "  --size WxH        the window's size in pixels, also the screen of a headless run\n"

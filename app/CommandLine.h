@@ -37,6 +37,11 @@ struct CommandLine {
     // Reads the arguments; on a bad one returns a one-line error in `error`.
     static CommandLine Parse(int argc, char** argv, std::string& error);
     static const char* Usage();
+    // Looks the --scene, --build, --input and --replay files that are not there from the current
+    // folder up in the asset root: as asset paths (levels/Sandbox.json), or as paths from the top of a
+    // checkout (assets/levels/Sandbox.json). One found in neither place is left as given, for its
+    // loader to name.
+    void FindFilesIn(const std::string& assetRoot);
 };
 
 }  // namespace cf

@@ -1,10 +1,14 @@
 #include "app/ShardMaker.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -362,6 +366,24 @@ std::string ShardMaker::Write(const ShardRequest& request) {
                      comment);
 }
 
+namespace {
+
+// Why nothing may be written into the asset root, empty when it may: the maker writes into a
+// checkout's assets (or a copy given with --assets), never into an installed game's.
+std::string RootRefused() {
+    const std::string& root = Assets::Root();
+    std::error_code error;
+    if (fs::equivalent(root, Assets::InstalledRoot(), error))
+        return "--make-shards writes into the asset root, and " + root +
+               " is the installed game's: give --assets DIR with a copy of it to write into; nothing written";
+    if (access(root.c_str(), W_OK) != 0)
+        return "--make-shards: cannot write into the asset root " + root + ": " + std::strerror(errno) +
+               "; nothing written";
+    return {};
+}
+
+}  // namespace
+
 int ShardMaker::Run(const std::vector<std::string>& args, int pieces, std::uint64_t seed, bool force) {
     ShardRequest request{args[0], args[1], {}, pieces, seed, force};
     for (int axis = 0; axis < 3; ++axis) {
@@ -375,7 +397,10 @@ int ShardMaker::Run(const std::vector<std::string>& args, int pieces, std::uint6
         std::fprintf(stderr, "chainfall: %s\n", error.c_str());
         return 2;
     }
-    if (std::string error = Write(request); !error.empty()) {
+    std::string error = RootRefused();
+    if (error.empty())
+        error = Write(request);
+    if (!error.empty()) {
         std::fprintf(stderr, "chainfall: %s\n", error.c_str());
         return 1;
     }

@@ -18,7 +18,9 @@
 //
 // Every file written starts with the line "// Made by chainfall --make-shards ...". A file that is
 // there already is replaced only when it starts so; otherwise (an authored template, a link, a
-// folder) nothing at all is written and the file is named, unless `--force` is given.
+// folder) nothing at all is written and the file is named, unless `--force` is given. Nothing is
+// written into an installed game's asset root (Assets::InstalledRoot()) or one this user may not
+// write: that is a checkout's (the developer's) job, or a copy's given with --assets.
 
 #include <cstdint>
 #include <memory>

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     }
     if (!options.assets.empty())
         cf::Assets::SetRoot(std::filesystem::absolute(options.assets).lexically_normal().string());
+    options.FindFilesIn(cf::Assets::Root());
     if (!options.check.empty())
         return cf::LevelChecker::Run(options.check);
     if (options.bot)

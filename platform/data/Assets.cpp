@@ -14,15 +14,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The folder of the running executable.
+fs::path ExecutableFolder() {
+    std::error_code error;
+    fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path() : executable.parent_path();
+}
+
 // $CHAINFALL_ASSETS, else the assets/ folder beside the running executable (the build links the
-// checkout's assets/ into each build folder). A link is followed so that messages name the real files.
+// checkout's assets/ into each build folder), else the installed game's asset folder. A link is
+// followed so that messages name the real files.
 std::string DefaultRoot() {
     const char* env = std::getenv("CHAINFALL_ASSETS");
     if (env && *env)
         return env;
+    fs::path folder = ExecutableFolder();
+    fs::path root = folder.empty() ? fs::path("assets") : folder / "assets";
     std::error_code error;
-    fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    fs::path root = error ? fs::path("assets") : executable.parent_path() / "assets";
+    if (!fs::exists(root, error) && fs::is_directory(Assets::InstalledRoot(), error))
+        root = Assets::InstalledRoot();
     fs::path real = fs::canonical(root, error);
     return (error ? root : real).string();
 }
@@ -499,6 +509,11 @@ void SceneFile::AddTo(World& world) const {
 
 const std::string& Assets::Root() {
     return State().root;
+}
+
+std::string Assets::InstalledRoot() {
+    fs::path folder = ExecutableFolder();
+    return folder.empty() ? "" : (folder.parent_path() / kInstalledRoot).string();
 }
 
 void Assets::SetRoot(std::string root) {

@@ -86,9 +86,14 @@ private:
 
 class Assets {
 public:
-    // The folder that asset paths are relative to: $CHAINFALL_ASSETS when set, else
-    // the assets/ folder beside the executable.
+    // Where an installed game's assets lie, from the prefix that holds its bin/ folder.
+    static constexpr const char* kInstalledRoot = "share/chainfall/assets";
+
+    // The folder that asset paths are relative to: $CHAINFALL_ASSETS when set, else the assets/
+    // folder beside the executable (a build folder), else InstalledRoot().
     static const std::string& Root();
+    // kInstalledRoot under the folder above the executable's (bin/), whether it is there or not.
+    static std::string InstalledRoot();
     // Chooses another asset root and unloads everything loaded so far.
     static void SetRoot(std::string root);
     // The file an asset path stands for (an absolute path stays as it is).

@@ -1,7 +1,6 @@
 #include "platform/data/Prefs.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/data/JsonFile.h"
+#include "platform/data/UserData.h"
 
 namespace cf {
 
@@ -40,21 +40,14 @@ Store& Opened() {
         if (path.empty()) {
             Log::Warning(
                 "No home folder for the preferences file: preferences are kept in memory only in this run");
+        } else {
+            UserData::Create();  // private to the user; a folder that cannot be made fails the first save
         }
         if (std::string error = Prefs::Open(path); !error.empty()) {
             Log::Error(error, "; preferences are kept in memory only in this run");
         }
     }
     return store;
-}
-
-std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') {
-        return home;
-    }
-    const passwd* entry = getpwuid(getuid());
-    return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
 }
 
 constexpr off_t kMaxFileBytes = 1 << 20;
@@ -337,18 +330,8 @@ std::string Examine(const std::string& path, std::string& target, FileText& file
 }  // namespace
 
 std::string Prefs::DefaultPath() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    std::string folder;
-    if (dataHome != nullptr && dataHome[0] == '/') {
-        folder = dataHome;
-    } else {
-        std::string home = HomeFolder();
-        if (home.empty()) {
-            return {};
-        }
-        folder = home + "/.local/share";
-    }
-    return folder + "/chainfall/prefs.json";
+    std::string folder = UserData::Folder();
+    return folder.empty() ? folder : folder + "/prefs.json";
 }
 
 std::string Prefs::Open(const std::string& path) {

@@ -36,8 +36,9 @@ namespace cf {
 
 class Prefs {
 public:
-    // $XDG_DATA_HOME/chainfall/prefs.json, or ~/.local/share/chainfall/prefs.json when XDG_DATA_HOME is
-    // unset, empty or not an absolute path. Empty when no home folder is known either.
+    // prefs.json in the user data folder (UserData::Folder(), made with mode 0700 when this file is
+    // opened): $XDG_DATA_HOME/chainfall/prefs.json, or ~/.local/share/chainfall/prefs.json when
+    // XDG_DATA_HOME is unset, empty or not an absolute path. Empty when no home folder is known either.
     static std::string DefaultPath();
 
     // Makes `path` the store's file and loads it, dropping the values of the previous file (which

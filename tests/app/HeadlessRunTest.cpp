@@ -81,6 +81,42 @@ TEST(HeadlessRunTest, BuildListIsChosenByAssetPathOrByFile) {
     EXPECT_THAT(missing.errLines.front(), HasSubstr("Missing.json"));
 }
 
+// Runs the test from a fresh folder of its own, then goes back.
+class FromAnotherFolder {
+public:
+    FromAnotherFolder() { std::filesystem::current_path(here.Path()); }
+    ~FromAnotherFolder() { std::filesystem::current_path(back); }
+    test::TempFolder here;
+
+private:
+    std::filesystem::path back = std::filesystem::current_path();
+};
+
+TEST(HeadlessRunTest, InputFilesNotFoundFromTheCurrentFolderAreLookedUpInTheAssetRoot) {
+    FromAnotherFolder folder;
+    std::vector<std::string> args{"--headless", "--scene", "scenes/Walkers.json", "--frames", "120", "--input"};
+    auto hashWith = [&](const std::string& input) {
+        std::vector<std::string> run = args;
+        run.push_back(input);
+        RunResult result = Chainfall(run);
+        EXPECT_EQ(result.status, 0) << input << "\n" << result.out;
+        return result.Line("state hash: ");
+    };
+    const std::string dragged = hashWith(kInput);
+    EXPECT_EQ(hashWith("inputs/Drag.json"), dragged) << "an asset path";
+    EXPECT_EQ(hashWith("assets/inputs/Drag.json"), dragged) << "a path from a checkout's top";
+
+    std::filesystem::create_directory(folder.here / "inputs");
+    test::WriteText(folder.here / "inputs/Drag.json", "[]");
+    EXPECT_NE(hashWith("inputs/Drag.json"), dragged) << "the current folder's file goes first";
+
+    args.push_back("inputs/Missing.json");
+    RunResult missing = Chainfall(args);
+    EXPECT_EQ(missing.status, 1);
+    ASSERT_FALSE(missing.errLines.empty());
+    EXPECT_THAT(missing.errLines.front(), HasSubstr("inputs/Missing.json"));
+}
+
 // A file name of 305 bytes: more than a path component may have.
 std::string LongName() {
     std::string name(300, 'x');

@@ -113,6 +113,8 @@ TEST_F(PrefsTest, FirstUseOpensTheDefaultFileAndCreatesItsFolder) {
     std::string expected = folder / "chainfall/prefs.json";
     EXPECT_EQ(Prefs::Path(), expected);
     EXPECT_EQ(nlohmann::json::parse(test::ReadText(expected)), (nlohmann::json{{"currentLevel", 2}}));
+    EXPECT_EQ(fs::status(folder / "chainfall").permissions(), fs::perms::owner_all)
+        << "the user data folder is the user's alone";
 }
 
 TEST(PrefsDefaultPath, FollowsTheDataHomeThenTheHomeFolder) {
