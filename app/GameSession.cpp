@@ -25,13 +25,6 @@ namespace fs = std::filesystem;
 
 constexpr double kDefaultSeconds = 10;
 
-// Whether a file is there; a name the system refuses (one over 255 bytes) is not, and the load
-// that follows names the fault.
-bool Exists(const std::string& path) {
-    std::error_code error;
-    return fs::exists(path, error);
-}
-
 // A display to open a window on, or a video driver chosen on purpose (offscreen, for tests).
 bool HasDisplay() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
@@ -139,10 +132,10 @@ std::string GameSession::FinishRecording() {
 std::string GameSession::ReadBuildList() {
     buildList_ = replay_                  ? replay_->Header().build
                  : options_.build.empty() ? std::string(ReplayHeader::kDefaultBuild)
-                 : Exists(options_.build) ? Assets::AssetPathOfFile(options_.build)
+                 : JsonFile::Exists(options_.build) ? Assets::AssetPathOfFile(options_.build)
                                           : options_.build;
     bool given = replay_ || !options_.build.empty();
-    if (!given && !Exists(Assets::FullPath(buildList_)))
+    if (!given && !JsonFile::Exists(Assets::FullPath(buildList_)))
         return {};
     return world_.Get<SceneManager>().ReadBuildList(buildList_);
 }
@@ -162,7 +155,7 @@ std::string GameSession::ResolveScene(std::string& path) {
             return "no scene named '" + scene + "' in the build list";
         path = scenes.BuildList()[index];
     } else {
-        path = Exists(scene) ? Assets::AssetPathOfFile(scene) : scene;
+        path = JsonFile::Exists(scene) ? Assets::AssetPathOfFile(scene) : scene;
     }
     return {};
 }

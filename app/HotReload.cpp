@@ -32,7 +32,8 @@ void CollectPaths(const Json& json, std::vector<std::string>& paths) {
 }
 
 // `file` and, through their references, the data files it uses; files that cannot be read are
-// watched but not followed.
+// watched but not followed, and a reference that leaves the asset root (which the load refuses) is
+// neither.
 void Follow(const std::string& file, std::set<std::string>& files) {
     if (!files.insert(file).second)
         return;
@@ -42,9 +43,11 @@ void Follow(const std::string& file, std::set<std::string>& files) {
     } catch (const LoadFailure&) {
         return;
     }
-    for (const std::string& path : paths)
-        if (fs::exists(Assets::FullPath(path)))
-            Follow(Assets::FullPath(path), files);
+    for (const std::string& path : paths) {
+        Loaded<std::string> used = Assets::FullPathInRoot(path);
+        if (used && JsonFile::Exists(used.value))
+            Follow(used.value, files);
+    }
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ std::set<std::string> HostNames() {
     std::set<std::string> names;
     World world;
     SceneManager& scenes = world.Get<SceneManager>();
-    if (!fs::exists(Assets::FullPath("build.json")) || !scenes.ReadBuildList("build.json").empty())
+    if (!JsonFile::Exists(Assets::FullPath("build.json")) || !scenes.ReadBuildList("build.json").empty())
         return names;
     for (const std::string& scene : scenes.BuildList()) {
         Assets::Check(scene, [&](const Object& built, bool) {
@@ -112,7 +112,7 @@ std::vector<std::string> CheckBuildList(const std::string& assetPath, const std:
         return {error};
     std::vector<std::string> problems;
     for (std::size_t i = 0; i < scenes.BuildList().size(); ++i)
-        if (!fs::exists(Assets::FullPath(scenes.BuildList()[i])))
+        if (!JsonFile::Exists(Assets::FullPath(scenes.BuildList()[i])))
             problems.push_back(display + ": /" + std::to_string(i) + ": no scene file at '" +
                                scenes.BuildList()[i] + "'");
     return problems;
@@ -123,7 +123,7 @@ std::vector<std::string> CheckReplay(const std::string& file) {
     if (!replay)
         return {replay.error};
     const std::string& scene = replay.value.Header().scene;
-    if (!fs::exists(Assets::FullPath(scene)))
+    if (!JsonFile::Exists(Assets::FullPath(scene)))
         return {JsonFile::Display(file) + ": line 1: /scene: no file at '" + scene + "'"};
     return {};
 }
@@ -131,18 +131,24 @@ std::vector<std::string> CheckReplay(const std::string& file) {
 }  // namespace
 
 std::vector<std::string> LevelChecker::CheckFile(const std::string& file) {
-    const std::string display = JsonFile::Display(fs::absolute(file).string());
-    if (fs::is_directory(file))
+    if (file.empty())
+        return {"an empty file name names no file"};
+    std::error_code error;
+    const std::string absolute = fs::absolute(file, error).string();
+    const std::string display = JsonFile::Display(error ? file : absolute);
+    const fs::file_status status = fs::status(file, error);
+    if (fs::is_directory(status))
         return {display + ": a folder, not a data file"};
-    if (!fs::exists(file))
-        return {display + ": no such file"};
+    if (!fs::exists(status))
+        return {display + ": no such file" +
+                (error && error != std::errc::no_such_file_or_directory ? " (" + error.message() + ")" : "")};
     const std::string extension = fs::path(file).extension().string();
     if (extension == ".replay")
         return CheckReplay(file);
     if (extension != ".json")
         return {};
     const std::string assetPath = Assets::AssetPathOfFile(file);
-    JsonFile reader(fs::absolute(file).string());
+    JsonFile reader(absolute);
     Json json;
     try {
         json = reader.Parse();

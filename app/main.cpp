@@ -25,8 +25,11 @@ int main(int argc, char** argv) {
         std::fputs(cf::CommandLine::Usage(), stdout);
         return 0;
     }
-    if (!options.assets.empty())
-        cf::Assets::SetRoot(std::filesystem::absolute(options.assets).lexically_normal().string());
+    if (!options.assets.empty()) {
+        std::error_code ignored;  // a root that cannot be made absolute stays as given; the run names it
+        std::filesystem::path root = std::filesystem::absolute(options.assets, ignored);
+        cf::Assets::SetRoot((root.empty() ? std::filesystem::path(options.assets) : root).lexically_normal().string());
+    }
     options.FindFilesIn(cf::Assets::Root());
     if (!options.check.empty())
         return cf::LevelChecker::Run(options.check);

@@ -116,13 +116,23 @@ public:
     Template LoadTemplate(const std::string& assetPath) override {
         if (assetPath.empty())
             Fail("an empty template path");
-        return Nested([&] { return TemplateAt(Normalized(assetPath)); });
+        std::string path = Normalized(assetPath);
+        ExpectInRoot(path);
+        return Nested([&] { return TemplateAt(path); });
     }
 
     std::shared_ptr<Asset> LoadAsset(const std::string& nameOrPath, std::type_index type) override {
         if (nameOrPath.empty())
             Fail("an empty asset path");
-        return Nested([&] { return AssetAt(Assets::PathOfName(nameOrPath), type); });
+        std::string path = Assets::PathOfName(nameOrPath);
+        ExpectInRoot(path);
+        return Nested([&] { return AssetAt(path, type); });
+    }
+
+    // Fails at the current JSON path unless the file at `assetPath` lies inside the asset root.
+    void ExpectInRoot(const std::string& assetPath) {
+        if (Loaded<std::string> file = Assets::FullPathInRoot(assetPath); !file)
+            Fail(file.error);
     }
 
 private:
@@ -528,11 +538,35 @@ std::string Assets::FullPath(std::string_view assetPath) {
     return (fs::path(State().root) / path).lexically_normal().string();
 }
 
-std::string Assets::AssetPathOfFile(const std::string& file) {
+Loaded<std::string> Assets::FullPathInRoot(std::string_view assetPath) {
+    auto refuse = [&](const std::string& reason) {
+        return Loaded<std::string>{{}, "the path '" + std::string(assetPath) + "' " + reason};
+    };
+    if (assetPath.find('\0') != std::string_view::npos)
+        return refuse("holds a NUL character");
+    const fs::path path(assetPath);
+    if (path.is_absolute())
+        return refuse("is absolute; data files name files inside the asset folder");
     std::error_code error;
-    fs::path absolute = fs::weakly_canonical(fs::absolute(file), error);
-    fs::path root = fs::weakly_canonical(fs::absolute(State().root), error);
+    const fs::path root = fs::canonical(State().root, error);
     if (error)
+        return refuse("cannot be resolved: the asset folder " + State().root + ": " + error.message());
+    const fs::path real = fs::weakly_canonical(fs::path(State().root) / path, error);
+    if (error)
+        return refuse("cannot be resolved: " + error.message());
+    const fs::path inside = real.lexically_relative(root);
+    if (inside.empty() || *inside.begin() == "..") {
+        const bool climbs = *path.lexically_normal().begin() == "..";
+        return refuse(climbs ? "climbs out of the asset folder" : "leads out of the asset folder through a link");
+    }
+    return {FullPath(assetPath), {}};
+}
+
+std::string Assets::AssetPathOfFile(const std::string& file) {
+    std::error_code error, rootError;
+    fs::path absolute = fs::weakly_canonical(fs::absolute(file, error), error);
+    fs::path root = fs::weakly_canonical(fs::absolute(State().root, rootError), rootError);
+    if (error || rootError)
         return fs::path(file).generic_string();
     fs::path relative = absolute.lexically_relative(root);
     if (relative.empty() || *relative.begin() == "..")

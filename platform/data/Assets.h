@@ -1,7 +1,11 @@
 #pragma once
 // JSON data files: templates, scenes, data assets, and resources by name.
 //
-// Every path inside a file is an asset path, relative to the asset root (Assets::Root()).
+// Every path inside a file is an asset path, relative to the asset root (Assets::Root()). A file that
+// a data file names must lie inside the root, with symbolic links followed in the path and in the root
+// alike: an absolute path, a ".." that climbs out or a link that leads elsewhere is refused, with the
+// file and JSON path that named it, before anything is opened. The paths a caller gives the loads
+// below (the command line's files) are taken as they are.
 //
 //   template    one object tree; every key is optional:
 //       {"name": "Guy", "tag": "Player", "active": true,
@@ -98,6 +102,10 @@ public:
     static void SetRoot(std::string root);
     // The file an asset path stands for (an absolute path stays as it is).
     static std::string FullPath(std::string_view assetPath);
+    // The file a path written in a data file stands for (as FullPath gives it), or the reason it is
+    // refused: it leaves the asset root (see above) or cannot be resolved (a name over 255 bytes).
+    // Looks at the file system but opens nothing.
+    static Loaded<std::string> FullPathInRoot(std::string_view assetPath);
     // The asset path of a file of the file system inside the asset root, or its absolute path when it
     // lies outside.
     static std::string AssetPathOfFile(const std::string& file);

@@ -159,6 +159,11 @@ std::string JsonFile::Display(const std::string& fullPath) {
     return relative.generic_string();
 }
 
+bool JsonFile::Exists(const std::string& fullPath) {
+    std::error_code error;
+    return std::filesystem::exists(fullPath, error);
+}
+
 std::string JsonFile::ReadText() const {
     namespace fs = std::filesystem;
     std::error_code error;

@@ -36,6 +36,9 @@ public:
     // The path shown in messages: relative to the working directory when the file lies below it.
     const std::string& DisplayPath() const { return displayPath_; }
     static std::string Display(const std::string& fullPath);
+    // Whether something is at a path of the file system; a name the system refuses (one over 255
+    // bytes, an empty one) holds nothing, and the read that follows names the fault.
+    static bool Exists(const std::string& fullPath);
 
     // The largest file that ReadText reads.
     static constexpr std::size_t kMaxBytes = std::size_t{16} << 20;

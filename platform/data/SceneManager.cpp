@@ -18,6 +18,8 @@ std::string SceneManager::ReadBuildList(std::string_view assetPath) {
             file.Push(std::to_string(i));
             if (!std::filesystem::path(scenes[i]).has_stem())
                 file.Fail("expected the asset path of a scene file");
+            if (Loaded<std::string> scene = Assets::FullPathInRoot(scenes[i]); !scene)
+                file.Fail(scene.error);
             scenes[i] = std::filesystem::path(scenes[i]).lexically_normal().generic_string();
             file.Pop();
         }

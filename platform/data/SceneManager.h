@@ -3,7 +3,8 @@
 //
 // The build list is a JSON file of scene asset paths in build order (assets/build.json):
 //   ["scenes/Game.json", "scenes/Demo.json"]
-// A scene's build index is its place in that list and its name is its file's stem ("Game").
+// Every entry must lie inside the asset root (see Assets.h). A scene's build index is its place in that
+// list and its name is its file's stem ("Game").
 //
 // LoadScene only asks for a load; the load happens at the end of the frame (SceneManager runs its
 // EndFrame after every other system's), after the frame's deferred destructions: every object of the

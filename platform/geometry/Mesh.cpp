@@ -175,9 +175,12 @@ void Mesh::OnLoaded(LoadContext& ctx) {
         if (!positions.empty() || !indices.empty() || !normals.empty())
             ctx.Fail("a mesh takes its arrays from a file or inline, not both");
         // Read as data files are: a regular file of at most JsonFile::kMaxBytes.
+        Loaded<std::string> path = Assets::FullPathInRoot(file_);
+        if (!path)
+            ctx.Fail(path.error);
         std::string bytes;
         try {
-            bytes = JsonFile(Assets::FullPath(file_)).ReadText();
+            bytes = JsonFile(path.value).ReadText();
         } catch (const LoadFailure& failure) {
             ctx.Fail("cannot read the mesh file '" + file_ + "' (" + failure.message + ")");
         }

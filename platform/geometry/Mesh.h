@@ -5,7 +5,7 @@
 // counter-clockwise around their outward normal (right-hand rule), as those do.
 //
 // Made in code (Make, FromPrimitive) or read as a data asset, its arrays inline or in a binary file
-// that the asset names (an asset path):
+// that the asset names (an asset path inside the asset root):
 //
 //   assets/meshes/Wedge.json   {"type": "Mesh", "positions": [[0, 0, 0], [1, 0, 0], ...],
 //                               "indices": [0, 2, 1, ...], "normals": [[0, -1, 0], ...]}

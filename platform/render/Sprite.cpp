@@ -20,6 +20,15 @@ const Image& Sprite::Pixels() const {
     return pixels_;
 }
 
+void Sprite::OnLoaded(LoadContext& ctx) {
+    if (image.empty())
+        return;
+    if (Loaded<std::string> file = Assets::FullPathInRoot(image); !file) {
+        ctx.Push("image");
+        ctx.Fail(file.error);
+    }
+}
+
 void Sprite::Describe(TypeBuilder<Sprite>& t) {
     t.Field("image", &Sprite::image);
 }

@@ -3,8 +3,8 @@
 //
 //   assets/sprites/Coin.json   {"type": "Sprite", "image": "sprites/coin.png"}
 //
-// `image` is an asset path (relative to Assets::Root(), or absolute). Sprites made in code wrap
-// an image directly. Drawn with Renderer::DrawQuad.
+// `image` is an asset path (relative to Assets::Root()); a sprite file's image must lie inside the
+// asset root (see Assets.h). Sprites made in code may name any file, or wrap an image directly. Drawn with Renderer::DrawQuad.
 
 #include <memory>
 #include <string>
@@ -25,6 +25,9 @@ public:
     const Image& Pixels() const;
     int Width() const { return Pixels().width; }
     int Height() const { return Pixels().height; }
+
+    // Refuses an image path that leaves the asset root.
+    void OnLoaded(LoadContext& ctx) override;
 
     static void Describe(TypeBuilder<Sprite>& t);
 

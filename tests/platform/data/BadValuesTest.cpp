@@ -65,7 +65,7 @@ const BadText kBadTexts[] = {
     {"TooDeep", Nested(60), "s.json: /objects/0/children/0/children/0/"},
     {"TooDeepSaysSo", Nested(60), "nested deeper than 100 levels"},
     {"TemplateNameTooLong", Scene(R"({"template": ")" + std::string(300, 'x') + R"(.json"})"),
-     "xxxx.json: File name too long"},
+     "xxxx.json' cannot be resolved: File name too long"},
     {"Bounciness", Scene(R"({"components": [{"type": "SphereCollider", "material": "m.json"}]})"),
      "m.json: /bounciness: 2 is out of range (0 to 1)"},
 };

@@ -1,5 +1,7 @@
 // Mesh assets: made in code, read from JSON and from the binary form, rejected with the field named.
 
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -114,6 +116,7 @@ TEST_F(MeshFiles, InlineAndBinaryFilesGiveTheSameMesh) {
 
 TEST_F(MeshFiles, BadFilesNameTheFileAndTheField) {
     Write("Short.mesh", Tetrahedron()->EncodeBinary().substr(0, 30));
+    ASSERT_EQ(mkfifo((folder_ / "Pipe.mesh").c_str(), 0600), 0);
     const struct {
         const char* json;
         const char* where;
@@ -129,7 +132,8 @@ TEST_F(MeshFiles, BadFilesNameTheFileAndTheField) {
         {R"({"type": "Mesh", "positions": [[0, 0]], "indices": []})", "/positions/0", "expected"},
         {R"({"type": "Mesh", "file": "Missing.mesh"})", "/file", "cannot read the mesh file 'Missing.mesh'"},
         {R"({"type": "Mesh", "file": "Short.mesh"})", "/file", "where its header announces"},
-        {R"({"type": "Mesh", "file": "/dev/zero"})", "/file", "not a regular file"},
+        {R"({"type": "Mesh", "file": "Pipe.mesh"})", "/file", "not a regular file"},
+        {R"({"type": "Mesh", "file": "/dev/zero"})", "/file", "the path '/dev/zero' is absolute"},
         {R"({"type": "Mesh", "file": "Short.mesh", "indices": [0, 1, 2]})", "/file", "not both"},
     };
     int i = 0;

@@ -97,17 +97,20 @@ TEST(CameraTest, DisabledCameraIsNotMain) {
 
 class BonePartFileTest : public ::testing::Test {
 protected:
-    void TearDown() override { Assets::UnloadAll(); }
+    void SetUp() override { Assets::SetRoot(folder_.Path().string()); }
+    void TearDown() override { Assets::SetRoot(root_); }
     std::string Write(const std::string& name, const std::string& text) {
         std::string path = folder_ / name;
         test::WriteText(path, text);
         return path;
     }
     test::TempFolder folder_;  // its own, so that tests running at once keep their files
+    std::string root_ = Assets::Root();
 };
 
 TEST_F(BonePartFileTest, PartsReadFromATemplateAndFollowItsCopies) {
-    std::string material = Write("Guy.json", R"({"type": "Material", "color": [0, 0.5, 1, 1]})");
+    Write("Guy.json", R"({"type": "Material", "color": [0, 0.5, 1, 1]})");
+    const std::string material = "Guy.json";
     std::string path = Write("Person.json", R"({"name": "Person", "children": [
         {"name": "Hips", "children": [{"name": "Arm"}]},
         {"name": "Body", "components": [{"type": "SkinnedRenderer", "material": ")" +
