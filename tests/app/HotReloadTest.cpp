@@ -51,5 +51,20 @@ TEST(HotReloadTest, ABadEditKeepsTheLevelAndACleanOneRestartsIt) {
     EXPECT_NE(log.find("MIVO CORE SETUP!", firstSetup + 1), std::string::npos) << "the scene opened again";
 }
 
+// Hot reload follows every string that ends in ".json"; one that no file can have (a name over 255
+// bytes) is not a file to watch, and the level plays as it does headless.
+TEST(HotReloadTest, AStringNoFileCanHaveIsNotWatched) {
+    test::TempFolder folder;
+    fs::copy(CHAINFALL_SOURCE_DIR "/assets", folder / "assets", fs::copy_options::recursive);
+    const fs::path level = folder / "assets/levels/Sandbox.json";
+    test::WriteText(level, Replaced(test::ReadText(level), "\"name\": \"Sandbox\"",
+                                    "\"name\": \"" + std::string(300, 'x') + ".json\""));
+    test::RunResult run = test::RunChainfallWatching({"--scene", "levels/Sandbox.json", "--frames", "60"},
+                                                     folder / "assets", "SDL_VIDEODRIVER=offscreen",
+                                                     [](const std::string&) {});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("hot reload: watching"));
+}
+
 }  // namespace
 }  // namespace cf

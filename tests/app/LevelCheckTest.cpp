@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/ChainfallRun.h"
+#include "support/TempFolder.h"
 
 namespace cf {
 namespace {
@@ -56,6 +57,28 @@ TEST(LevelCheckTest, MissingFilesAndBadArgumentsFail) {
     EXPECT_THAT(missing.out, HasSubstr("levels/None.json: no such file"));
     test::RunResult none = test::RunChainfall({"--check"}, fixtures);
     EXPECT_EQ(none.status, 2);
+}
+
+// Names the file system refuses are reported as problems, whether the command line or a build list
+// gives them.
+TEST(LevelCheckTest, NamesNoFileCanHaveAreProblems) {
+    test::TempFolder folder;
+    const std::string tooLong = std::string(300, 'x') + ".json";
+    test::WriteText(folder / "build.json", "[\"scenes/" + tooLong + "\"]");
+    const struct {
+        std::string file;
+        const char* problem;
+    } cases[] = {
+        {"", "an empty file name names no file"},
+        {folder / tooLong, ": no such file (File name too long)"},
+        {folder / "build.json", "build.json: /0: no scene file at 'scenes/xxx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        test::RunResult run = test::RunChainfall({"--check", c.file}, folder.Path().string());
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_THAT(run.out, HasSubstr(c.problem));
+    }
 }
 
 }  // namespace
