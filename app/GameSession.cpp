@@ -9,6 +9,7 @@
 #include "app/HotReload.h"
 #include "app/LevelScene.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/Printable.h"
 #include "platform/core/Random.h"
 #include "platform/data/Assets.h"
 #include "platform/data/JsonFile.h"
@@ -241,7 +242,7 @@ int GameSession::Finish(int status) {
         Prefs::SaveError().empty() ? "" : "the progress of this run was not saved: " + Prefs::SaveError();
     for (const std::string& error : {recording, unsaved})
         if (!error.empty())
-            std::fprintf(stderr, "chainfall: %s\n", error.c_str());
+            PrintLine(stderr, "chainfall: " + error);
     return status || (recording.empty() && unsaved.empty()) ? status : 1;
 }
 
@@ -322,10 +323,9 @@ std::string GameSession::Reopen() {
 
 void GameSession::PrintSummary() {
     const SceneManager& scenes = world_.Get<SceneManager>();
-    std::printf("scene: %s (%s)\n", scenes.ActiveSceneName().c_str(), scenes.ActiveScenePath().c_str());
-    std::printf("seed: %llu\n", static_cast<unsigned long long>(seed_));
-    for (const std::string& line : HeadlessReport::Summary(world_)) std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
+    PrintLine(stdout, "scene: " + scenes.ActiveSceneName() + " (" + scenes.ActiveScenePath() + ")");
+    PrintLine(stdout, "seed: " + std::to_string(seed_));
+    for (const std::string& line : HeadlessReport::Summary(world_)) PrintLine(stdout, line);
 }
 
 }  // namespace cf

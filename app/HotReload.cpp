@@ -5,6 +5,7 @@
 #include "app/LevelChecker.h"
 #include "game/levels/LevelManagement.h"
 #include "platform/core/Log.h"
+#include "platform/core/Printable.h"
 #include "platform/data/Assets.h"
 #include "platform/data/JsonFile.h"
 #include "platform/data/SceneManager.h"
@@ -146,7 +147,7 @@ void HotReload::ShowProblems(const std::vector<std::string>& problems) {
         r.sizeDelta = {-40, -40};
     });
     std::string text = "Not reloaded: the edit has problems (the old level keeps playing)\n";
-    for (const std::string& problem : problems) text += "\n" + problem;
+    for (const std::string& problem : problems) text += "\n" + Printable(problem);
     label.AddComponentWith<Text>([&](Text& t) {
         t.text = std::move(text);
         t.fontSize = 30;

@@ -8,6 +8,7 @@
 #include "game/crowd/PeopleControlManager.h"
 #include "game/levels/LevelManagement.h"
 #include "game/hazards/FinishZone.h"
+#include "platform/core/Printable.h"
 #include "platform/data/Assets.h"
 #include "platform/data/JsonFile.h"
 #include "platform/data/SceneManager.h"
@@ -169,7 +170,7 @@ int LevelChecker::Run(const std::vector<std::string>& files) {
     for (const std::string& file : files)
         for (const std::string& problem : CheckFile(file))
             if (printed.insert(problem).second)
-                std::printf("%s\n", problem.c_str());
+                PrintLine(stdout, problem);
     const std::size_t count = printed.size();
     std::printf("%zu file%s checked, %zu problem%s\n", files.size(), files.size() == 1 ? "" : "s", count,
                 count == 1 ? "" : "s");

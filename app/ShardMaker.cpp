@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "platform/core/Printable.h"
 #include "platform/core/Random.h"
 #include "platform/data/Assets.h"
 #include "platform/physics/SolidMass.h"
@@ -394,14 +395,14 @@ int ShardMaker::Run(const std::vector<std::string>& args, int pieces, std::uint6
             request.size[axis] = -1;  // refused by Check, which names the sizes
     }
     if (std::string error = Check(request); !error.empty()) {
-        std::fprintf(stderr, "chainfall: %s\n", error.c_str());
+        PrintLine(stderr, "chainfall: " + error);
         return 2;
     }
     std::string error = RootRefused();
     if (error.empty())
         error = Write(request);
     if (!error.empty()) {
-        std::fprintf(stderr, "chainfall: %s\n", error.c_str());
+        PrintLine(stderr, "chainfall: " + error);
         return 1;
     }
     std::printf("wrote templates/%s.json and the meshes of its pieces in meshes/%s/\n", request.name.c_str(),

@@ -11,6 +11,7 @@
 #include "app/LevelChecker.h"
 #include "app/ShardMaker.h"
 #include "platform/core/Log.h"
+#include "platform/core/Printable.h"
 #include "platform/data/Assets.h"
 #include "platform/run/FrameStampSink.h"
 
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
     std::string error;
     cf::CommandLine options = cf::CommandLine::Parse(argc, argv, error);
     if (!error.empty()) {
-        std::fprintf(stderr, "chainfall: %s\n", error.c_str());
+        cf::PrintLine(stderr, "chainfall: " + error);
         return 2;
     }
     if (options.help) {
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     cf::Log::SinkHandle consoleHandle = cf::Log::AddSink(console);
     error = session.Start();
     if (!error.empty()) {
-        std::fprintf(stderr, "chainfall: %s\n", error.c_str());
+        cf::PrintLine(stderr, "chainfall: " + error);
         return 1;
     }
     if (!options.screenshot.empty())

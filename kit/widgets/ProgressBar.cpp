@@ -14,7 +14,7 @@ void ProgressBar::CheckProgress() {
 
 void ProgressBar::LogInitialized() const {
     Log::Info("Initialized ", BarName(), " with Values (click for full details)",
-              state_.Details(visualBehaviour, fillDirection));
+              Log::Verbatim{state_.Details(visualBehaviour, fillDirection)});
 }
 
 }  // namespace cf

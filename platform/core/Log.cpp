@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/core/NeverDestroyed.h"
+#include "platform/core/Printable.h"
 
 namespace cf {
 
@@ -125,7 +126,11 @@ void Log::AppendUnsigned(std::string& line, unsigned long long value) {
 void Log::AppendStreamed(std::string& line, const void* value, StreamFunction stream) {
     std::ostringstream out;
     stream(out, value);
-    line += out.str();
+    AppendText(line, out.str());
+}
+
+void Log::AppendText(std::string& line, std::string_view text) {
+    AppendPrintable(line, text);
 }
 
 // ---- ConsoleSink

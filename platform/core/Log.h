@@ -3,12 +3,17 @@
 //
 // A line is the concatenation of the arguments of Log::Info, Log::Warning or Log::Error, kept exactly
 // as written (markup such as "<color=red>" included):
-//   - strings, string views and characters as they are (a null `const char*` adds nothing);
+//   - string literals as they are, line breaks included, and so is text wrapped in Log::Verbatim;
+//   - other strings, string views and characters as they are, except that control characters and
+//     bytes that are not valid UTF-8 are written out as Printable (Printable.h) gives them, so that a
+//     name or key from a file can neither start a line of its own nor send a terminal an escape
+//     sequence (a null `const char*` adds nothing);
 //   - integers in decimal digits, with a minus sign for negatives;
 //   - floating-point numbers in the shortest form that reads back as the same value ("0.5", "0.1",
 //     "1e-05"); a float is shortened as a float, so 0.1f gives "0.1";
 //   - booleans as "True" or "False";
-//   - anything else through its stream operator `std::ostream& operator<<(std::ostream&, const T&)`.
+//   - anything else through its stream operator `std::ostream& operator<<(std::ostream&, const T&)`,
+//     written out as other strings are.
 //
 // A line is only built when some sink wants its level. Otherwise a call costs one relaxed atomic load
 // and a branch, and no argument is formatted, so lines written every physics step stay cheap. The
@@ -66,6 +71,11 @@ private:
 
 class Log {
 public:
+    // Text that the code composed itself, line breaks included: written as it is.
+    struct Verbatim {
+        std::string_view text;
+    };
+
     // Keeps a sink attached to the log; destroying or resetting the handle detaches it. Move-only.
     class SinkHandle {
     public:
@@ -128,8 +138,10 @@ private:
     static void Append(std::string& line, const T& value) {
         if constexpr (std::is_same_v<T, bool>) {
             line += value ? "True" : "False";
+        } else if constexpr (std::is_same_v<T, Verbatim>) {
+            line += value.text;
         } else if constexpr (std::is_same_v<T, char>) {
-            line += value;
+            AppendText(line, std::string_view(&value, 1));
         } else if constexpr (std::is_same_v<T, float>) {
             AppendFloat(line, value);
         } else if constexpr (std::is_floating_point_v<T>) {
@@ -142,10 +154,10 @@ private:
             line += std::string_view(value);
         } else if constexpr (std::is_same_v<T, char*> || std::is_same_v<T, const char*>) {
             if (value != nullptr) {
-                line += value;
+                AppendText(line, value);
             }
         } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
-            line += std::string_view(value);
+            AppendText(line, std::string_view(value));
         } else {
             AppendStreamed(line, &value,
                            [](std::ostream& out, const void* v) { out << *static_cast<const T*>(v); });
@@ -157,6 +169,7 @@ private:
     static void AppendSigned(std::string& line, long long value);
     static void AppendUnsigned(std::string& line, unsigned long long value);
     static void AppendStreamed(std::string& line, const void* value, StreamFunction stream);
+    static void AppendText(std::string& line, std::string_view text);
 
     static void Deliver(LogLevel level, std::string_view line);
     static void Remove(std::uint64_t id);

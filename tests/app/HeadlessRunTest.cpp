@@ -17,6 +17,7 @@ namespace cf {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 const std::string kFixtures = CHAINFALL_TEST_DIR "/app/fixtures";
@@ -172,6 +173,29 @@ TEST(HeadlessRunTest, BadArgumentsAndFilesGiveOneErrorLineAndAFailingStatus) {
         ASSERT_EQ(run.errLines.size(), 1u);
         EXPECT_THAT(run.errLines[0], StartsWith("chainfall: "));
         EXPECT_THAT(run.errLines[0], HasSubstr(c.error));
+    }
+}
+
+// A key from a file that holds a line break and an escape sequence is written out in the error line
+// and in the checker's problem: it forges no "chainfall:" line and sends the terminal nothing.
+TEST(HeadlessRunTest, AFileCannotForgeALineOrSendEscapes) {
+    test::TempFolder folder;
+    const std::string scene = folder / "Forged.json";
+    test::WriteText(scene, R"({"objects": [{"nope\nchainfall: forged\u001b[2J\u009b": 1}]})");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--headless", "--scene", scene},
+                                                 std::vector<std::string>{"--check", scene}}) {
+        SCOPED_TRACE(args.front());
+        RunResult run = Chainfall(args);
+        EXPECT_EQ(run.status, 1);
+        const std::string all = run.out + [&] {
+            std::string err;
+            for (const std::string& line : run.errLines) err += line + "\n";
+            return err;
+        }();
+        EXPECT_THAT(all, HasSubstr("unknown field 'nope\\nchainfall: forged\\x1b[2J\\u009b'"));
+        EXPECT_THAT(all, Not(HasSubstr("\nchainfall: forged")));
+        EXPECT_EQ(all.find('\x1b'), std::string::npos);
+        EXPECT_EQ(all.find("\xc2\x9b"), std::string::npos);
     }
 }
 

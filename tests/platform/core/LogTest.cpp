@@ -26,6 +26,11 @@ struct Counted {
     }
 };
 
+// Streams an escape sequence.
+struct Escaping {
+    friend std::ostream& operator<<(std::ostream& out, const Escaping&) { return out << "a\x1b" "b"; }
+};
+
 class LogTest : public ::testing::Test {
 protected:
     std::shared_ptr<CaptureSink> capture = std::make_shared<CaptureSink>();
@@ -67,6 +72,23 @@ TEST_F(LogTest, ArgumentsAreConcatenatedInTheGameFormats) {
         ASSERT_EQ(capture->Lines().size(), 1u) << c.expected;
         EXPECT_EQ(capture->Lines()[0].text, c.expected);
     }
+}
+
+// Text from a file reaches the log written out: it cannot start a line of its own or reach a
+// terminal as an escape sequence. The code's own literals and Verbatim text keep their line breaks.
+TEST_F(LogTest, ControlCharactersOfStringArgumentsAreWrittenOut) {
+    const std::string key = "speed\nchainfall: forged\x1b[2J";
+    const std::string_view view = key;
+    const std::string russian = "Уровень пройден";
+    Log::Error("unknown field '", key, "' of ", view, " at ", key.c_str(), '\n');
+    Log::Info("Initialized ", russian, "\n MinValue = ", 0, Log::Verbatim{"\n Fill direction == Right"});
+    Log::Warning(Escaping{});
+    const std::string shown = "speed\\nchainfall: forged\\x1b[2J";
+    ASSERT_EQ(capture->Lines().size(), 3u);
+    EXPECT_EQ(capture->Lines()[0].text,
+              "unknown field '" + shown + "' of " + shown + " at " + shown + "\\n");
+    EXPECT_EQ(capture->Lines()[1].text, "Initialized Уровень пройден\n MinValue = 0\n Fill direction == Right");
+    EXPECT_EQ(capture->Lines()[2].text, "a\\x1bb");
 }
 
 TEST_F(LogTest, ArgumentsWithAStreamOperatorAreStreamed) {
