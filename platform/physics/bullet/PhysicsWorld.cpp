@@ -239,6 +239,7 @@ void PhysicsWorld::AddBody(RigidBody& rigidBody) {
     state.body->setUserIndex(kBodyObject);
     state.body->setActivationState(DISABLE_DEACTIVATION);
     bodies_.push_back(&state);
+    ++bodiesOn_[&rigidBody.GetObject()];
     writeOrderStale_ = true;
     // Colliders below whose nearest body this now is come over to it.
     for (Collider* collider : rigidBody.GetObject().GetComponentsInChildren<Collider>()) {
@@ -262,6 +263,8 @@ void PhysicsWorld::RemoveBody(RigidBody& rigidBody) {
     dynamics_->removeRigidBody(state.body.get());
     state.body.reset();
     std::erase(bodies_, &state);
+    if (auto on = bodiesOn_.find(&rigidBody.GetObject()); on != bodiesOn_.end() && --on->second == 0)
+        bodiesOn_.erase(on);
     writeOrderStale_ = true;
     std::erase(forced_, &state);
     state.forced = state.moving = state.movePosition = state.moveRotation = false;
@@ -447,10 +450,13 @@ void PhysicsWorld::Move(BodyState& state) {
 // ---- colliders ----
 
 BodyState* PhysicsWorld::FindOwner(const Collider& collider) const {
-    for (const Object* o = &collider.GetObject(); o; o = o->Parent())
-        if (RigidBody* rb = o->GetComponent<RigidBody>())
-            if (rb->state_->body)
-                return rb->state_.get();
+    for (const Object* o = &collider.GetObject(); o; o = o->Parent()) {
+        if (!bodiesOn_.contains(o))
+            continue;
+        RigidBody* rb = o->GetComponent<RigidBody>();
+        if (rb && rb->state_->body)
+            return rb->state_.get();
+    }
     return nullptr;
 }
 

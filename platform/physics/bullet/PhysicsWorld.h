@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -165,6 +166,10 @@ private:
     std::unique_ptr<btEmptyShape> emptyShape_;
 
     std::vector<BodyState*> bodies_;
+    // How many bodies in the world each object carries, so that finding a collider's owner asks only
+    // the objects that have one: an object of thousands of colliders without a body costs each of
+    // them a look at its parents, not a scan of every component (which made a step quadratic).
+    std::unordered_map<const Object*, int> bodiesOn_;
     std::vector<ColliderState*> colliders_;
     std::vector<JointState*> joints_;
     std::vector<BodyState*> forced_;      // bodies with continuous forces or moves in this step
