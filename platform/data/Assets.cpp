@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,7 @@ bool EndsWith(std::string_view text, std::string_view end) {
 // A check reads files afresh into its own holder and goes on past faults, listing each one.
 struct CheckRun {
     std::vector<std::string> problems;
+    std::unordered_set<std::string> listed;  // each problem once, however many copies share it
     std::unordered_map<std::string, Ref<Object>> templates;  // read by this check, under `holder`
     Ref<Object> holder;
 };
@@ -58,6 +60,7 @@ struct AssetState {
     World store{true};
     std::unordered_map<std::string, Ref<Object>> templates;
     std::unordered_map<std::string, std::shared_ptr<Asset>> assets;
+    std::unordered_set<std::string> inRoot;  // asset paths found inside the root (FullPathInRoot)
     std::vector<std::string> loading;  // files being loaded, outermost first, to find cycles
     CheckRun* check = nullptr;         // the check under way, if any (Assets::Check)
 };
@@ -67,11 +70,22 @@ AssetState& State() {
     return state;
 }
 
-// Marks a file as being loaded while it is; a file that is already on the way is a cycle.
+// The most files that may be on the way at once, each loaded by the one before it (a scene, its
+// level, a template copied into the level, ...). The shipped files go 5 deep; a deeper chain is refused
+// before its next file is opened, which also bounds how deep the loader recurses.
+constexpr std::size_t kMaxFileNesting = 24;
+
+// Marks a file as being loaded while it is; a file that is already on the way is a cycle, and one
+// past kMaxFileNesting is refused.
 class LoadingGuard {
 public:
     explicit LoadingGuard(const std::string& path) {
         auto& loading = State().loading;
+        if (loading.size() >= kMaxFileNesting)
+            throw LoadFailure{"files nested more than " + std::to_string(kMaxFileNesting) +
+                                  " deep (each loaded by the one before it): " + loading.front() + " -> ... -> " +
+                                  loading.back() + " -> " + path,
+                              false};
         for (std::size_t i = 0; i < loading.size(); ++i) {
             if (loading[i] != path)
                 continue;
@@ -135,7 +149,7 @@ public:
             Fail(file.error);
     }
 
-private:
+protected:
     // Runs a load that this file asked for: its error says where it was asked for.
     template <class Load>
     auto Nested(Load&& load) -> decltype(load()) {
@@ -149,11 +163,36 @@ private:
     }
 };
 
-// Reads one file of objects (a template or a scene) into the asset store. During a check a fault
-// ends only the part it lies in (a field, a component, an object, a reference) and is listed.
+struct Size {
+    std::size_t objects = 0, bodies = 0;
+};
+
+// What the read of one file shares with the copies of templates built into it: the objects and
+// bodies made so far, each template's text (parsed once, however many copies there are) and the
+// size of a copy of it, known once the first is built.
+struct Build {
+    Size made;
+    std::unordered_map<std::string, Json> texts;
+    std::unordered_map<std::string, Size> sizes;
+};
+
+// Reads one file of objects (a template or a scene) into the asset store. A copy of a template
+// that the file holds ({"template": PATH}) is built in place from the template's text by a loader
+// of its own, which shares the file's Build. During a check a fault ends only the part it lies in
+// (a field, a component, an object, a reference) and is listed.
 class TreeLoader final : public DataFile {
 public:
-    using DataFile::DataFile;
+    explicit TreeLoader(const std::string& assetPath) : DataFile(assetPath) {}
+    TreeLoader(const std::string& assetPath, Build& build) : DataFile(assetPath), build_(build) {}
+
+    // Fails unless `json` is the text of a template.
+    void ExpectTemplate(const Json& json) {
+        ExpectObject(json);
+        if (json.contains("type")) {
+            Push("type");
+            Fail("this file is a data asset, not a template");
+        }
+    }
 
     // Runs one part of the read; during a check its fault is listed and the read goes on.
     template <class Part>
@@ -167,9 +206,11 @@ public:
         try {
             part();
         } catch (const LoadFailure& failure) {
-            if (objects_ > kMaxObjects || bodies_ > kMaxBodies)
+            if (build_.made.objects > kMaxObjects || build_.made.bodies > kMaxBodies)
                 throw;  // a file too big to build ends the check too
-            check->problems.push_back(failure.located ? failure.message : Where() + ": " + failure.message);
+            std::string problem = failure.located ? failure.message : Where() + ": " + failure.message;
+            if (check->listed.insert(problem).second)
+                check->problems.push_back(std::move(problem));
             path_.resize(depth);
         }
     }
@@ -244,18 +285,19 @@ public:
     }
 
 private:
-    struct Size {
-        std::size_t objects = 0, bodies = 0;
-    };
-
     // Counts objects and bodies about to be made, failing past kMaxObjects or kMaxBodies.
     void Count(Size size) {
-        objects_ += size.objects;
-        bodies_ += size.bodies;
-        if (objects_ > kMaxObjects)
+        build_.made.objects += size.objects;
+        build_.made.bodies += size.bodies;
+        ExpectRoomFor({});
+    }
+
+    // Fails unless `size` more objects and bodies fit in the file.
+    void ExpectRoomFor(Size size) {
+        if (build_.made.objects + size.objects > kMaxObjects)
             Fail("more than " + std::to_string(kMaxObjects) +
                  " objects in one file (copies of templates included)");
-        if (bodies_ > kMaxBodies)
+        if (build_.made.bodies + size.bodies > kMaxBodies)
             Fail("more than " + std::to_string(kMaxBodies) +
                  " rigid bodies in one file (copies of templates included)");
     }
@@ -263,19 +305,6 @@ private:
     static bool IsBody(const Component& component) {
         static const TypeInfo* body = Registry::Find("RigidBody");
         return body && body->type == typeid(component);
-    }
-
-    static Size TreeSize(const Object& root) {
-        Size size;
-        std::vector<const Object*> open{&root};
-        while (!open.empty()) {
-            const Object* o = open.back();
-            open.pop_back();
-            ++size.objects;
-            for (std::size_t i = 0; i < o->ComponentCount(); ++i) size.bodies += IsBody(o->ComponentAt(i));
-            for (std::size_t i = 0; i < o->ChildCount(); ++i) open.push_back(&o->Child(i));
-        }
-        return size;
     }
 
     struct Deferred {
@@ -328,15 +357,37 @@ private:
         std::string path;
         Read(json, "template", path);
         Push("template");
-        Template source = LoadTemplate(path);
-        Count(TreeSize(*source.Get()));
+        if (path.empty())
+            Fail("an empty template path");
+        path = Normalized(path);
+        ExpectInRoot(path);
+        if (auto known = build_.sizes.find(path); known != build_.sizes.end())
+            ExpectRoomFor(known->second);  // a copy too many is refused before it is built
+        Object& copy = Nested([&]() -> Object& { return BuildCopy(path, parent); });
         Pop();
-        Object& copy = State().store.Instantiate(*source.Get(), &parent);
         std::string name = copy.Name();
         Read(json, "name", name);
         copy.SetName(std::move(name));
         ReadCommon(json, copy);
         return copy;
+    }
+
+    // Builds a copy of the template at `path` under `parent`, its handles resolved inside the copy.
+    // Each template thus holds its own objects only: a chain of templates, each holding the next,
+    // costs what its files hold, where storing each with full copies of those inside it cost the
+    // square of the chain.
+    Object& BuildCopy(const std::string& path, Object& parent) {
+        LoadingGuard guard(path);
+        TreeLoader loader(path, build_);
+        auto text = build_.texts.find(path);
+        if (text == build_.texts.end())
+            text = build_.texts.emplace(path, loader.Parse()).first;
+        loader.ExpectTemplate(text->second);
+        const Size before = build_.made;
+        Object& root = loader.BuildObject(text->second, parent, fs::path(path).stem().string());
+        loader.ResolveReferences(root, false);
+        build_.sizes[path] = {build_.made.objects - before.objects, build_.made.bodies - before.bodies};
+        return root;
     }
 
     void AddComponent(const Json& json, Object& object) {
@@ -379,8 +430,8 @@ private:
     }
 
     std::vector<Deferred> deferred_;
-    std::size_t objects_ = 0;
-    std::size_t bodies_ = 0;
+    Build own_;             // the file's own, unless it is a copy built into another file
+    Build& build_ = own_;
 };
 
 // Reads a file of fields into a new data asset.
@@ -429,11 +480,7 @@ Template TemplateAt(const std::string& path) {
     LoadingGuard guard(path);
     TreeLoader loader(path);
     Json json = loader.Parse();
-    loader.ExpectObject(json);
-    if (json.contains("type")) {
-        loader.Push("type");
-        loader.Fail("this file is a data asset, not a template");
-    }
+    loader.ExpectTemplate(json);
     StoreHolder holder;
     Object& root = loader.BuildObject(json, holder.Get(), fs::path(path).stem().string());
     loader.ResolveReferences(root, false);
@@ -542,6 +589,9 @@ Loaded<std::string> Assets::FullPathInRoot(std::string_view assetPath) {
     auto refuse = [&](const std::string& reason) {
         return Loaded<std::string>{{}, "the path '" + std::string(assetPath) + "' " + reason};
     };
+    std::unordered_set<std::string>& inRoot = State().inRoot;
+    if (inRoot.contains(std::string(assetPath)))
+        return {FullPath(assetPath), {}};
     if (assetPath.find('\0') != std::string_view::npos)
         return refuse("holds a NUL character");
     const fs::path path(assetPath);
@@ -559,6 +609,7 @@ Loaded<std::string> Assets::FullPathInRoot(std::string_view assetPath) {
         const bool climbs = *path.lexically_normal().begin() == "..";
         return refuse(climbs ? "climbs out of the asset folder" : "leads out of the asset folder through a link");
     }
+    inRoot.emplace(assetPath);
     return {FullPath(assetPath), {}};
 }
 
@@ -654,6 +705,7 @@ void Assets::UnloadAll() {
     AssetState& state = State();
     state.templates.clear();
     state.assets.clear();
+    state.inRoot.clear();
     state.store.Clear();
 }
 

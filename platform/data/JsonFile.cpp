@@ -144,7 +144,13 @@ private:
 
 }  // namespace
 
-JsonFile::JsonFile(std::string fullPath) : fullPath_(std::move(fullPath)), displayPath_(Display(fullPath_)) {}
+JsonFile::JsonFile(std::string fullPath) : fullPath_(std::move(fullPath)) {}
+
+const std::string& JsonFile::DisplayPath() const {
+    if (displayPath_.empty())
+        displayPath_ = Display(fullPath_);
+    return displayPath_;
+}
 
 std::string JsonFile::Display(const std::string& fullPath) {
     namespace fs = std::filesystem;
@@ -169,20 +175,20 @@ std::string JsonFile::ReadText() const {
     std::error_code error;
     fs::file_status status = fs::status(fullPath_, error);
     if (error && error != std::errc::no_such_file_or_directory)
-        throw LoadFailure{"cannot open " + displayPath_ + ": " + error.message(), false};
+        throw LoadFailure{"cannot open " + DisplayPath() + ": " + error.message(), false};
     if (fs::is_directory(status))
-        throw LoadFailure{"cannot open " + displayPath_ + ": it is a folder", false};
+        throw LoadFailure{"cannot open " + DisplayPath() + ": it is a folder", false};
     if (fs::exists(status) && !fs::is_regular_file(status))
-        throw LoadFailure{"cannot open " + displayPath_ + ": not a regular file", false};
+        throw LoadFailure{"cannot open " + DisplayPath() + ": not a regular file", false};
     std::ifstream in(fullPath_, std::ios::binary);
     if (!in)
-        throw LoadFailure{"cannot open " + displayPath_ + ": " + std::strerror(errno), false};
+        throw LoadFailure{"cannot open " + DisplayPath() + ": " + std::strerror(errno), false};
     std::string text;
     char chunk[1 << 16];
     while (text.size() <= kMaxBytes && in.read(chunk, sizeof chunk).gcount() > 0)
         text.append(chunk, static_cast<std::size_t>(in.gcount()));
     if (text.size() > kMaxBytes)
-        throw LoadFailure{displayPath_ + ": larger than " + std::to_string(kMaxBytes >> 20) + " MiB", false};
+        throw LoadFailure{DisplayPath() + ": larger than " + std::to_string(kMaxBytes >> 20) + " MiB", false};
     return text;
 }
 
@@ -191,7 +197,7 @@ Json JsonFile::Parse() {
     path_.clear();
     TreeReader reader(*this);
     if (!Json::sax_parse(text, &reader, Json::input_format_t::json, true, /*ignore_comments=*/true))
-        throw LoadFailure{displayPath_ + ": malformed JSON " + reader.SyntaxError()};
+        throw LoadFailure{DisplayPath() + ": malformed JSON " + reader.SyntaxError()};
     return reader.Take();
 }
 
@@ -208,7 +214,7 @@ std::string JsonFile::Where() const {
         pointer += '/';
         pointer += EscapeSegment(segment);
     }
-    return displayPath_ + ": " + (pointer.empty() ? "/" : pointer);
+    return DisplayPath() + ": " + (pointer.empty() ? "/" : pointer);
 }
 
 void JsonFile::Fail(const std::string& message) {

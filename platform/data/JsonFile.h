@@ -34,7 +34,8 @@ public:
 
     const std::string& FullPath() const { return fullPath_; }
     // The path shown in messages: relative to the working directory when the file lies below it.
-    const std::string& DisplayPath() const { return displayPath_; }
+    // Made when first asked for: most reads show no message.
+    const std::string& DisplayPath() const;
     static std::string Display(const std::string& fullPath);
     // Whether something is at a path of the file system; a name the system refuses (one over 255
     // bytes, an empty one) holds nothing, and the read that follows names the fault.
@@ -96,7 +97,7 @@ protected:
 
 private:
     std::string fullPath_;
-    std::string displayPath_;
+    mutable std::string displayPath_;
 };
 
 }  // namespace cf

@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/core/Registry.h"
 #include "platform/data/Assets.h"
@@ -136,7 +137,7 @@ TEST_F(BadValuesTest, AFileMayMakeTwentyThousandObjectsAndTwoThousandBodiesCopie
     test::WriteText(folder / "s.json", scene(953));
     EXPECT_THAT(Assets::ReadScene("s.json").error,
                 HasSubstr("s.json: /objects/952/template: more than 20000 objects in one file"));
-    EXPECT_EQ(Assets::Store().RootCount(), 1u) << "only the template stays";
+    EXPECT_EQ(Assets::Store().RootCount(), 0u) << "copies are built from the template's text";
 
     // A body in each copy: 2,000 of them at most.
     test::WriteText(folder / "t.json", R"({"components": [{"type": "RigidBody"}]})");
@@ -146,6 +147,47 @@ TEST_F(BadValuesTest, AFileMayMakeTwentyThousandObjectsAndTwoThousandBodiesCopie
     test::WriteText(folder / "s.json", scene(2001));
     EXPECT_THAT(Assets::ReadScene("s.json").error,
                 HasSubstr("s.json: /objects/2000/template: more than 2000 rigid bodies in one file"));
+}
+
+// Every object in the asset store, below its roots.
+std::size_t StoredObjects() {
+    std::size_t count = 0;
+    std::vector<const Object*> open;
+    for (std::size_t i = 0; i < Assets::Store().RootCount(); ++i) open.push_back(&Assets::Store().RootAt(i));
+    while (!open.empty()) {
+        const Object* o = open.back();
+        open.pop_back();
+        ++count;
+        for (std::size_t i = 0; i < o->ChildCount(); ++i) open.push_back(&o->Child(i));
+    }
+    return count;
+}
+
+// t0.json holds a copy of t1.json, which holds a copy of t2.json, and so on to t{length - 1}.
+void WriteChain(const test::TempFolder& folder, int length) {
+    for (int i = 0; i < length; ++i)
+        test::WriteText(folder / ("t" + std::to_string(i) + ".json"),
+                        i + 1 < length ? R"({"children": [{"template": "t)" + std::to_string(i + 1) + R"(.json"}]})"
+                                       : "{}");
+}
+
+// A chain of templates costs what its files hold: loading its head stores the head's copy alone,
+// not a copy of the rest with every link. A chain too deep to load is refused by name before the
+// file past the limit is read.
+TEST_F(BadValuesTest, AChainOfTemplatesCostsWhatItHoldsAndHasADepthLimit) {
+    WriteChain(folder, 23);  // with the scene, 24 files on the way at once
+    test::WriteText(folder / "s.json", R"({"objects": [{"template": "t0.json"}]})");
+    ASSERT_EQ(Assets::ReadScene("s.json").error, "");
+    Loaded<Template> head = Assets::LoadTemplate("t0.json");
+    ASSERT_TRUE(head) << head.error;
+    EXPECT_EQ(StoredObjects(), 23u) << "the head's 23 objects, not 23 + 22 + ... + 1";
+
+    Assets::UnloadAll();
+    WriteChain(folder, 8000);  // once deep enough to overflow the stack
+    std::string error = Assets::ReadScene("s.json").error;
+    EXPECT_THAT(error, HasSubstr("t22.json: /children/0/template: files nested more than 24 deep (each "
+                                 "loaded by the one before it): s.json -> ... -> t22.json -> t23.json"));
+    EXPECT_EQ(Assets::Store().RootCount(), 0u);
 }
 
 TEST(RangeTest, EveryNumericFieldOfARegisteredTypeDeclaresItsRange) {
