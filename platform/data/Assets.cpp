@@ -60,7 +60,8 @@ struct AssetState {
     World store{true};
     std::unordered_map<std::string, Ref<Object>> templates;
     std::unordered_map<std::string, std::shared_ptr<Asset>> assets;
-    std::unordered_set<std::string> inRoot;  // asset paths found inside the root (FullPathInRoot)
+    // Asset paths found inside the root, with their files (FullPathInRoot).
+    std::unordered_map<std::string, std::string> inRoot;
     std::vector<std::string> loading;  // files being loaded, outermost first, to find cycles
     CheckRun* check = nullptr;         // the check under way, if any (Assets::Check)
 };
@@ -589,9 +590,9 @@ Loaded<std::string> Assets::FullPathInRoot(std::string_view assetPath) {
     auto refuse = [&](const std::string& reason) {
         return Loaded<std::string>{{}, "the path '" + std::string(assetPath) + "' " + reason};
     };
-    std::unordered_set<std::string>& inRoot = State().inRoot;
-    if (inRoot.contains(std::string(assetPath)))
-        return {FullPath(assetPath), {}};
+    std::unordered_map<std::string, std::string>& inRoot = State().inRoot;
+    if (auto known = inRoot.find(std::string(assetPath)); known != inRoot.end())
+        return {known->second, {}};
     if (assetPath.find('\0') != std::string_view::npos)
         return refuse("holds a NUL character");
     const fs::path path(assetPath);
@@ -609,8 +610,7 @@ Loaded<std::string> Assets::FullPathInRoot(std::string_view assetPath) {
         const bool climbs = *path.lexically_normal().begin() == "..";
         return refuse(climbs ? "climbs out of the asset folder" : "leads out of the asset folder through a link");
     }
-    inRoot.emplace(assetPath);
-    return {FullPath(assetPath), {}};
+    return {inRoot.emplace(assetPath, FullPath(assetPath)).first->second, {}};
 }
 
 std::string Assets::AssetPathOfFile(const std::string& file) {

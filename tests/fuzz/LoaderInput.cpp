@@ -32,8 +32,8 @@ public:
             std::abort();
         }
         path_ = pattern;
-        for (const auto& entry : fs::directory_iterator(CHAINFALL_SOURCE_DIR "/assets"))
-            fs::create_symlink(entry.path(), path_ / entry.path().filename());
+        // Copies, not links: the loader refuses a file that a link leads to outside the root.
+        fs::copy(CHAINFALL_SOURCE_DIR "/assets", path_, fs::copy_options::recursive);
         Assets::SetRoot(path_.string());
     }
     ~Root() {

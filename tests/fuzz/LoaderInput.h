@@ -5,8 +5,8 @@
 // fault; so is a value that is not finite in the world afterwards, which aborts with the object's
 // name. Loaders only read the file, so files that fail are the normal case.
 //
-// The input is written as f.json into a scratch asset root whose other entries link to the game's
-// own asset folders, so that a fuzzed scene can use the real templates, materials and animations.
+// The input is written as f.json into a scratch asset root that holds a copy of the game's own
+// assets, so that a fuzzed scene can use the real templates, materials and animations.
 
 #include <cstddef>
 #include <cstdint>
