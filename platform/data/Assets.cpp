@@ -216,12 +216,14 @@ public:
         }
     }
 
-    // The most objects and rigid bodies one file may make, copies of templates included. A big level
-    // holds a few thousand objects and a few hundred bodies; bodies that overlap cost the physics
-    // the square of their number (200 ragdolls in one place, 2,200 bodies, take 0.8 s a frame and
-    // 2.3 GB).
+    // The most objects and rigid bodies one file may make, copies of templates included. A person is
+    // 25 objects and 15 bodies, and the biggest shipped level 800 objects and 400 bodies (25 people):
+    // a level of 150 people takes 3,750 objects and 2,250 bodies, which leaves room for thousands
+    // of hazards (most are a few objects and no body). Bodies that overlap cost the physics the
+    // square of their number (200 ragdolls in one place, 2,200 bodies, take 0.8 s a frame and
+    // 2.3 GB), so bodies are not allowed many more.
     static constexpr std::size_t kMaxObjects = 20'000;
-    static constexpr std::size_t kMaxBodies = 2'000;
+    static constexpr std::size_t kMaxBodies = 3'000;
 
     // Builds the object written as `json` under `parent`.
     Object& BuildObject(const Json& json, Object& parent, const std::string& defaultName) {

@@ -123,7 +123,7 @@ TEST_F(BadValuesTest, ValuesAtTheEndsOfTheirRangesAndDeepButLegalTreesLoad) {
     EXPECT_EQ(Assets::LoadScene(world, "s.json"), "");
 }
 
-TEST_F(BadValuesTest, AFileMayMakeTwentyThousandObjectsAndTwoThousandBodiesCopiesIncluded) {
+TEST_F(BadValuesTest, AFileMayMakeTwentyThousandObjectsAndThreeThousandBodiesCopiesIncluded) {
     std::string children;
     for (int i = 0; i < 20; ++i) children += std::string(i ? "," : "") + R"({"name": "Part"})";
     test::WriteText(folder / "t.json", R"({"children": [)" + children + "]}");  // 21 objects
@@ -139,14 +139,14 @@ TEST_F(BadValuesTest, AFileMayMakeTwentyThousandObjectsAndTwoThousandBodiesCopie
                 HasSubstr("s.json: /objects/952/template: more than 20000 objects in one file"));
     EXPECT_EQ(Assets::Store().RootCount(), 0u) << "copies are built from the template's text";
 
-    // A body in each copy: 2,000 of them at most.
+    // A body in each copy: 3,000 of them at most, room for 150 people of 15 bodies each and more.
     test::WriteText(folder / "t.json", R"({"components": [{"type": "RigidBody"}]})");
     Assets::UnloadAll();
-    test::WriteText(folder / "s.json", scene(2000));
+    test::WriteText(folder / "s.json", scene(3000));
     EXPECT_EQ(Assets::ReadScene("s.json").error, "");
-    test::WriteText(folder / "s.json", scene(2001));
+    test::WriteText(folder / "s.json", scene(3001));
     EXPECT_THAT(Assets::ReadScene("s.json").error,
-                HasSubstr("s.json: /objects/2000/template: more than 2000 rigid bodies in one file"));
+                HasSubstr("s.json: /objects/3000/template: more than 3000 rigid bodies in one file"));
 }
 
 // Every object in the asset store, below its roots.
@@ -188,6 +188,21 @@ TEST_F(BadValuesTest, AChainOfTemplatesCostsWhatItHoldsAndHasADepthLimit) {
     EXPECT_THAT(error, HasSubstr("t22.json: /children/0/template: files nested more than 24 deep (each "
                                  "loaded by the one before it): s.json -> ... -> t22.json -> t23.json"));
     EXPECT_EQ(Assets::Store().RootCount(), 0u);
+}
+
+// The limits leave room for a level of 150 of the game's own people.
+TEST(LimitTest, ALevelOfAHundredAndFiftyPeopleLoads) {
+    Assets::SetRoot(CHAINFALL_SOURCE_DIR "/assets");
+    test::TempFolder folder;
+    std::string people;
+    for (int i = 0; i < 150; ++i)
+        people += std::string(i ? "," : "") + R"({"template": "templates/Person.json", "position": [)" +
+                  std::to_string(i % 10) + ", " + std::to_string(i / 10) + ", 0]}";
+    test::WriteText(folder / "Crowd.json", R"({"children": [)" + people + "]}");
+    Loaded<Template> level = Assets::LoadTemplate(folder / "Crowd.json");
+    EXPECT_TRUE(level) << level.error;
+    EXPECT_EQ(level.value.Get()->ChildCount(), 150u);
+    Assets::UnloadAll();
 }
 
 TEST(RangeTest, EveryNumericFieldOfARegisteredTypeDeclaresItsRange) {
