@@ -28,10 +28,18 @@
 // that does not end in ".json": "DieMaterial" stands for the file resources/DieMaterial.json, which
 // holds either a data asset or a template.
 //
+// A copy of a template inside a file is built from the template's text (parsed once per file read),
+// so a stored template holds its own objects only and a chain of templates costs what its files
+// hold. Limits, each refused with the file and JSON path before more is read or built: 16 MiB,
+// a million values and nesting 100 deep per file (JsonFile.h); 20,000 objects and 3,000 rigid
+// bodies per file, copies of templates included; 24 files on the way at once, each loaded by the
+// one before it (a scene, its level, a template inside it, ...).
+//
 // A load succeeds whole or fails with one error that names the file and the JSON path of the fault
 // (Loaded::error). Files are built in the asset store, a world that runs no hooks, and every reference
 // is resolved before anything reaches a game world; a failed load leaves nothing behind and runs no
-// hook. Templates and data assets are loaded once per path and shared until UnloadAll.
+// hook. Templates asked for by path (a template field, LoadTemplate) and data assets are loaded
+// once per path and shared until UnloadAll.
 // Main thread only.
 
 #include <functional>
