@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/data/Assets.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/PhysicsScene.h"
+#include "support/TempFolder.h"
 
 namespace cf::test {
 namespace {
@@ -53,6 +55,19 @@ TEST_F(PersonTemplateTest, HoldsTogether) {
         EXPECT_LT(body->GetObject().Position().y, 1.0f) << body->GetObject().Name() << " lying down";
         EXPECT_LT(Length(body->Velocity()), 0.5f) << body->GetObject().Name() << " at rest";
     }
+}
+
+// A file's object and body limits leave room for a level of 150 people.
+TEST_F(PersonTemplateTest, ALevelOfAHundredAndFiftyFitsInOneFile) {
+    TempFolder folder;
+    std::string people;
+    for (int i = 0; i < 150; ++i)
+        people += std::string(i ? "," : "") + R"({"template": "templates/Person.json", "position": [)" +
+                  std::to_string(i % 10) + ", " + std::to_string(i / 10) + ", 0]}";
+    WriteText(folder / "Crowd.json", R"({"children": [)" + people + "]}");
+    Loaded<Template> level = Assets::LoadTemplate(folder / "Crowd.json");
+    ASSERT_TRUE(level) << level.error;
+    EXPECT_EQ(level.value.Get()->ChildCount(), 150u);
 }
 
 }  // namespace

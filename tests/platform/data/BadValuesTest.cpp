@@ -190,21 +190,6 @@ TEST_F(BadValuesTest, AChainOfTemplatesCostsWhatItHoldsAndHasADepthLimit) {
     EXPECT_EQ(Assets::Store().RootCount(), 0u);
 }
 
-// The limits leave room for a level of 150 of the game's own people.
-TEST(LimitTest, ALevelOfAHundredAndFiftyPeopleLoads) {
-    Assets::SetRoot(CHAINFALL_SOURCE_DIR "/assets");
-    test::TempFolder folder;
-    std::string people;
-    for (int i = 0; i < 150; ++i)
-        people += std::string(i ? "," : "") + R"({"template": "templates/Person.json", "position": [)" +
-                  std::to_string(i % 10) + ", " + std::to_string(i / 10) + ", 0]}";
-    test::WriteText(folder / "Crowd.json", R"({"children": [)" + people + "]}");
-    Loaded<Template> level = Assets::LoadTemplate(folder / "Crowd.json");
-    EXPECT_TRUE(level) << level.error;
-    EXPECT_EQ(level.value.Get()->ChildCount(), 150u);
-    Assets::UnloadAll();
-}
-
 TEST(RangeTest, EveryNumericFieldOfARegisteredTypeDeclaresItsRange) {
     // Without one, a field takes any finite value from a file, however absurd.
     for (const TypeInfo* type : Registry::All())
