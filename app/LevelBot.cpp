@@ -22,6 +22,7 @@
 #include "game/crowd/GuyScript.h"
 #include "game/crowd/PeopleControlManager.h"
 #include "game/hazards/FinishZone.h"
+#include "platform/core/Printable.h"
 #include "platform/data/Assets.h"
 
 namespace cf {
@@ -345,7 +346,7 @@ int LevelBot::Run() {
     std::fflush(stdout);
     ScratchFolder scratch;
     if (std::string error = Prepare(scratch.path); !error.empty()) {
-        std::fprintf(stderr, "chainfall: %s\n", error.c_str());
+        PrintLine(stderr, "chainfall: " + error);
         return 1;
     }
     const std::string bestReplay = scratch.path + "/best.replay";
@@ -390,8 +391,7 @@ int LevelBot::Run() {
     std::filesystem::copy_file(bestReplay, options_.record, std::filesystem::copy_options::overwrite_existing,
                                copyError);
     if (copyError) {
-        std::fprintf(stderr, "chainfall: cannot write the replay %s: %s\n", options_.record.c_str(),
-                     copyError.message().c_str());
+        PrintLine(stderr, "chainfall: cannot write the replay " + options_.record + ": " + copyError.message());
         return 1;
     }
     const bool verified = Verify();
