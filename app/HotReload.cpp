@@ -147,7 +147,10 @@ void HotReload::ShowProblems(const std::vector<std::string>& problems) {
         r.sizeDelta = {-40, -40};
     });
     std::string text = "Not reloaded: the edit has problems (the old level keeps playing)\n";
-    for (const std::string& problem : problems) text += "\n" + Printable(problem);
+    for (const std::string& problem : problems) {
+        text += '\n';
+        AppendPrintable(text, problem);
+    }
     label.AddComponentWith<Text>([&](Text& t) {
         t.text = std::move(text);
         t.fontSize = 30;

@@ -165,10 +165,12 @@ std::size_t StoredObjects() {
 
 // t0.json holds a copy of t1.json, which holds a copy of t2.json, and so on to t{length - 1}.
 void WriteChain(const test::TempFolder& folder, int length) {
-    for (int i = 0; i < length; ++i)
-        test::WriteText(folder / ("t" + std::to_string(i) + ".json"),
-                        i + 1 < length ? R"({"children": [{"template": "t)" + std::to_string(i + 1) + R"(.json"}]})"
-                                       : "{}");
+    for (int i = 0; i < length; ++i) {
+        std::string text = "{}";
+        if (i + 1 < length)
+            text = std::string(R"({"children": [{"template": "t)") + std::to_string(i + 1) + R"(.json"}]})";
+        test::WriteText(folder / (std::string("t") + std::to_string(i) + ".json"), text);
+    }
 }
 
 // A chain of templates costs what its files hold: loading its head stores the head's copy alone,
