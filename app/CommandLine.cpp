@@ -54,10 +54,11 @@ void CommandLine::FindFilesIn(const std::string& assetRoot) {
 const char* CommandLine::Usage() {
     return "usage: chainfall [--headless] [--scene FILE] [--build FILE] [--frames N | --seconds S]\n"
            "                 [--input FILE] [--seed N] [--prefs FILE] [--dt SECONDS] [--assets DIR]\n"
-           "                 [--size WxH] [--screenshot OUT.png] [--record FILE]\n"
+           "                 [--size WxH] [--screenshot OUT.png] [--record FILE] [--random-play SEED]\n"
            "       chainfall --headless --replay FILE [--record FILE] [--assets DIR]\n"
            "       chainfall --check FILE... [--assets DIR]\n"
            "       chainfall --bot --scene LEVEL [--seed N] [--budget SECONDS] --record OUT\n"
+           "       chainfall --level-report [--budget SECONDS] [--assets DIR]\n"
            "       chainfall --make-shards glass|crumble NAME W H D [--pieces N] [--seed N] [--force]\n"
            "                 [--assets DIR]\n"
            "\n"
@@ -75,6 +76,8 @@ const char* CommandLine::Usage() {
            "  --frames N        stop after N frames\n"
            "  --seconds S       stop after S seconds of frames\n"
            "  --input FILE      feed the timed input events of a JSON file\n"
+           "  --random-play SEED  feed a random play instead: a press, then 60 s of steering drawn\n"
+           "                    uniformly from [-1, 1] every half second, the same for the same SEED\n"
            "  --seed N          seed of the random source (headless default 0)\n"
            "  --prefs FILE      the preference file (headless default: kept in memory only)\n"
            "  --dt SECONDS      the fixed frame time of a headless run (default 1/60)\n"
@@ -98,6 +101,9 @@ const char* CommandLine::Usage() {
            "                    file or a scene), print the progress and write the best win to the\n"
            "                    --record file\n"
            "  --budget SECONDS  the bot's search time in real seconds (default 120)\n"
+           "  --level-report    play every level of the game scene's catalogue headless (no input,\n"
+           "                    one press, 20 random plays, the bot with --budget) and print one row\n"
+           "                    each: stars, random-play wins, stalls, deaths, hazards introduced\n"
            "  --make-shards     write a prop that breaks into real pieces to templates/NAME.json,\n"
            "                    its pieces' meshes to meshes/NAME/: a glass pane of W x H x D (H\n"
            "                    thick) that shatters into Voronoi shards, or a block that crumbles\n"
@@ -130,7 +136,8 @@ CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {
             error = std::string(arg) + ": expected " + expected + ", got '" + std::string(text) + "'";
         };
         if (arg == "--scene" || arg == "--build" || arg == "--input" || arg == "--seed" || arg == "--prefs" ||
-            arg == "--dt" || arg == "--size" || arg == "--frames" || arg == "--seconds")
+            arg == "--dt" || arg == "--size" || arg == "--frames" || arg == "--seconds" ||
+            arg == "--random-play")
             setByReplay = arg;
         if (arg == "--help" || arg == "-h") {
             options.help = true;
@@ -158,6 +165,15 @@ CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {
         } else if (arg == "--bot") {
             options.bot = true;
             options.headless = true;
+        } else if (arg == "--level-report") {
+            options.levelReport = true;
+            options.headless = true;
+        } else if (arg == "--random-play") {
+            std::string_view text = value();
+            std::uint64_t n = 0;
+            if (error.empty() && !ParseNumber(text, n))
+                fail(text, "a whole number");
+            options.randomPlay = n;
         } else if (arg == "--budget") {
             std::string_view text = value();
             if (error.empty() &&
@@ -223,6 +239,8 @@ CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {
         error = "--bot needs --scene (the level to win) and --record (the replay to write)";
     if (error.empty() && options.force && options.makeShards.empty())
         error = "--force goes with --make-shards";
+    if (error.empty() && options.randomPlay && !options.input.empty())
+        error = "give --input or --random-play, not both";
     if (error.empty() && options.bot && !options.replay.empty())
         error = "--bot cannot go with --replay";
     if (error.empty() && !options.record.empty() && options.record == options.replay)

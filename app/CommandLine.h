@@ -16,6 +16,7 @@ struct CommandLine {
     std::optional<std::uint64_t> frames;
     std::optional<double> seconds;
     std::string input;  // a scripted input file (platform/InputScript.h)
+    std::optional<std::uint64_t> randomPlay;  // --random-play SEED: random steering (app/SteeringScript.h)
     std::optional<std::uint64_t> seed;
     std::string prefs;  // the preference file
     float frameTime = 1 / 60.0f;
@@ -30,6 +31,7 @@ struct CommandLine {
     std::vector<std::string> check;       // files to check (--check), nothing played
     bool bot = false;                     // search for a winning drag script (--bot)
     double budget = 120;                  // seconds of real time the bot may search
+    bool levelReport = false;             // play every catalogue level and print the report (--level-report)
     std::vector<std::string> makeShards;  // --make-shards KIND NAME W H D: a prop to write, nothing played
     int pieces = 10;                      // pieces of the prop (--pieces)
     bool force = false;                   // --make-shards may replace files it did not write (--force)

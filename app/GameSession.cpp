@@ -8,6 +8,7 @@
 
 #include "app/HotReload.h"
 #include "app/LevelScene.h"
+#include "app/SteeringScript.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Printable.h"
 #include "platform/core/Random.h"
@@ -55,6 +56,8 @@ std::string GameSession::Start() {
             return script.error;
         script_ = std::move(script.value);
     }
+    if (options_.randomPlay)
+        script_ = SteeringScript::Of(SteeringScript::Random(*options_.randomPlay), frameTime_);
     std::string path;
     if (!options_.replay.empty()) {
         if (std::string error = LoadReplay(path); !error.empty())

@@ -18,22 +18,20 @@
 #include <thread>
 
 #include "app/GameSession.h"
+#include "app/SteeringScript.h"
 #include "game/crowd/Crowd.h"
 #include "game/crowd/GuyScript.h"
 #include "game/crowd/PeopleControlManager.h"
 #include "game/hazards/FinishZone.h"
+#include "game/levels/LevelStars.h"
 #include "platform/core/Printable.h"
 #include "platform/data/Assets.h"
 
 namespace cf {
 namespace {
 
-constexpr double kSegmentSeconds = 0.5;    // how long one steering value holds
-constexpr double kLongestRun = 75;         // seconds of play before a candidate counts as stuck
-constexpr double kAfterWin = 1.5;          // seconds played on after a win, so the win panel shows
-constexpr std::uint64_t kPressFrame = 10;  // the press that starts play
-constexpr Vec2 kPress{270, 600};           // on the drag area, below the start hint
-constexpr float kReach = 220;              // pixels of drag for a steering value of 1
+constexpr double kLongestRun = 75;  // seconds of play before a candidate counts as stuck
+constexpr double kAfterWin = 1.5;   // seconds played on after a win, so the win panel shows
 constexpr int kPopulation = 32;
 constexpr int kElite = 6;
 constexpr int kPatience = 2;  // generations without a better win before the search stops
@@ -115,38 +113,26 @@ int FreePeople(World& world) {
 
 }  // namespace
 
+// Stars first (a win on an empty chain has none), then the chain, then the way down, then coins.
 double LevelBot::Outcome::Value() const {
     if (!played)
         return -1;
-    if (won)
-        return 100 + score + 0.01 * coins;
-    return 50 * progress + 0.5 * score;
+    return 1000.0 * stars + 10.0 * score + 9.0 * progress + 0.001 * std::min(coins, 999);
 }
 
 LevelBot::LevelBot(const CommandLine& options)
     : options_(options),
       random_(options.seed.value_or(0)),
-      segments_(static_cast<std::size_t>(std::ceil(kLongestRun / kSegmentSeconds))),
+      segments_(SteeringScript::Segments(kLongestRun)),
       mean_(segments_, 0.0f),
       spread_(segments_, 0.8f) {}
-
-InputScript LevelBot::ScriptOf(const Steering& steering) const {
-    std::vector<InputScript::Entry> entries;
-    entries.push_back({kPressFrame, {InputEvent::Kind::PointerDown, kPress, {}}});
-    const auto every = static_cast<std::uint64_t>(std::lround(kSegmentSeconds / options_.frameTime));
-    for (std::size_t k = 0; k < steering.size(); ++k) {
-        Vec2 at{kPress.x + kReach * steering[k], kPress.y};
-        entries.push_back({kPressFrame + 1 + k * every, {InputEvent::Kind::PointerMove, at, {}}});
-    }
-    return InputScript::FromEntries(std::move(entries));
-}
 
 LevelBot::Outcome LevelBot::Play(const Steering& steering, const std::string& record) const {
     CommandLine options = options_;
     options.bot = false;
     options.record = record;
     GameSession session(options);
-    session.SetScript(ScriptOf(steering));
+    session.SetScript(SteeringScript::Of(steering, options_.frameTime));
     Outcome outcome;
     if (!session.Start().empty())
         return outcome;
@@ -171,12 +157,14 @@ LevelBot::Outcome LevelBot::Play(const Steering& steering, const std::string& re
         outcome.score = crowd->Score();
         outcome.coins = Crowd::Get().Coins();
         outcome.lost = crowd->Lost() && !Crowd::Get().Won();
-        if (Crowd::Get().Won() && !wonAt)
+        if (Crowd::Get().Won() && !wonAt) {
             wonAt = world.FrameCount();
+            outcome.stars = LevelStars::Current(world);
+        }
         return outcome.lost || (wonAt && world.FrameCount() >= wonAt + afterWin);
     });
     outcome.played = session.FinishRecording().empty();
-    outcome.won = wonAt != 0;
+    outcome.won = outcome.stars > 0;
     outcome.frames = wonAt;
     outcome.progress = start > finish ? std::clamp((start - lowest) / (start - finish), 0.0f, 1.0f) : 0;
     return outcome;
@@ -351,7 +339,7 @@ int LevelBot::Run() {
     }
     const std::string bestReplay = scratch.path + "/best.replay";
     Outcome best;
-    double foundAfter = 0;
+    double foundAfter = 0, starsAfter = 0;
     int tries = 0, stale = 0;
     for (int generation = 1; Clock::now() < SearchEnd() && stale < kPatience; ++generation) {
         std::vector<Steering> candidates = Draw(kPopulation);
@@ -367,6 +355,8 @@ int LevelBot::Run() {
             if (outcomes[i].Value() > best.Value()) {
                 if (outcomes[i].won && !hadWin)
                     foundAfter = Seconds(began);
+                if (outcomes[i].stars > best.stars)
+                    starsAfter = Seconds(began);
                 best = outcomes[i];
                 std::rename(replay.c_str(), bestReplay.c_str());
             }
@@ -375,12 +365,13 @@ int LevelBot::Run() {
         stale = hadWin && best.Value() <= before ? stale + 1 : 0;
         Refit(candidates, outcomes);
         std::printf(
-            "generation %d: %d tries, best: %s, score %d, coins %d, %.0f%% of the way down (%.1f s)\n",
+            "generation %d: %d tries, best: %s, %d stars, score %d, coins %d, %.0f%% of the way down "
+            "(%.1f s)\n",
             generation, tries,
             best.won    ? "won"
             : best.lost ? "lost"
                         : "not won",
-            best.score, best.coins, 100.0 * best.progress, Seconds(began));
+            best.stars, best.score, best.coins, 100.0 * best.progress, Seconds(began));
         std::fflush(stdout);
     }
     if (!best.won) {
@@ -396,9 +387,10 @@ int LevelBot::Run() {
     }
     const bool verified = Verify();
     std::printf(
-        "bot: won with score %d, coins %d, %d people free at the start; first win after %.1f s, "
-        "%d tries, %.1f s in all; replay %s%s\n",
-        best.score, best.coins, best.people, foundAfter, tries, Seconds(began), options_.record.c_str(),
+        "bot: won with %d stars, score %d, coins %d, %d people free at the start; first win after "
+        "%.1f s, %d stars after %.1f s, %d tries, %.1f s in all; replay %s%s\n",
+        best.stars, best.score, best.coins, best.people, foundAfter, best.stars, starsAfter, tries,
+        Seconds(began), options_.record.c_str(),
         verified ? " (plays back the same)" : " (DOES NOT play back the same)");
     return verified ? 0 : 1;
 }

@@ -6,8 +6,10 @@
 // is dragged to a new distance from the press, from -1 (full left) to 1 (full right). The search is the
 // cross-entropy method: each generation draws candidates around a mean, plays each in a child process
 // of its own (several at once, each recording its replay), and moves the mean and spread to those of
-// the best few. A candidate is valued by whether it won, then by the people it kept; one that did not
-// win by how far down the level its lowest member came.
+// the best few. A candidate is valued by its stars (game/levels/LevelStars.h: a win on an empty chain
+// earns none and is no win), then by the people it kept, then by how far down the level its lowest
+// member came. The last line gives the stars of the best win and how long the search took to find
+// them.
 //
 // Before searching, the bot makes sure that the replay file can be written and that the scene loads,
 // and stops with the reason if not. The search ends when a win has stopped improving, or in time for
@@ -41,7 +43,8 @@ private:
     // How one candidate's run ended. Plain data: it comes back from a child process through a pipe.
     struct Outcome {
         bool played = false;  // false: the run failed to start, the child died or was stopped
-        bool won = false;
+        bool won = false;  // a win with at least one star
+        int stars = 0;
         bool lost = false;
         int score = 0;
         int coins = 0;
@@ -59,7 +62,6 @@ private:
         Clock::time_point began;
     };
 
-    InputScript ScriptOf(const Steering& steering) const;
     // Plays one candidate in this process; with `record` set, writes its replay there.
     Outcome Play(const Steering& steering, const std::string& record) const;
     // Plays every candidate, each in a child process that records its replay in `folder` (ReplayOf),

@@ -9,6 +9,7 @@
 #include "app/GameSession.h"
 #include "app/LevelBot.h"
 #include "app/LevelChecker.h"
+#include "app/LevelReport.h"
 #include "app/ShardMaker.h"
 #include "platform/core/Log.h"
 #include "platform/core/Printable.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
         return cf::LevelChecker::Run(options.check);
     if (options.bot)
         return cf::LevelBot(options).Run();
+    if (options.levelReport)
+        return cf::LevelReport(options).Run();
     if (!options.makeShards.empty())
         return cf::ShardMaker::Run(options.makeShards, options.pieces, options.seed.value_or(0),
                                    options.force);

@@ -38,13 +38,20 @@ void Crowd::Check() {
 void Crowd::Win() {
     if (win)
         return;
-    win = true;
+    RaiseWinFlag();
     if (instance)
         instance->WinAction();
 }
 
+void Crowd::RaiseWinFlag() {
+    if (!win)
+        membersAtWin = instance ? static_cast<int>(instance->MemberCount()) : 0;
+    win = true;
+}
+
 void Crowd::Adopt(PeopleControlManager& controller, const Template& hit_effect) {
     win = false;
+    membersAtWin = 0;
     coins = 0;
     if (hit_effect)
         hitEffect = hit_effect;

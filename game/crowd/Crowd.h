@@ -9,6 +9,7 @@
 //   hitEffect   empty                          its hit_effect, if set    -
 //   coins       0                              0                         AddCoin
 //   win         false                          false                     Win, RaiseWinFlag
+//   membersAtWin 0                             0                         Win, RaiseWinFlag
 //   camChase    true                           kept                      ClearCamChase
 //
 // While camChase is set the controller's mass spread waits; a release of the chain (or a splash)
@@ -45,7 +46,7 @@ public:
     // Starts the win once: sets `win` and starts the controller's win sequence.
     void Win();
     // Sets `win` and starts nothing (a finish zone that only raises the flag).
-    void RaiseWinFlag() { win = true; }
+    void RaiseWinFlag();
     // From now on, for the rest of the process, the mass spread runs.
     void ClearCamChase() { camChase = false; }
 
@@ -54,6 +55,9 @@ public:
     const Template& HitEffect() const { return hitEffect; }
     int Coins() const { return coins; }
     bool Won() const { return win; }
+    // The chain's member count at the moment `win` was set: 0 for a win declared on an empty chain
+    // (glass broken by the last member), which earns no star (game/levels/LevelStars.h).
+    int MembersAtWin() const { return membersAtWin; }
     bool CamChase() const { return camChase; }
 
 private:
@@ -66,6 +70,7 @@ private:
     Template hitEffect;
     int coins = 0;
     bool win = false;
+    int membersAtWin = 0;
     bool camChase = true;
 };
 

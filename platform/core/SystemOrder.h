@@ -24,6 +24,7 @@ enum class SystemOrder {
     SceneManager,  // loads a requested scene at the end of the frame, after drawing
     Debris,        // no frame work: the pieces broken off a level
     PeopleCensus,  // game, no frame work: counts the active chain controllers
+    LevelWatch,    // game, at the end of the frame: samples the chain for the level's measures
 };
 
 }  // namespace cf

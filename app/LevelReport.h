@@ -1,0 +1,69 @@
+#pragma once
+// `chainfall --level-report [--budget SECONDS]`: plays every level of the game scene's catalogue
+// headless, one level after another, and prints one row per level:
+//
+//   idle       five seconds with no input: deaths and pieces (nothing should die or break)
+//   press      one press and no steering for 60 s: outcome and stars
+//   bot        the bot's best stars and the search time it took to find them (--budget per level)
+//   random     20 random plays (app/SteeringScript.h, seeds 1 to 20): the share won (a win earns at
+//              least one star), the median time from the press to the win, how many stalled (a
+//              stretch of 15 s in which the lowest member got no 1 m lower), the median deaths
+//   introduces the hazard kinds (app/HazardKinds.h) that appear first in this level
+//
+// Each play runs in a child process of its own, a few at once; the bot runs as a child that plays
+// its own candidates in parallel. Every figure comes from the run's headless summary lines.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+
+namespace cf {
+
+class LevelReport {
+public:
+    explicit LevelReport(const CommandLine& options) : options_(options) {}
+    // Prints the table; 0 when every level could be played, 1 otherwise.
+    int Run();
+
+    static constexpr int kRandomPlays = 20;
+    static constexpr double kIdleSeconds = 5;
+
+    // One headless play as its summary reports it. Plain data: it comes back through a pipe.
+    struct Play {
+        bool played = false;
+        char outcome = '?';  // 'w' won (the game declared it), 'l' lost, 'p' still playing
+        int stars = 0;
+        double winSeconds = -1;  // from the press to the win; -1 without a win
+        bool stalled = false;
+        int deaths = 0;
+        int pieces = 0;
+        bool Won() const { return stars > 0; }
+    };
+    // A level's figures, as one row of the table.
+    struct Row {
+        std::string level;
+        Play idle;
+        Play press;
+        int botStars = -1;  // -1: the bot could not run
+        double botSeconds = -1;
+        std::vector<Play> random;
+        std::vector<std::string> introduces;
+    };
+    // Reads the summary lines of a run ("outcome:", "stars:", "stall:", "deaths:", "pieces:").
+    static Play FromSummary(const std::vector<std::string>& lines, std::optional<double> winSeconds);
+    static std::string Header();
+    static std::string Line(int number, const Row& row);
+
+private:
+    // The catalogue's level files, in order, or an error.
+    std::string Catalogue(std::vector<std::string>& levels) const;
+    Play PlayOnce(const std::string& level, std::optional<std::uint64_t> randomSeed, bool press,
+                  double seconds) const;
+    void RunBot(const std::string& level, Row& row) const;
+
+    const CommandLine& options_;
+};
+
+}  // namespace cf
