@@ -43,6 +43,7 @@ TEST(LevelReplayTest, EveryReplayStillWinsAndEndsAsRecorded) {
         test::RunResult run = test::RunChainfall({"--headless", "--replay", replay.string()}, kAssets);
         EXPECT_EQ(run.status, 0) << run.out;
         EXPECT_EQ(run.Line("outcome: "), "outcome: won");
+        EXPECT_NE(run.Line("stars: "), "stars: 0") << "a win with members in the chain";
         EXPECT_THAT(run.out, HasSubstr("replay check: same end state as recorded"));
     }
 }
