@@ -45,6 +45,34 @@ std::size_t ChildRuns::DefaultJobs() {
     return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
 }
 
+std::string ChildRuns::RunSelf(const std::vector<std::string>& args, int& status) {
+    int fds[2];
+    status = -1;
+    if (pipe(fds) != 0)
+        return {};
+    std::fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        dup2(fds[1], STDOUT_FILENO);
+        std::vector<char*> argv;
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv("/proc/self/exe", argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t got; pid > 0 && (got = read(fds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(got));
+    close(fds[0]);
+    int raw = 0;
+    if (pid > 0 && waitpid(pid, &raw, 0) == pid && WIFEXITED(raw))
+        status = WEXITSTATUS(raw);
+    return output;
+}
+
 void ChildRuns::RunBytes(std::size_t count, std::size_t size,
                          const std::function<void(std::size_t, void*)>& run,
                          const std::function<void(std::size_t, const void*)>& take, std::size_t jobs) {

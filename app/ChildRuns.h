@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -21,6 +22,10 @@ class ChildRuns {
 public:
     // At most this many children run at once: the machine's threads, from 1 to 4.
     static std::size_t DefaultJobs();
+
+    // Runs this executable afresh with `args` (args[0] is its name) and returns its standard output;
+    // `status` is its exit status, -1 when it could not start or did not exit.
+    static std::string RunSelf(const std::vector<std::string>& args, int& status);
 
     template <class Result>
     static std::vector<Result> Run(std::size_t count, const std::function<Result(std::size_t)>& run,

@@ -17,6 +17,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/ChildRuns.h"
 #include "app/GameSession.h"
 #include "app/SteeringScript.h"
 #include "game/crowd/Crowd.h"
@@ -24,6 +25,7 @@
 #include "game/crowd/PeopleControlManager.h"
 #include "game/hazards/FinishZone.h"
 #include "game/levels/LevelStars.h"
+#include "game/levels/LevelWatch.h"
 #include "platform/core/Printable.h"
 #include "platform/data/Assets.h"
 
@@ -93,18 +95,6 @@ struct ScratchFolder {
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 };
 
-// The lowest hips height of the chain, or none when it is empty.
-bool LowestMember(const PeopleControlManager& crowd, float& height) {
-    bool any = false;
-    for (const Ref<Object>& hips : crowd.Hips()) {
-        if (!hips)
-            continue;
-        height = any ? std::min(height, hips->Position().y) : hips->Position().y;
-        any = true;
-    }
-    return any;
-}
-
 int FreePeople(World& world) {
     int count = 0;
     for (GuyScript* guy : world.FindComponents<GuyScript>()) count += !PeopleControlManager::IsInGroup(*guy);
@@ -144,16 +134,15 @@ LevelBot::Outcome LevelBot::Play(const Steering& steering, const std::string& re
         auto* crowd = world.FindComponent<PeopleControlManager>();
         if (!crowd)
             return true;
-        float height = 0;
         if (world.FrameCount() == 1) {
-            LowestMember(*crowd, start);
+            start = LevelWatch::LowestMember(*crowd).value_or(0);
             lowest = start;
             auto* zone = world.FindComponent<FinishZone>();
             finish = zone ? zone->GetObject().Position().y : start - 1;
             outcome.people = FreePeople(world);
         }
-        if (LowestMember(*crowd, height))
-            lowest = std::min(lowest, height);
+        if (std::optional<float> height = LevelWatch::LowestMember(*crowd))
+            lowest = std::min(lowest, *height);
         outcome.score = crowd->Score();
         outcome.coins = Crowd::Get().Coins();
         outcome.lost = crowd->Lost() && !Crowd::Get().Won();
@@ -273,18 +262,10 @@ void LevelBot::Refit(const std::vector<Steering>& candidates, const std::vector<
 }
 
 bool LevelBot::Verify() const {
-    std::fflush(stdout);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (int quiet = open("/dev/null", O_WRONLY); quiet >= 0)
-            dup2(quiet, STDOUT_FILENO);  // the summary of the playback is not the bot's output
-        const std::string root = Assets::Root();
-        execl("/proc/self/exe", "chainfall", "--assets", root.c_str(), "--headless", "--replay",
-              options_.record.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    int status = -1;
+    ChildRuns::RunSelf({"chainfall", "--assets", Assets::Root(), "--headless", "--replay", options_.record},
+                       status);  // the summary of the playback is not the bot's output
+    return status == 0;
 }
 
 std::string LevelBot::CheckScene() const {

@@ -1,8 +1,5 @@
 #include "app/LevelReport.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -51,35 +48,6 @@ std::string Seconds(double seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f s", seconds);
     return text;
-}
-
-// Runs this executable with `args` and returns what it printed; the exit status goes to `status`.
-std::string RunSelf(const std::vector<std::string>& args, int& status) {
-    int fds[2];
-    status = -1;
-    if (pipe(fds) != 0)
-        return {};
-    std::fflush(stdout);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        dup2(fds[1], STDOUT_FILENO);
-        std::vector<char*> argv;
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv("/proc/self/exe", argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string output;
-    char buffer[4096];
-    for (ssize_t got; pid > 0 && (got = read(fds[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<std::size_t>(got));
-    close(fds[0]);
-    int raw = 0;
-    if (pid > 0 && waitpid(pid, &raw, 0) == pid && WIFEXITED(raw))
-        status = WEXITSTATUS(raw);
-    return output;
 }
 
 }  // namespace
@@ -154,7 +122,7 @@ void LevelReport::RunBot(const std::string& level, Row& row) const {
     char budget[32];
     std::snprintf(budget, sizeof budget, "%g", options_.budget);
     int status = 0;
-    const std::string output = RunSelf({"chainfall", "--assets", Assets::Root(), "--bot", "--scene", level,
+    const std::string output = ChildRuns::RunSelf({"chainfall", "--assets", Assets::Root(), "--bot", "--scene", level,
                                         "--budget", budget, "--record", record},
                                        status);
     std::error_code ignored;

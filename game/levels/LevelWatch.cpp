@@ -6,18 +6,13 @@
 #include "game/crowd/PeopleControlManager.h"
 
 namespace cf {
-namespace {
-
-// The lowest hips height of the chain, or none when it is empty.
-std::optional<float> LowestMember(const PeopleControlManager& crowd) {
+std::optional<float> LevelWatch::LowestMember(const PeopleControlManager& crowd) {
     std::optional<float> lowest;
     for (const Ref<Object>& hips : crowd.Hips())
         if (hips)
             lowest = std::min(lowest.value_or(hips->Position().y), hips->Position().y);
     return lowest;
 }
-
-}  // namespace
 
 void LevelWatch::EndFrame() {
     const Crowd& crowd = Crowd::Get();

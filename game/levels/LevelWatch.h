@@ -22,6 +22,9 @@ public:
     void EndFrame() override;
 
     // Game time of the first press and of the win, when they happened.
+    // The lowest hips height of the chain, or none when it is empty.
+    static std::optional<float> LowestMember(const PeopleControlManager& crowd);
+
     std::optional<double> PressedAt() const { return pressedAt_; }
     std::optional<double> WonAt() const { return wonAt_; }
     const StallDetector& Stalls() const { return stalls_; }
