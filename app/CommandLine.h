@@ -15,7 +15,7 @@ struct CommandLine {
     std::string build;  // the build list, a file or an asset path; empty: build.json of the asset root
     std::optional<std::uint64_t> frames;
     std::optional<double> seconds;
-    std::string input;  // a scripted input file (platform/InputScript.h)
+    std::string input;                        // a scripted input file (platform/InputScript.h)
     std::optional<std::uint64_t> randomPlay;  // --random-play SEED: random steering (app/SteeringScript.h)
     std::optional<std::uint64_t> seed;
     std::string prefs;  // the preference file

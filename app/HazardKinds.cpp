@@ -40,9 +40,9 @@ void Gather(const Object& object, std::set<std::string>& found) {
 
 const std::vector<std::string>& HazardKinds::All() {
     static const std::vector<std::string> all = {
-        "blades",      "spikes",  "saws",      "splash",    "explosives", "crumbling ledges",
-        "sliding ledges", "glass", "trampolines", "blowers", "ConstMove",  "ConstRot",
-        "LineMove",    "SInMove", "RotateScript", "SimpleRot"};
+        "blades",         "spikes",  "saws",         "splash",   "explosives", "crumbling ledges",
+        "sliding ledges", "glass",   "trampolines",  "blowers",  "ConstMove",  "ConstRot",
+        "LineMove",       "SInMove", "RotateScript", "SimpleRot"};
     return all;
 }
 

@@ -43,7 +43,7 @@ private:
     // How one candidate's run ended. Plain data: it comes back from a child process through a pipe.
     struct Outcome {
         bool played = false;  // false: the run failed to start, the child died or was stopped
-        bool won = false;  // a win with at least one star
+        bool won = false;     // a win with at least one star
         int stars = 0;
         bool lost = false;
         int score = 0;

@@ -92,13 +92,13 @@ LevelReport::Play LevelReport::PlayOnce(const std::string& level, std::optional<
     options.headless = true;
     GameSession session(options);
     if (press)
-        session.SetScript(SteeringScript::Of(randomSeed ? SteeringScript::Random(*randomSeed)
-                                                        : SteeringScript::Steering{},
-                                             options.frameTime));
+        session.SetScript(
+            SteeringScript::Of(randomSeed ? SteeringScript::Random(*randomSeed) : SteeringScript::Steering{},
+                               options.frameTime));
     if (!session.Start().empty())
         return {};
-    const auto frames = static_cast<std::uint64_t>(
-        std::ceil(seconds / options.frameTime) + (press ? SteeringScript::kPressFrame : 0));
+    const auto frames = static_cast<std::uint64_t>(std::ceil(seconds / options.frameTime) +
+                                                   (press ? SteeringScript::kPressFrame : 0));
     Play play;
     session.PlayUntil(frames, [&](World& world) {
         const Crowd& crowd = Crowd::Get();
@@ -122,9 +122,9 @@ void LevelReport::RunBot(const std::string& level, Row& row) const {
     char budget[32];
     std::snprintf(budget, sizeof budget, "%g", options_.budget);
     int status = 0;
-    const std::string output = ChildRuns::RunSelf({"chainfall", "--assets", Assets::Root(), "--bot", "--scene", level,
-                                        "--budget", budget, "--record", record},
-                                       status);
+    const std::string output = ChildRuns::RunSelf({"chainfall", "--assets", Assets::Root(), "--bot",
+                                                   "--scene", level, "--budget", budget, "--record", record},
+                                                  status);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     if (status < 0)
@@ -164,9 +164,8 @@ std::string LevelReport::Line(int number, const Row& row) {
                           : row.press.outcome == 'w' ? "empty win"
                           : row.press.outcome == 'l' ? "lost"
                                                      : "playing";
-    const std::string idle = row.idle.played
-                                 ? std::to_string(row.idle.deaths) + "/" + std::to_string(row.idle.pieces)
-                                 : "failed";
+    const std::string idle =
+        row.idle.played ? std::to_string(row.idle.deaths) + "/" + std::to_string(row.idle.pieces) : "failed";
     const std::string press = std::string(outcome) + ", " + std::to_string(row.press.stars) + "*";
     const std::string bot = row.botStars < 0 ? "-" : std::to_string(row.botStars) + "*";
     const int plays = std::max(1, static_cast<int>(row.random.size()));

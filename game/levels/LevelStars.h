@@ -10,8 +10,8 @@
 // broken by the last member) earns none: it counts as not won wherever stars are judged. A level
 // without LevelStars gives one star for every win with members.
 //
-// A level that awards stars is also watched for stalls (LevelWatch.h). Stars() is the one rule; the game's win panel, the headless summary ("stars: N"), the bot and the
-// level report all judge through it.
+// A level that awards stars is also watched for stalls (LevelWatch.h). Stars() is the one rule; the game's
+// win panel, the headless summary ("stars: N"), the bot and the level report all judge through it.
 
 #include "platform/core/World.h"
 

@@ -21,8 +21,8 @@ test::RunResult Chainfall(const std::vector<std::string>& args) {
 
 TEST(LevelSummaryTest, AWonLevelNamesItselfAndItsStars) {
     // Sandbox's scripted win ends with a chain of 5; its sizes are 3 and 4.
-    test::RunResult run = Chainfall({"--headless", "--scene", "levels/Sandbox.json", "--seconds", "15", "--input",
-                                     kAssets + "/inputs/SandboxWin.json"});
+    test::RunResult run = Chainfall({"--headless", "--scene", "levels/Sandbox.json", "--seconds", "15",
+                                     "--input", kAssets + "/inputs/SandboxWin.json"});
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.Line("outcome: "), "outcome: won");
     EXPECT_EQ(run.Line("score: "), "score: 5");
@@ -42,7 +42,8 @@ TEST(LevelSummaryTest, ALevelNotPlayedHasNoStarsAndNoStall) {
 
 TEST(LevelSummaryTest, ARandomPlayIsTheSameForTheSameSeed) {
     auto play = [](const char* seed) {
-        return Chainfall({"--headless", "--scene", "levels/Spikes.json", "--seconds", "8", "--random-play", seed});
+        return Chainfall(
+            {"--headless", "--scene", "levels/Spikes.json", "--seconds", "8", "--random-play", seed});
     };
     test::RunResult first = play("4");
     ASSERT_EQ(first.status, 0) << first.out;

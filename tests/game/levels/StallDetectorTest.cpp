@@ -24,16 +24,20 @@ TEST(StallDetectorTest, FindsStretchesWithoutAMetreOfFall) {
         bool stalled;
     } cases[] = {
         {"a steady fall of 1 m/s", [](double t) { return static_cast<float>(60 - t); }, 60, false},
-        {"a fall, then 16 s at rest", [](double t) { return static_cast<float>(t < 10 ? 60 - t : 50); }, 26, true},
-        {"a fall, then 14 s at rest, then on", [](double t) {
-             return static_cast<float>(t < 10 ? 60 - t : t < 24 ? 50 : 50 - (t - 24)); }, 40, false},
+        {"a fall, then 16 s at rest", [](double t) { return static_cast<float>(t < 10 ? 60 - t : 50); }, 26,
+         true},
+        {"a fall, then 14 s at rest, then on",
+         [](double t) {
+             return static_cast<float>(t < 10 ? 60 - t : t < 24 ? 50 : 50 - (t - 24));
+         },
+         40, false},
         {"bouncing 0.9 m up and down for 20 s",
          [](double t) { return static_cast<float>(t < 1 ? 50 : 50 - 0.9 * (static_cast<int>(t) % 2)); }, 20,
          true},
         {"rising high and falling back to where it was",
          [](double t) { return static_cast<float>(t < 8 ? 50 + t : 58 - (t - 8)); }, 16, true},
-        {"a creep of 0.5 m every 7 s", [](double t) { return static_cast<float>(50 - 0.5 * (static_cast<int>(t) / 7)); },
-         40, false},
+        {"a creep of 0.5 m every 7 s",
+         [](double t) { return static_cast<float>(50 - 0.5 * (static_cast<int>(t) / 7)); }, 40, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
