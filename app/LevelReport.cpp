@@ -16,7 +16,6 @@
 #include "game/crowd/Crowd.h"
 #include "game/crowd/PeopleControlManager.h"
 #include "game/levels/LevelManagement.h"
-#include "game/levels/LevelWatch.h"
 #include "platform/data/Assets.h"
 #include "platform/data/SceneManager.h"
 #include "platform/run/HeadlessReport.h"
@@ -52,8 +51,7 @@ std::string Seconds(double seconds) {
 
 }  // namespace
 
-LevelReport::Play LevelReport::FromSummary(const std::vector<std::string>& lines,
-                                           std::optional<double> winSeconds) {
+LevelReport::Play LevelReport::FromSummary(const std::vector<std::string>& lines) {
     Play play;
     const std::string outcome = Value(lines, "outcome");
     if (outcome.empty())
@@ -64,8 +62,8 @@ LevelReport::Play LevelReport::FromSummary(const std::vector<std::string>& lines
     play.stalled = Value(lines, "stall") == "yes";
     play.deaths = std::atoi(Value(lines, "deaths").c_str());
     play.pieces = std::atoi(Value(lines, "pieces").c_str());
-    if (play.Won() && winSeconds)
-        play.winSeconds = *winSeconds;
+    if (const std::string after = Value(lines, "won after"); play.Won() && !after.empty())
+        play.winSeconds = std::atof(after.c_str());
     return play;
 }
 
@@ -105,10 +103,7 @@ LevelReport::Play LevelReport::PlayOnce(const std::string& level, std::optional<
         const bool ended = crowd.Won() || (crowd.Controller() && crowd.Controller()->Lost());
         if (!ended && world.FrameCount() < frames)
             return false;
-        std::optional<double> winSeconds;
-        if (const LevelWatch* watch = world.TryGet<LevelWatch>(); watch && watch->WonAt())
-            winSeconds = *watch->WonAt() - watch->PressedAt().value_or(0);
-        play = FromSummary(HeadlessReport::Summary(world), winSeconds);
+        play = FromSummary(HeadlessReport::Summary(world));
         return true;
     });
     return play;

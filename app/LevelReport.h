@@ -51,8 +51,9 @@ public:
         std::vector<Play> random;
         std::vector<std::string> introduces;
     };
-    // Reads the summary lines of a run ("outcome:", "stars:", "stall:", "deaths:", "pieces:").
-    static Play FromSummary(const std::vector<std::string>& lines, std::optional<double> winSeconds);
+    // Reads the summary lines of a run ("outcome:", "stars:", "stall:", "won after:", "deaths:",
+    // "pieces:").
+    static Play FromSummary(const std::vector<std::string>& lines);
     static std::string Header();
     static std::string Line(int number, const Row& row);
 

@@ -1,7 +1,8 @@
 // The level's lines of the headless summary of a crowd game: "level: NAME", the name of the level
 // template shown; "stars: N", the stars of the run as it stands (LevelStars.h); and, for a level that
 // is watched (LevelWatch.h), "stall: yes" or "stall: no" and "longest stall: S s", the longest
-// stretch of play in which the chain's lowest member got no 1 m lower.
+// stretch of play in which the chain's lowest member got no 1 m lower, and after a win "won after: S s",
+// the game time from the first press to the win.
 
 #include <cstdio>
 #include <string>
@@ -36,6 +37,11 @@ CF_HEADLESS_REPORTER(Level, [](World& world, std::vector<std::string>& lines) {
         std::snprintf(text, sizeof text, "longest stall: %.1f s", watch->Stalls().Longest());
         lines.push_back(std::string("stall: ") + (watch->Stalls().Stalled() ? "yes" : "no"));
         lines.emplace_back(text);
+        if (watch->WonAt()) {
+            std::snprintf(text, sizeof text, "won after: %.3f s",
+                          *watch->WonAt() - watch->PressedAt().value_or(0));
+            lines.emplace_back(text);
+        }
     }
 })
 
