@@ -30,6 +30,7 @@ TEST(LevelSummaryTest, AWonLevelNamesItselfAndItsStars) {
     EXPECT_EQ(run.Line("stars: "), "stars: 3");
     EXPECT_EQ(run.Line("stall: "), "stall: no");
     EXPECT_THAT(run.Line("longest stall: "), HasSubstr(" s"));
+    EXPECT_THAT(run.Line("won after: "), HasSubstr(" s")) << "the time from the press to the win";
 }
 
 TEST(LevelSummaryTest, ALevelNotPlayedHasNoStarsAndNoStall) {
@@ -38,6 +39,7 @@ TEST(LevelSummaryTest, ALevelNotPlayedHasNoStarsAndNoStall) {
     EXPECT_EQ(run.Line("level: "), "level: Spikes");
     EXPECT_EQ(run.Line("stars: "), "stars: 0");
     EXPECT_EQ(run.Line("stall: "), "stall: no") << "nothing stalls before the first press";
+    EXPECT_EQ(run.Line("won after: "), "");
 }
 
 TEST(LevelSummaryTest, ARandomPlayIsTheSameForTheSameSeed) {
