@@ -95,6 +95,8 @@ const char* CommandLine::Usage() {
            "  --log-frames      put the frame number before every log line\n"
            "  --mute            play in the window without sound (runs without a window never\n"
            "                    open a sound device)\n"
+           "  --audio-out FILE  write the mixed sound of the run (windowed or headless) to FILE, a\n"
+           "                    16-bit stereo WAV; the file gets its name when the run ends\n"
            "  --check FILE...   read levels, scenes, templates, assets, inputs and replays without\n"
            "                    playing them; print every problem (file, JSON path, reason) and\n"
            "                    exit 1 if there is any\n"
@@ -193,6 +195,8 @@ CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {
         } else if (arg == "--screenshot") {
             options.screenshot = value();
             options.headless = true;  // the same fixed-step run, drawn off screen
+        } else if (arg == "--audio-out") {
+            options.audioOut = value();
         } else if (arg == "--record") {
             options.record = value();
         } else if (arg == "--replay") {

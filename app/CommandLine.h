@@ -26,6 +26,7 @@ struct CommandLine {
     std::string replay;      // a replay file to play back, headless
     bool logFrames = false;  // stamp each log line with its frame number
     bool mute = false;       // a windowed run opens no sound device
+    std::string audioOut;    // a WAV file to write the run's mixed sound to
     int width = 540;         // the window's size, and the screen size of a headless run
     int height = 960;
     std::vector<std::string> check;       // files to check (--check), nothing played

@@ -16,6 +16,7 @@
 #include "platform/data/JsonFile.h"
 #include "platform/data/Prefs.h"
 #include "platform/data/SceneManager.h"
+#include "platform/render/Camera.h"
 #include "platform/run/HeadlessReport.h"
 #include "platform/window/FrameMeter.h"
 #include "platform/window/Window.h"
@@ -112,6 +113,10 @@ std::string GameSession::Start() {
     // null device.
     if (!options_.headless && options_.screenshot.empty() && !options_.mute && HasDisplay())
         Audio::OpenDevice();
+    if (!options_.audioOut.empty()) {
+        if (std::string error = Audio::RecordTo(options_.audioOut); !error.empty())
+            return error;
+    }
     scenes.OpenScene(scene.value);
     return level_.empty() ? std::string() : LevelScene::ShowOnly(world_, level_);
 }
@@ -209,7 +214,20 @@ void GameSession::PlayFrame(float dt) {
     }
     if (recorder_)
         recorder_->BeginFrame(dt);
+    if (Audio::HasOutput())
+        PlaceSounds();
     world_.Frame(dt);
+    Audio::Advance(dt);
+}
+
+// The frame's sounds are heard from where the main camera sees them.
+void GameSession::PlaceSounds() {
+    const Camera* camera = Camera::Main(world_);
+    if (!camera)
+        return;
+    const Vec2 screen = world_.Get<Input>().ScreenSize();
+    const float aspect = screen.y > 0 ? screen.x / screen.y : 1.0f;
+    Audio::SetView(camera->ProjectionMatrix(aspect) * camera->ViewMatrix());
 }
 
 int GameSession::RunHeadless() {
@@ -238,15 +256,16 @@ int GameSession::RunHeadless() {
 
 int GameSession::Finish(int status) {
     const std::string recording = FinishRecording();
+    const std::string sound = Audio::FinishRecording();
     // The scene closes here rather than at exit, so that what its components store on the way out
     // (the level loader's position) is written while the run can still report a failed save.
     world_.Clear();
     const std::string unsaved =
         Prefs::SaveError().empty() ? "" : "the progress of this run was not saved: " + Prefs::SaveError();
-    for (const std::string& error : {recording, unsaved})
+    for (const std::string& error : {recording, sound, unsaved})
         if (!error.empty())
             PrintLine(stderr, "chainfall: " + error);
-    return status || (recording.empty() && unsaved.empty()) ? status : 1;
+    return status || (recording.empty() && sound.empty() && unsaved.empty()) ? status : 1;
 }
 
 int GameSession::RunScreenshot() {

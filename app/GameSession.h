@@ -62,13 +62,15 @@ private:
     // Feeds the next frame's input (scripted or replayed), records the frame, then runs it with `dt`
     // (a replay's recorded frame time instead).
     void PlayFrame(float dt);
+    // Gives the sound the main camera's view, for the pan of the sounds made where things happen.
+    void PlaceSounds();
     void PrintSummary();
     // The window of the run's size (a replay's: its recorded screen).
     WindowOptions SizedWindow() const;
     // Opens the open scene again from the files on disk (hot reload), between frames.
     std::string Reopen();
-    // Ends the recording and closes the scene; a failed recording, or preferences that could not be
-    // saved, turn `status` into a failure.
+    // Ends the recordings (the replay and --audio-out) and closes the scene; a failed recording, or
+    // preferences that could not be saved, turn `status` into a failure.
     int Finish(int status);
 
     const CommandLine& options_;

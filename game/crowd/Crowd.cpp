@@ -1,7 +1,6 @@
 #include "game/crowd/Crowd.h"
 
 #include "game/crowd/PeopleControlManager.h"
-#include "platform/audio/Audio.h"
 
 namespace cf {
 
@@ -25,7 +24,6 @@ void Crowd::RemoveGuy(GuyScript* guy) {
 
 void Crowd::AddCoin() {
     ++coins;
-    Audio::Play("coin");
     if (instance)
         instance->ShowCoins(coins);
 }

@@ -282,7 +282,7 @@ void PeopleControlManager::AddGuy(GuyScript* guy) {
         return;
     guy->StartDraw();
     Log::Info("AddGuy");
-    Audio::Play("join");
+    Audio::PlayAt("join", (guy->rb ? guy->rb->GetObject() : guy->GetObject()).Position());
     RegisterMember(*guy);
     if (plusTemplate && guy->rb) {
         Vec3 p = guy->rb->GetObject().Position();

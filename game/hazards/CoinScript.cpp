@@ -4,6 +4,7 @@
 
 #include "game/crowd/Crowd.h"
 #include "game/crowd/GuyScript.h"
+#include "platform/audio/Audio.h"
 
 namespace cf {
 
@@ -25,6 +26,7 @@ void CoinScript::OnTriggerEnter(Collider& other) {
         Destroy(*own);
     if (coin)
         GetWorld().Instantiate(*coin.Get(), self.Position(), Quat::Identity());
+    Audio::PlayAt("coin", self.Position());
     Crowd::Get().AddCoin();
     Destroy(self);
 }

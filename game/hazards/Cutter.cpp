@@ -54,7 +54,7 @@ void Cutter::OnCollisionEnter(const Collision& collision) {
             Log::Info("LOOOOOOL + ", person->GetObject());
             return;
         }
-        Audio::Play("cut");
+        Audio::PlayAt("cut", part.Position());
         if (!KeepsItsJoint(part))
             TearOff(part, *collision.collider);
     }

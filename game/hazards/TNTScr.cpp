@@ -30,7 +30,7 @@ void TNTScr::OnTriggerEnter(Collider& other) {
     if (!guy || guy->isDead)
         return;
     lit_ = true;
-    Audio::Play("fuse");
+    Audio::PlayAt("fuse", GetObject().Position());
     if (auto* own = GetComponent<Collider>())
         Destroy(*own);
     StartRoutine(Explode());

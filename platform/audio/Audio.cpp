@@ -1,7 +1,7 @@
 #include "platform/audio/Audio.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -10,36 +10,54 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/EffectSynth.h"
 #include "platform/audio/Mixer.h"
+#include "platform/audio/MusicSynth.h"
 #include "platform/audio/SoundGate.h"
+#include "platform/audio/WavWriter.h"
 #include "platform/core/Log.h"
 
 namespace cf {
 namespace {
 
+using Samples = std::shared_ptr<const std::vector<float>>;
+
 struct State {
     Mixer mixer;  // declared first: the device feeding from it closes before it goes
     std::unique_ptr<AudioOutput> output;
-    std::map<std::string, std::shared_ptr<const std::vector<float>>, std::less<>>
-        sounds;  // made on first use
+    std::unique_ptr<WavWriter> recording;
+    std::map<std::string, Samples, std::less<>> sounds;  // made on first use
+    std::map<std::string, Samples, std::less<>> music;   // made on first use
     std::map<std::string, int, std::less<>> played;
     std::set<std::string, std::less<>> unknown;  // names already warned about
     SoundGate gate;
+    std::optional<Mat4> view;
+    std::string theme;
+    bool soundOn = true, musicOn = true;
+    double now = 0;         // the sound clock, in seconds
+    double unmixed = 0;     // seconds of game time not yet mixed into the recording (no device)
 };
-
-double Seconds() {
-    using Clock = std::chrono::steady_clock;
-    static const Clock::time_point start = Clock::now();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 State& TheState() {
     static State state;
     return state;
 }
 
-bool Known(std::string_view name) {
-    const auto& names = EffectSynth::Names();
+template <typename List>
+bool Known(const List& names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The samples made by `make(name)`, kept in `made` for the next use.
+template <typename Make>
+const Samples& MadeOnce(std::map<std::string, Samples, std::less<>>& made, std::string_view name, Make make) {
+    auto it = made.find(name);
+    if (it == made.end())
+        it = made.emplace(std::string(name), std::make_shared<const std::vector<float>>(make(name))).first;
+    return it->second;
+}
+
+void WarnUnknown(State& s, std::string_view what, std::string_view name) {
+    if (s.unknown.emplace(std::string(what) + std::string(name)).second)
+        Log::Warning("Audio: there is no ", what, " named \"", name, "\"");
 }
 
 }  // namespace
@@ -54,22 +72,15 @@ void Audio::PlayAt(std::string_view name, Vec3 where, float volume) {
 
 void Audio::Start(std::string_view name, float volume, std::optional<Vec3> where) {
     State& s = TheState();
-    if (!Known(name)) {
-        if (s.unknown.emplace(name).second)
-            Log::Warning("Audio: there is no sound named \"", name, "\"");
+    if (!Known(EffectSynth::Names(), name)) {
+        WarnUnknown(s, "sound", name);
         return;
     }
     auto count = s.played.try_emplace(std::string(name), 0).first;
     ++count->second;
-    if (!s.output || !s.gate.Admit(name, where, Seconds()))
+    if (!HasOutput() || !s.soundOn || !s.gate.Admit(name, where, s.now))
         return;
-    auto sound = s.sounds.find(name);
-    if (sound == s.sounds.end())
-        sound = s.sounds
-                    .emplace(std::string(name),
-                             std::make_shared<const std::vector<float>>(EffectSynth::Make(name)))
-                    .first;
-    s.mixer.Play(sound->second, volume);
+    s.mixer.Play(MadeOnce(s.sounds, name, EffectSynth::Make), volume, where ? PanOf(*where) : 0);
 }
 
 int Audio::Played(std::string_view name) {
@@ -78,15 +89,83 @@ int Audio::Played(std::string_view name) {
     return it == s.played.end() ? 0 : it->second;
 }
 
+void Audio::PlayMusic(std::string_view theme) {
+    State& s = TheState();
+    if (!Known(MusicSynth::Themes(), theme)) {
+        WarnUnknown(s, "music theme", theme);
+        StopMusic();
+        return;
+    }
+    s.theme = theme;
+    StartMusic();
+}
+
+void Audio::StopMusic() {
+    State& s = TheState();
+    s.theme.clear();
+    s.mixer.SetMusic(nullptr, 0);
+}
+
+const std::string& Audio::MusicTheme() {
+    return TheState().theme;
+}
+
+// Sends the theme's loop to the mixer when there is an output to hear it on.
+void Audio::StartMusic() {
+    State& s = TheState();
+    if (s.theme.empty() || !s.musicOn || !HasOutput())
+        return;
+    s.mixer.SetMusic(MadeOnce(s.music, s.theme, MusicSynth::Make), 1);
+}
+
+void Audio::SetSoundOn(bool on) {
+    TheState().soundOn = on;
+}
+
+bool Audio::SoundOn() {
+    return TheState().soundOn;
+}
+
+void Audio::SetMusicOn(bool on) {
+    State& s = TheState();
+    s.musicOn = on;
+    if (on)
+        StartMusic();
+    else
+        s.mixer.SetMusic(nullptr, 0);
+}
+
+bool Audio::MusicOn() {
+    return TheState().musicOn;
+}
+
+void Audio::SetView(const Mat4& viewProjection) {
+    TheState().view = viewProjection;
+}
+
+float Audio::PanOf(Vec3 where) {
+    const std::optional<Mat4>& view = TheState().view;
+    if (!view)
+        return 0;
+    const float* m = view->m;
+    const float x = m[0] * where.x + m[4] * where.y + m[8] * where.z + m[12];
+    const float w = m[3] * where.x + m[7] * where.y + m[11] * where.z + m[15];
+    return w > 1e-6f ? std::clamp(x / w, -1.0f, 1.0f) : 0.0f;
+}
+
 bool Audio::OpenDevice() {
     State& s = TheState();
     if (s.output)
         return true;
     std::string error;
     s.output = AudioOutput::Open(s.mixer, error);
-    if (!s.output)
+    if (!s.output) {
         Log::Info("Audio: no sound device (", error, "); playing without sound");
-    return s.output != nullptr;
+        return false;
+    }
+    s.unmixed = 0;  // the device mixes from now on; a recording takes its mix
+    StartMusic();
+    return true;
 }
 
 void Audio::CloseDevice() {
@@ -95,6 +174,54 @@ void Audio::CloseDevice() {
 
 bool Audio::HasDevice() {
     return TheState().output != nullptr;
+}
+
+bool Audio::HasOutput() {
+    const State& s = TheState();
+    return s.output || s.recording;
+}
+
+std::string Audio::RecordTo(const std::string& path) {
+    State& s = TheState();
+    if (std::string error = FinishRecording(); !error.empty())
+        return error;
+    std::string error;
+    s.recording = WavWriter::Open(path, error);
+    if (!s.recording)
+        return error;
+    s.mixer.SetTap(true);
+    s.unmixed = 0;
+    StartMusic();
+    return {};
+}
+
+void Audio::Advance(double seconds) {
+    State& s = TheState();
+    s.now += std::max(seconds, 0.0);
+    if (!s.recording)
+        return;
+    if (!s.output) {
+        s.unmixed += std::max(seconds, 0.0);
+        const auto frames = static_cast<std::size_t>(s.unmixed * EffectSynth::kSampleRate);
+        s.unmixed -= static_cast<double>(frames) / EffectSynth::kSampleRate;
+        std::vector<float> out(2 * frames);
+        s.mixer.Mix(out.data(), frames);
+    }
+    const std::vector<float> mixed = s.mixer.TakeTapped();
+    s.recording->Write(mixed.data(), mixed.size() / 2);
+}
+
+std::string Audio::FinishRecording() {
+    State& s = TheState();
+    if (!s.recording)
+        return {};
+    Advance(0);
+    s.mixer.SetTap(false);
+    std::string error = s.recording->Finish();
+    s.recording.reset();
+    if (!s.output)
+        s.mixer.SetMusic(nullptr, 0);
+    return error;
 }
 
 }  // namespace cf

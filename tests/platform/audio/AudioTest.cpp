@@ -11,9 +11,12 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/EffectSynth.h"
 #include "platform/audio/Mixer.h"
+#include "platform/audio/MusicSynth.h"
 #include "platform/audio/SoundEffect.h"
 #include "platform/audio/SoundGate.h"
 #include "platform/core/Log.h"
+#include "support/TempFolder.h"
+#include "support/WavFile.h"
 
 namespace cf::test {
 namespace {
@@ -99,6 +102,170 @@ TEST(MixerMix, ManyLoudSoundsAreTurnedDownBelowFullScaleAndTheShortestMakesRoom)
     quiet.Play(Constant(0.6f, 1), 1);
     quiet.Mix(out.data(), 1);
     EXPECT_NEAR(out[0], 0.3f, 1e-6f);
+}
+
+TEST(MixerGains, EqualPowerPanLaw) {
+    const float r2 = std::sqrt(2.0f);
+    struct Case {
+        float pan, left, right;
+    };
+    for (Case c : {Case{-1, r2, 0}, Case{-0.5f, r2 * std::cos(kPi / 8), r2 * std::sin(kPi / 8)}, Case{0, 1, 1},
+                   Case{0.5f, r2 * std::sin(kPi / 8), r2 * std::cos(kPi / 8)}, Case{1, 0, r2},
+                   Case{-3, r2, 0}, Case{7, 0, r2}}) {
+        SCOPED_TRACE("pan " + std::to_string(c.pan));
+        const Mixer::StereoGains gains = Mixer::Gains(c.pan);
+        EXPECT_NEAR(gains.left, c.left, 1e-6f);
+        EXPECT_NEAR(gains.right, c.right, 1e-6f);
+        EXPECT_NEAR(gains.left * gains.left + gains.right * gains.right, 2, 1e-5f) << "the same power everywhere";
+    }
+}
+
+TEST(MixerMix, EachVoiceIsHeardOnItsSide) {
+    Mixer mixer;
+    mixer.SetVolume(1);
+    mixer.Play(Constant(0.2f, 2), 1, -1);
+    mixer.Play(Constant(0.1f, 2), 1, 1);
+    mixer.Play(Constant(0.1f, 2), 1, 0.5f);
+    float out[4];
+    mixer.Mix(out, 2);
+    const Mixer::StereoGains half = Mixer::Gains(0.5f);
+    EXPECT_NEAR(out[0], 0.2f * std::sqrt(2.0f) + 0.1f * half.left, 1e-6f);
+    EXPECT_NEAR(out[1], 0.1f * std::sqrt(2.0f) + 0.1f * half.right, 1e-6f);
+}
+
+// Sixteen of the loudest effects at the loudest a level may ask for, all at the edges, over music:
+// no sample of either side reaches the limiter's peak, let alone full scale.
+TEST(MixerMix, SixteenLoudVoicesOverMusicNeverClip) {
+    Mixer mixer;
+    mixer.SetVolume(1);
+    mixer.SetMusic(std::make_shared<const std::vector<float>>(MusicSynth::Make("foundry")), 1);
+    const auto boom = std::make_shared<const std::vector<float>>(EffectSynth::Make("explosion"));
+    const auto bite = std::make_shared<const std::vector<float>>(EffectSynth::Make("saw"));
+    for (std::size_t i = 0; i < Mixer::kVoices; ++i) mixer.Play(i % 2 ? boom : bite, 4, i % 4 < 2 ? -1.0f : 1.0f);
+    std::vector<float> out(2 * 1024);
+    float peak = 0;
+    for (int block = 0; block < 80; ++block) {  // about 2 s
+        mixer.Mix(out.data(), 1024);
+        for (float s : out) peak = std::max(peak, std::fabs(s));
+    }
+    EXPECT_LE(peak, Mixer::kPeak + 1e-6f);
+    EXPECT_GT(peak, 0.7f) << "turned down to the peak, not far below it";
+}
+
+TEST(MixerSetMusic, TheLoopRepeatsFadesInAndOutAndGoesOnWhenAskedForAgain) {
+    Mixer mixer;
+    mixer.SetVolume(1);
+    std::vector<float> ramp;
+    for (int i = 0; i < 100; ++i) ramp.insert(ramp.end(), {0.01f * static_cast<float>(i), -0.5f});
+    const auto loop = std::make_shared<const std::vector<float>>(ramp);
+    mixer.SetMusic(loop, 0.5f);
+    const auto fadeFrames = static_cast<std::size_t>(Mixer::kMusicFade * kRate);
+    std::vector<float> out(2 * (fadeFrames + 300));
+    mixer.Mix(out.data(), fadeFrames + 300);
+    EXPECT_LT(std::fabs(out[1]), 1e-3f) << "it fades in";
+    for (std::size_t i = fadeFrames; i < fadeFrames + 300; ++i) {
+        ASSERT_NEAR(out[2 * i], 0.5f * ramp[2 * (i % 100)], 1e-6f) << i;
+        ASSERT_NEAR(out[2 * i + 1], -0.25f, 1e-6f) << i;
+    }
+    mixer.SetMusic(nullptr, 0);  // fades out, then stops
+    mixer.Mix(out.data(), fadeFrames + 300);
+    EXPECT_NEAR(out[1], -0.25f, 1e-3f);
+    EXPECT_EQ(out[2 * (fadeFrames + 299) + 1], 0.0f);
+    mixer.SetMusic(loop, 0.5f);
+    mixer.Mix(out.data(), 10);
+    mixer.SetMusic(loop, 0.5f);  // the same loop again: it goes on, not from its start
+    mixer.Mix(out.data(), 10);
+    EXPECT_NEAR(out[0], 0.5f * ramp[20] * 21 / static_cast<float>(fadeFrames), 1e-4f);
+}
+
+TEST(AudioPanOf, TheScreenEdgesAreTheSpeakers) {
+    // A camera at the origin looking along +Z with a square view: at 10 m the edges are 10 tan 30° away.
+    Audio::SetView(Mat4::Perspective(60, 1, 0.3f, 100));
+    const float edge = 10 * std::tan(kPi / 6);
+    struct Case {
+        Vec3 where;
+        float pan;
+    };
+    for (Case c : {Case{{-edge, 0, 10}, -1}, Case{{edge, 3, 10}, 1}, Case{{0, -4, 10}, 0},
+                   Case{{edge / 2, 0, 10}, 0.5f}, Case{{edge, 0, 20}, 0.5f}, Case{{-50, 0, 10}, -1},
+                   Case{{5, 0, -10}, 0}}) {
+        SCOPED_TRACE(std::to_string(c.where.x) + ", " + std::to_string(c.where.z));
+        EXPECT_NEAR(Audio::PanOf(c.where), c.pan, 1e-5f);
+    }
+}
+
+// Energy of one side of frames [from, to) of a recording.
+double Energy(const WavFile& wav, int side, std::size_t from, std::size_t to) {
+    double sum = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        const double s = wav.samples[2 * i + static_cast<std::size_t>(side)] / 32768.0;
+        sum += s * s;
+    }
+    return sum;
+}
+
+// The recording is made on the sound clock: a coin on the left of the screen, half a second later
+// one on the right, then the same with sound off; no music was asked for.
+TEST(AudioRecordTo, EffectsAreHeardFromTheirSideOfTheScreenAtTheirMoment) {
+    TempFolder folder;
+    Audio::StopMusic();
+    Audio::SetView(Mat4::Perspective(60, 1, 0.3f, 100));
+    ASSERT_EQ(Audio::RecordTo(folder / "mix.wav"), "");
+    EXPECT_TRUE(Audio::HasOutput());
+    EXPECT_FALSE(Audio::HasDevice());
+    Audio::PlayAt("coin", {-5, 0, 10});
+    Audio::Advance(0.5);
+    Audio::PlayAt("coin", {5, 0, 10});
+    Audio::Advance(0.5);
+    Audio::SetSoundOn(false);
+    const int coins = Audio::Played("coin");
+    Audio::PlayAt("coin", {0, 0, 10});
+    Audio::Advance(0.25);
+    Audio::SetSoundOn(true);
+    EXPECT_EQ(Audio::Played("coin"), coins + 1) << "counted all the same";
+    ASSERT_EQ(Audio::FinishRecording(), "");
+    EXPECT_FALSE(Audio::HasOutput());
+
+    const WavFile wav = WavFile::Read(folder / "mix.wav");
+    ASSERT_EQ(wav.fault, "");
+    ASSERT_EQ(wav.Frames(), static_cast<std::size_t>(1.25 * kRate));
+    const std::size_t half = wav.Frames() * 2 / 5;
+    EXPECT_GT(Energy(wav, 0, 0, half), 20 * Energy(wav, 1, 0, half));
+    EXPECT_GT(Energy(wav, 1, half, 2 * half), 20 * Energy(wav, 0, half, 2 * half));
+    EXPECT_GT(Energy(wav, 0, 0, 2000), 0) << "the sound starts at once";
+    EXPECT_EQ(Energy(wav, 0, 2 * half, wav.Frames()) + Energy(wav, 1, 2 * half, wav.Frames()), 0)
+        << "sound off: silence";
+}
+
+TEST(AudioPlayMusic, ThemesPlayUnderTheMusicSwitchAndAreNotMadeWithoutAnOutput) {
+    auto log = std::make_shared<CaptureSink>();
+    Log::SinkHandle sink = Log::AddSink(log);
+    Audio::PlayMusic("night");
+    EXPECT_EQ(Audio::MusicTheme(), "night") << "noted, though nothing is heard";
+    Audio::PlayMusic("polka");
+    EXPECT_EQ(Audio::MusicTheme(), "");
+    EXPECT_EQ(log->Count("Audio: there is no music theme named \"polka\""), 1);
+
+    TempFolder folder;
+    Audio::PlayMusic("harbour");
+    ASSERT_EQ(Audio::RecordTo(folder / "music.wav"), "");
+    Audio::Advance(1.5);
+    Audio::SetMusicOn(false);
+    EXPECT_FALSE(Audio::MusicOn());
+    Audio::Advance(1);
+    Audio::SetMusicOn(true);
+    Audio::Advance(1);
+    ASSERT_EQ(Audio::FinishRecording(), "");
+    Audio::StopMusic();
+
+    const WavFile wav = WavFile::Read(folder / "music.wav");
+    ASSERT_EQ(wav.fault, "");
+    const auto second = static_cast<std::size_t>(kRate);
+    const double playing = Energy(wav, 0, second / 2, 3 * second / 2);
+    EXPECT_GT(playing, 0);
+    EXPECT_LT(wav.Peak(0), MusicSynth::kPeak);
+    EXPECT_EQ(Energy(wav, 0, 2 * second, 5 * second / 2), 0) << "faded out with music off";
+    EXPECT_GT(Energy(wav, 0, 3 * second, 7 * second / 2), 0) << "back on";
 }
 
 // A splash asked for 48 times a second from a body lying in water starts twice a second; other
