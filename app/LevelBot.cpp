@@ -121,6 +121,7 @@ LevelBot::Outcome LevelBot::Play(const Steering& steering, const std::string& re
     CommandLine options = options_;
     options.bot = false;
     options.record = record;
+    options.audioOut.clear();  // the bot's trial runs are not heard
     GameSession session(options);
     session.SetScript(SteeringScript::Of(steering, options_.frameTime));
     Outcome outcome;
@@ -279,6 +280,7 @@ std::string LevelBot::CheckScene() const {
         CommandLine options = options_;
         options.bot = false;
         options.record.clear();
+        options.audioOut.clear();
         GameSession session(options);
         const std::string error = session.Start();
         _exit(write(fds[1], error.data(), error.size()) == static_cast<ssize_t>(error.size()) ? 0 : 1);

@@ -1,7 +1,9 @@
 #include "platform/audio/Audio.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -26,6 +28,9 @@ struct State {
     std::unique_ptr<WavWriter> recording;
     std::map<std::string, Samples, std::less<>> sounds;  // made on first use
     std::map<std::string, Samples, std::less<>> music;   // made on first use
+    // A theme's loop being made on another thread, so that a device's game does not stop for it.
+    std::string making;
+    std::future<std::vector<float>> made;
     std::map<std::string, int, std::less<>> played;
     std::set<std::string, std::less<>> unknown;  // names already warned about
     SoundGate gate;
@@ -110,12 +115,31 @@ const std::string& Audio::MusicTheme() {
     return TheState().theme;
 }
 
-// Sends the theme's loop to the mixer when there is an output to hear it on.
+// Sends the theme's loop to the mixer when there is an output to hear it on. A loop not made yet is
+// made on the spot for a recording alone, whose time waits for it; with a device it is made on another
+// thread while the game goes on, and starts once Advance finds it made.
 void Audio::StartMusic() {
     State& s = TheState();
     if (s.theme.empty() || !s.musicOn || !HasOutput())
         return;
+    if (s.output && !s.music.contains(s.theme)) {
+        if (s.making.empty()) {
+            s.making = s.theme;
+            s.made = std::async(std::launch::async, [theme = s.theme] { return MusicSynth::Make(theme); });
+        }
+        return;
+    }
     s.mixer.SetMusic(MadeOnce(s.music, s.theme, MusicSynth::Make), 1);
+}
+
+// Keeps the loop made on another thread, and starts the theme asked for meanwhile.
+void Audio::TakeMadeMusic() {
+    State& s = TheState();
+    if (s.making.empty() || s.made.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    s.music.emplace(s.making, std::make_shared<const std::vector<float>>(s.made.get()));
+    s.making.clear();
+    StartMusic();
 }
 
 void Audio::SetSoundOn(bool on) {
@@ -198,6 +222,7 @@ std::string Audio::RecordTo(const std::string& path) {
 void Audio::Advance(double seconds) {
     State& s = TheState();
     s.now += std::max(seconds, 0.0);
+    TakeMadeMusic();
     if (!s.recording)
         return;
     if (!s.output) {

@@ -39,6 +39,7 @@ public:
     static int Played(std::string_view name);
 
     // Loops the music of `theme` (MusicSynth::Themes) from now on; the theme already playing goes on.
+    // With a device, a theme heard for the first time starts a moment later, once made.
     // An unknown theme is warned about once and stops the music.
     static void PlayMusic(std::string_view theme);
     static void StopMusic();
@@ -79,6 +80,7 @@ public:
 private:
     static void Start(std::string_view name, float volume, std::optional<Vec3> where);
     static void StartMusic();
+    static void TakeMadeMusic();
 };
 
 }  // namespace cf

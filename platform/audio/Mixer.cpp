@@ -51,14 +51,16 @@ void Mixer::SetMusic(std::shared_ptr<const std::vector<float>> stereo, float vol
         music_.target = 1;
         return;
     }
-    music_ = Music{std::move(stereo), 0, volume, 0, 1};
+    fading_ = std::exchange(music_, Music{std::move(stereo), 0, volume, 0, 1});
+    fading_.target = 0;
 }
 
 void Mixer::Mix(float* out, std::size_t frames) {
     std::fill(out, out + 2 * frames, 0.0f);
     std::lock_guard guard(lock_);
     AddVoices(out, frames);
-    AddMusic(out, frames);
+    AddMusic(music_, out, frames);
+    AddMusic(fading_, out, frames);
     Limit(out, frames);
     if (tap_)
         tapped_.insert(tapped_.end(), out, out + 2 * frames);
@@ -78,21 +80,21 @@ void Mixer::AddVoices(float* out, std::size_t frames) {
     std::erase_if(voices_, [](const Voice& v) { return v.at >= v.samples->size(); });
 }
 
-void Mixer::AddMusic(float* out, std::size_t frames) {
-    if (!music_.stereo)
+void Mixer::AddMusic(Music& music, float* out, std::size_t frames) {
+    if (!music.stereo)
         return;
-    const std::vector<float>& loop = *music_.stereo;
+    const std::vector<float>& loop = *music.stereo;
     const std::size_t length = loop.size() / 2;
     for (std::size_t i = 0; i < frames; ++i) {
-        music_.fade = music_.target > music_.fade ? std::min(music_.fade + kFadeStep, music_.target)
-                                                  : std::max(music_.fade - kFadeStep, music_.target);
-        const float gain = music_.volume * music_.fade;
-        out[2 * i] += loop[2 * music_.at] * gain;
-        out[2 * i + 1] += loop[2 * music_.at + 1] * gain;
-        music_.at = (music_.at + 1) % length;
+        music.fade = music.target > music.fade ? std::min(music.fade + kFadeStep, music.target)
+                                               : std::max(music.fade - kFadeStep, music.target);
+        const float gain = music.volume * music.fade;
+        out[2 * i] += loop[2 * music.at] * gain;
+        out[2 * i + 1] += loop[2 * music.at + 1] * gain;
+        music.at = (music.at + 1) % length;
     }
-    if (music_.fade == 0 && music_.target == 0)
-        music_ = Music{};
+    if (music.fade == 0 && music.target == 0)
+        music = Music{};
 }
 
 void Mixer::Limit(float* out, std::size_t frames) {

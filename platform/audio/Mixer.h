@@ -39,8 +39,8 @@ public:
     // Starts `samples` at `volume` (1 as made), placed at `pan` (clamped to -1..1).
     void Play(std::shared_ptr<const std::vector<float>> samples, float volume, float pan = 0);
     // Loops `stereo` (interleaved left, right) at `volume` under the effects, from its start, fading
-    // in; the loop playing before stops at once, but the same loop again goes on where it is. Null,
-    // or an empty loop, fades the music out.
+    // in while the loop playing before fades out; the same loop again goes on where it is. Null, or
+    // an empty loop, fades the music out.
     void SetMusic(std::shared_ptr<const std::vector<float>> stereo, float volume);
     // Writes `frames` stereo frames into `out` (2 * frames floats) and moves the voices on; sounds that
     // end are dropped.
@@ -68,12 +68,13 @@ private:
     };
 
     void AddVoices(float* out, std::size_t frames);
-    void AddMusic(float* out, std::size_t frames);
+    void AddMusic(Music& music, float* out, std::size_t frames);
     void Limit(float* out, std::size_t frames);
 
     mutable std::mutex lock_;
     std::vector<Voice> voices_;
     Music music_;
+    Music fading_;  // the loop played before music_, fading out
     float volume_ = 0.8f;
     float gain_ = 1;  // the limiter's, carried from one buffer to the next
     bool tap_ = false;

@@ -88,20 +88,38 @@ float Attack(float t, float seconds) {
 }
 
 // `harmonics` partials of `hz`, the k-th at 1/k^tilt, each decaying `decay` times faster than the
-// one below: bright at the strike, mellow after.
-float Partials(float t, float hz, int harmonics, float tilt, float decay) {
-    float sum = 0;
-    for (int k = 1; k <= harmonics; ++k) {
-        const auto kf = static_cast<float>(k);
-        sum += std::sin(kTau * hz * kf * t) / std::pow(kf, tilt) * std::exp(-t * decay * kf);
+// one below: bright at the strike, mellow after. The k-th partial's sine comes from the two below it
+// (sin kx = 2 cos x sin (k-1)x - sin (k-2)x), its decay from the one below: one sine, one cosine and
+// one exponential a sample.
+class Partials {
+public:
+    Partials(float hz, int harmonics, float tilt, float decay) : hz_(hz), decay_(decay) {
+        for (int k = 1; k <= harmonics; ++k) weights_.push_back(std::pow(static_cast<float>(k), -tilt));
     }
-    return sum;
-}
+    float operator()(float t) const {
+        const float x = kTau * hz_ * t, twoCos = 2 * std::cos(x), fall = std::exp(-t * decay_);
+        float below = 0, current = std::sin(x), envelope = fall, sum = 0;
+        for (float weight : weights_) {
+            sum += weight * current * envelope;
+            const float next = twoCos * current - below;
+            below = current;
+            current = next;
+            envelope *= fall;
+        }
+        return sum;
+    }
+
+private:
+    float hz_, decay_;
+    std::vector<float> weights_;
+};
 
 using Instrument = std::function<float(float)> (*)(float hz, float seconds);
 
 std::function<float(float)> Pluck(float hz, float seconds) {
-    return [=](float t) { return Partials(t, hz, 6, 1.2f, 2.5f) * Attack(t, 0.003f) * Tail(t, seconds); };
+    return [=, partials = Partials(hz, 6, 1.2f, 2.5f)](float t) {
+        return partials(t) * Attack(t, 0.003f) * Tail(t, seconds);
+    };
 }
 
 std::function<float(float)> MetalPluck(float hz, float seconds) {
@@ -114,7 +132,7 @@ std::function<float(float)> MetalPluck(float hz, float seconds) {
 
 std::function<float(float)> ElectricPiano(float hz, float seconds) {
     return [=](float t) {
-        const float tine = 0.9f * std::exp(-t / 0.35f);
+        const float tine = 1.5f * std::exp(-t / 0.35f);
         return std::sin(kTau * hz * t + tine * std::sin(kTau * hz * t)) * std::exp(-t / 1.2f) *
                Attack(t, 0.004f) * Tail(t, seconds);
     };
@@ -130,9 +148,9 @@ std::function<float(float)> Bell(float hz, float seconds) {
 
 // Two slightly detuned soft saws (a few partials each) with a slow swell and a wavering pitch.
 std::function<float(float)> Pad(float hz, float seconds) {
-    return [=](float t) {
-        const float wobble = 1 + 0.003f * std::sin(kTau * 0.7f * t);
-        const float body = Partials(t, hz * wobble, 5, 1.0f, 0) + Partials(t, hz * 1.004f, 5, 1.0f, 0);
+    return [=, low = Partials(hz, 5, 1.0f, 0), high = Partials(hz * 1.004f, 5, 1.0f, 0)](float t) {
+        // The lower saw wavers a little, in time (its phase), against the steady upper one.
+        const float body = low(t + 0.003f / (kTau * 0.7f) * std::sin(kTau * 0.7f * t)) + high(t);
         return body * Attack(t, seconds * 0.3f) * std::clamp((seconds - t) / (seconds * 0.3f), 0.0f, 1.0f);
     };
 }
@@ -145,7 +163,9 @@ std::function<float(float)> SoftBass(float hz, float seconds) {
 }
 
 std::function<float(float)> SquareBass(float hz, float seconds) {
-    return [=](float t) { return Partials(t, hz, 7, 1.0f, 1.5f) * Attack(t, 0.004f) * Tail(t, seconds); };
+    return [=, partials = Partials(hz, 7, 1.0f, 1.5f)](float t) {
+        return partials(t) * Attack(t, 0.004f) * Tail(t, seconds);
+    };
 }
 
 std::function<float(float)> Kick(float, float seconds) {

@@ -176,6 +176,13 @@ TEST(MixerSetMusic, TheLoopRepeatsFadesInAndOutAndGoesOnWhenAskedForAgain) {
     mixer.SetMusic(loop, 0.5f);  // the same loop again: it goes on, not from its start
     mixer.Mix(out.data(), 10);
     EXPECT_NEAR(out[0], 0.5f * ramp[20] * 21 / static_cast<float>(fadeFrames), 1e-4f);
+    // Another loop takes over: the one before fades out under it, without a jump.
+    mixer.Mix(out.data(), fadeFrames);
+    const float before = out[2 * fadeFrames - 1];
+    mixer.SetMusic(Constant(0.8f, 2), 0.5f);
+    mixer.Mix(out.data(), fadeFrames + 10);
+    EXPECT_NEAR(out[1], before, 1e-3f);
+    EXPECT_NEAR(out[2 * fadeFrames + 1], 0.4f, 1e-6f) << "the new loop alone";
 }
 
 TEST(AudioPanOf, TheScreenEdgesAreTheSpeakers) {
