@@ -9,7 +9,16 @@ void Music::OnEnable() {
 }
 
 void Music::OnDisable() {
-    if (Audio::MusicTheme() == theme)
+    if (Audio::MusicTheme() != theme)
+        return;
+    // The music that this one played over, a level's over its scene's, comes back.
+    Music* under = nullptr;
+    for (Music* other : GetWorld().FindComponents<Music>())
+        if (other != this && other->IsActiveAndEnabled())
+            under = other;
+    if (under)
+        Audio::PlayMusic(under->theme);
+    else
         Audio::StopMusic();
 }
 

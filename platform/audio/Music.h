@@ -1,7 +1,8 @@
 #pragma once
 // Plays a theme's music loop (Audio::PlayMusic) while the component is enabled: a scene or a level
-// names the music it is played to. Disabling it stops the music, unless another theme was asked for
-// since.
+// names the music it is played to. The one enabled last is heard; when the one heard is disabled, the
+// last other enabled one in hierarchy order (a scene's under its level's) is heard again, and with
+// none left the music stops.
 //
 //   {"type": "Music", "theme": "meadow"}
 

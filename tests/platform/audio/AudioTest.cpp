@@ -11,6 +11,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/EffectSynth.h"
 #include "platform/audio/Mixer.h"
+#include "platform/audio/Music.h"
 #include "platform/audio/MusicSynth.h"
 #include "platform/audio/SoundEffect.h"
 #include "platform/audio/SoundGate.h"
@@ -273,6 +274,22 @@ TEST(AudioPlayMusic, ThemesPlayUnderTheMusicSwitchAndAreNotMadeWithoutAnOutput) 
     EXPECT_LT(wav.Peak(0), MusicSynth::kPeak);
     EXPECT_EQ(Energy(wav, 0, 2 * second, 5 * second / 2), 0) << "faded out with music off";
     EXPECT_GT(Energy(wav, 0, 3 * second, 7 * second / 2), 0) << "back on";
+}
+
+TEST(MusicEnable, TheLastEnabledIsHeardAndTheOneUnderItComesBack) {
+    World world;
+    auto theme = [](const char* name) { return [name](Music& m) { m.theme = name; }; };
+    Music& scene = world.CreateObject("Scene").AddComponentWith<Music>(theme("meadow"));
+    EXPECT_EQ(Audio::MusicTheme(), "meadow");
+    Music& level = world.CreateObject("Level").AddComponentWith<Music>(theme("night"));
+    EXPECT_EQ(Audio::MusicTheme(), "night");
+    level.SetEnabled(false);
+    EXPECT_EQ(Audio::MusicTheme(), "meadow") << "the scene's music again";
+    level.SetEnabled(true);
+    scene.SetEnabled(false);
+    EXPECT_EQ(Audio::MusicTheme(), "night") << "not the one heard: nothing changes";
+    level.SetEnabled(false);
+    EXPECT_EQ(Audio::MusicTheme(), "");
 }
 
 // A splash asked for 48 times a second from a body lying in water starts twice a second; other
