@@ -37,8 +37,8 @@ struct State {
     std::optional<Mat4> view;
     std::string theme;
     bool soundOn = true, musicOn = true;
-    double now = 0;         // the sound clock, in seconds
-    double unmixed = 0;     // seconds of game time not yet mixed into the recording (no device)
+    double now = 0;      // the sound clock, in seconds
+    double unmixed = 0;  // seconds of game time not yet mixed into the recording (no device)
 };
 
 State& TheState() {

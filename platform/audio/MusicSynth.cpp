@@ -24,9 +24,10 @@ float Hz(int midiNote) {
 // the end going on at the start.
 class Loop {
 public:
-    Loop(float bpm, int bars) : beat_(60 / bpm), frames_(static_cast<std::size_t>(
-                                                     std::lround(static_cast<float>(bars) * 4 * beat_ * kRate))),
-                                samples_(2 * frames_, 0.0f) {}
+    Loop(float bpm, int bars)
+        : beat_(60 / bpm),
+          frames_(static_cast<std::size_t>(std::lround(static_cast<float>(bars) * 4 * beat_ * kRate))),
+          samples_(2 * frames_, 0.0f) {}
 
     float Beat() const { return beat_; }
 
@@ -188,8 +189,7 @@ std::function<float(float)> Hat(RandomStream& noise, float decay) {
 // The chords of a theme, one a bar, as MIDI notes (root, third, fifth).
 using Chords = std::vector<std::array<int, 3>>;
 
-void Arpeggio(Loop& loop, const Chords& chords, Instrument instrument, float steps, float pan,
-              float level) {
+void Arpeggio(Loop& loop, const Chords& chords, Instrument instrument, float steps, float pan, float level) {
     const int perBar = static_cast<int>(4 * steps);
     static const int pattern[8] = {0, 1, 2, 1, 0, 2, 1, 2};
     for (std::size_t bar = 0; bar < chords.size(); ++bar)
@@ -277,7 +277,8 @@ std::vector<float> Night() {
     Sustain(loop, chords, Pad, {0}, 4.5f, 0.12f);
     const int melody[8] = {79, 75, 72, 75, 77, 74, 70, 74};  // two notes a bar, falling and lifting
     for (int i = 0; i < 8; ++i)
-        loop.Add(static_cast<float>(i) * 2 + (i % 2 ? 0.5f : 0), 3, 0.3f, 0.25f, Bell(Hz(melody[i]), 3 * loop.Beat()));
+        loop.Add(static_cast<float>(i) * 2 + (i % 2 ? 0.5f : 0), 3, 0.3f, 0.25f,
+                 Bell(Hz(melody[i]), 3 * loop.Beat()));
     Bass(loop, chords, SoftBass, {0}, 4, 0.5f);
     Drum(loop, chords.size(), {{0}, {}, 0.5f, 0, 0}, noise);
     loop.Echo(1, 0.4f, 4);

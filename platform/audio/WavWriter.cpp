@@ -30,7 +30,8 @@ void Put16(std::vector<unsigned char>& out, std::uint16_t v) {
 }
 
 void Put32(std::vector<unsigned char>& out, std::uint32_t v) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<unsigned char>((v >> shift) & 0xFF));
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<unsigned char>((v >> shift) & 0xFF));
 }
 
 void PutTag(std::vector<unsigned char>& out, const char* tag) {

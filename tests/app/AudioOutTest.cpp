@@ -14,15 +14,15 @@
 namespace cf {
 namespace {
 
-using ::testing::HasSubstr;
 using test::RunResult;
+using ::testing::HasSubstr;
 
 const std::string kAssets = CHAINFALL_SOURCE_DIR "/assets";
 
 // The game's Saws level with its scripted input for `frames` frames, and `more` arguments.
 RunResult PlaySaws(const std::string& frames, std::vector<std::string> more, const std::string& environment) {
-    std::vector<std::string> args{"--scene", "levels/Saws.json", "--input", kAssets + "/inputs/Saws.json",
-                                  "--frames", frames};
+    std::vector<std::string> args{
+        "--scene", "levels/Saws.json", "--input", kAssets + "/inputs/Saws.json", "--frames", frames};
     args.insert(args.end(), more.begin(), more.end());
     return test::RunChainfall(args, kAssets, environment);
 }
@@ -48,7 +48,8 @@ TEST(AudioOutTest, AHeadlessRunWritesItsWholeMixInStereoWithoutClippingOrADevice
         EXPECT_LE(mix.Peak(side), 0.81f) << "held below full scale";
     }
     EXPECT_NE(mix.Peak(0), mix.Peak(1)) << "not the same on both sides";
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "no part file left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1)
+        << "no part file left";
 
     RunResult silent = PlaySaws("600", {"--headless"}, DiskDevice(folder));
     ASSERT_EQ(silent.status, 0);

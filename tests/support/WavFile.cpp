@@ -58,7 +58,8 @@ WavFile WavFile::Read(const std::string& path) {
 
 float WavFile::Peak(int channel) const {
     int peak = 0;
-    for (std::size_t i = static_cast<std::size_t>(channel); i < samples.size(); i += static_cast<std::size_t>(channels))
+    for (std::size_t i = static_cast<std::size_t>(channel); i < samples.size();
+         i += static_cast<std::size_t>(channels))
         peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
     return static_cast<float>(peak) / 32768.0f;
 }

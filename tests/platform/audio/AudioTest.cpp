@@ -110,14 +110,15 @@ TEST(MixerGains, EqualPowerPanLaw) {
     struct Case {
         float pan, left, right;
     };
-    for (Case c : {Case{-1, r2, 0}, Case{-0.5f, r2 * std::cos(kPi / 8), r2 * std::sin(kPi / 8)}, Case{0, 1, 1},
-                   Case{0.5f, r2 * std::sin(kPi / 8), r2 * std::cos(kPi / 8)}, Case{1, 0, r2},
+    for (Case c : {Case{-1, r2, 0}, Case{-0.5f, r2 * std::cos(kPi / 8), r2 * std::sin(kPi / 8)},
+                   Case{0, 1, 1}, Case{0.5f, r2 * std::sin(kPi / 8), r2 * std::cos(kPi / 8)}, Case{1, 0, r2},
                    Case{-3, r2, 0}, Case{7, 0, r2}}) {
         SCOPED_TRACE("pan " + std::to_string(c.pan));
         const Mixer::StereoGains gains = Mixer::Gains(c.pan);
         EXPECT_NEAR(gains.left, c.left, 1e-6f);
         EXPECT_NEAR(gains.right, c.right, 1e-6f);
-        EXPECT_NEAR(gains.left * gains.left + gains.right * gains.right, 2, 1e-5f) << "the same power everywhere";
+        EXPECT_NEAR(gains.left * gains.left + gains.right * gains.right, 2, 1e-5f)
+            << "the same power everywhere";
     }
 }
 
@@ -142,7 +143,8 @@ TEST(MixerMix, SixteenLoudVoicesOverMusicNeverClip) {
     mixer.SetMusic(std::make_shared<const std::vector<float>>(MusicSynth::Make("foundry")), 1);
     const auto boom = std::make_shared<const std::vector<float>>(EffectSynth::Make("explosion"));
     const auto bite = std::make_shared<const std::vector<float>>(EffectSynth::Make("saw"));
-    for (std::size_t i = 0; i < Mixer::kVoices; ++i) mixer.Play(i % 2 ? boom : bite, 4, i % 4 < 2 ? -1.0f : 1.0f);
+    for (std::size_t i = 0; i < Mixer::kVoices; ++i)
+        mixer.Play(i % 2 ? boom : bite, 4, i % 4 < 2 ? -1.0f : 1.0f);
     std::vector<float> out(2 * 1024);
     float peak = 0;
     for (int block = 0; block < 80; ++block) {  // about 2 s
