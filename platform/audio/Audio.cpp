@@ -24,6 +24,7 @@ struct State {
     std::map<std::string, int, std::less<>> played;
     std::set<std::string, std::less<>> unknown;  // names already warned about
     SoundGate gate;
+    bool muted = false;
 };
 
 double Seconds() {
@@ -61,7 +62,7 @@ void Audio::Start(std::string_view name, float volume, std::optional<Vec3> where
     }
     auto count = s.played.try_emplace(std::string(name), 0).first;
     ++count->second;
-    if (!s.output || !s.gate.Admit(name, where, Seconds()))
+    if (!s.output || s.muted || !s.gate.Admit(name, where, Seconds()))
         return;
     auto sound = s.sounds.find(name);
     if (sound == s.sounds.end())
@@ -76,6 +77,14 @@ int Audio::Played(std::string_view name) {
     const State& s = TheState();
     auto it = s.played.find(name);
     return it == s.played.end() ? 0 : it->second;
+}
+
+void Audio::SetMuted(bool muted) {
+    TheState().muted = muted;
+}
+
+bool Audio::Muted() {
+    return TheState().muted;
 }
 
 bool Audio::OpenDevice() {

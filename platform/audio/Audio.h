@@ -32,6 +32,10 @@ public:
     // or not, whether the sound started or not.
     static int Played(std::string_view name);
 
+    // While muted nothing starts (sounds are still counted); sounds already playing play out.
+    static void SetMuted(bool muted);
+    static bool Muted();
+
     // Opens the system's sound output; false, with a logged line naming the reason, when there is
     // none (play goes on silent). Closing returns to the null device.
     static bool OpenDevice();
