@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/crowd/CanvasScr.h"
 #include "game/crowd/PlayerSettings.h"
 #include "game/levels/LevelManagement.h"
 #include "platform/core/AppControl.h"
@@ -19,7 +20,7 @@ void Show(const Ref<Object>& object, bool shown) {
 }  // namespace
 
 void PauseMenu::Describe(TypeBuilder<PauseMenu>& t) {
-    t.Field("pauseButton", &PauseMenu::pauseButton)
+    t.Field("hud", &PauseMenu::hud)
         .Field("pausePanel", &PauseMenu::pausePanel)
         .Field("levelSelect", &PauseMenu::levelSelect)
         .Field("soundLabel", &PauseMenu::soundLabel)
@@ -52,14 +53,25 @@ void PauseMenu::OnDisable() {
 }
 
 void PauseMenu::OnFrame() {
-    if (!GetWorld().Get<Input>().GetKeyDown("escape"))
-        return;
-    if (LevelsOpen())
-        CloseLevels();
-    else if (paused_)
-        Resume();
-    else
-        Pause();
+    if (GetWorld().Get<Input>().GetKeyDown("escape")) {
+        if (LevelsOpen())
+            CloseLevels();
+        else if (paused_)
+            Resume();
+        else
+            Pause();
+    }
+    ShowHud();
+}
+
+void PauseMenu::ShowHud() {
+    bool ended = false;
+    if (const CanvasScr* canvas = GetObject().GetComponent<CanvasScr>())
+        ended = (canvas->winPanel && canvas->winPanel->ActiveSelf()) ||
+                (canvas->loosePanel && canvas->loosePanel->ActiveSelf());
+    for (const Ref<Object>& object : hud)
+        if (object && object->ActiveSelf() != (!paused_ && !ended))
+            object->SetActive(!paused_ && !ended);
 }
 
 void PauseMenu::StopTime() {
@@ -67,7 +79,7 @@ void PauseMenu::StopTime() {
         timeScale_ = GetWorld().TimeScale();
     paused_ = true;
     GetWorld().SetTimeScale(0);
-    Show(pauseButton, false);
+    ShowHud();
 }
 
 void PauseMenu::Pause() {
@@ -79,10 +91,10 @@ void PauseMenu::Pause() {
 void PauseMenu::Resume() {
     Show(pausePanel, false);
     Show(levelSelect, false);
-    Show(pauseButton, true);
     if (paused_)
         GetWorld().SetTimeScale(timeScale_);
     paused_ = false;
+    ShowHud();
 }
 
 void PauseMenu::Restart() {

@@ -1,7 +1,8 @@
 #pragma once
 // The game scene's pause menu and the way into the level select, on the "Canvas" object:
 //
-//   {"type": "PauseMenu", "pauseButton": "Canvas/PauseButton", "pausePanel": "Canvas/PausePanel",
+//   {"type": "PauseMenu", "hud": ["Canvas/PauseButton", "Canvas/LevelNumber"],
+//    "pausePanel": "Canvas/PausePanel",
 //    "levelSelect": "Canvas/LevelSelect", "soundLabel": "Canvas/PausePanel/Sound/Label",
 //    "steeringSlider": "Canvas/PausePanel/Steering/Slider",
 //    "steeringLabel": "Canvas/PausePanel/Steering/Label"}
@@ -14,11 +15,16 @@
 // so their presses never reach the drag input, and the crowd starts no play while time stands
 // still, so the press that resumes never counts as play.
 //
+// The HUD objects (the pause button, the level number) show only during play: not while paused,
+// nor once the win or loss panel (CanvasScr) is up.
+//
 // The level select opens from the pause panel (Back returns there) or, paused the same way, from
 // the start and win panels (Back returns to the game); choosing a level resumes.
 //
 // Button actions: "PauseMenu.Pause", "PauseMenu.Resume", "PauseMenu.Restart", "PauseMenu.OpenLevels",
 // "PauseMenu.CloseLevels", "PauseMenu.ToggleSound", "PauseMenu.Quit".
+
+#include <vector>
 
 #include "platform/core/World.h"
 #include "platform/ui/Slider.h"
@@ -28,7 +34,7 @@ namespace cf {
 
 class PauseMenu : public Component {
 public:
-    Ref<Object> pauseButton;
+    std::vector<Ref<Object>> hud;
     Ref<Object> pausePanel;
     Ref<Object> levelSelect;
     Ref<Text> soundLabel;
@@ -59,6 +65,8 @@ protected:
 private:
     void StopTime();
     void ShowSettings();
+    // Shows the HUD during play only.
+    void ShowHud();
 
     bool paused_ = false;
     bool levelsFromPause_ = false;
