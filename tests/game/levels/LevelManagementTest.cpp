@@ -384,10 +384,12 @@ TEST_F(LevelManagementTest, AKillNeverKeepsHalfOfAWinsBestResults) {
             const std::string name = "Level" + std::to_string(k);
             const bool stars = stored.contains("BestStars." + name);
             EXPECT_EQ(stars, stored.contains("BestChain." + name)) << name << " in " << stored.dump();
-            if (k < shown)
+            if (k < shown) {
                 EXPECT_TRUE(stars) << name << " was won before " << shown;
-            if (k > shown)
+            }
+            if (k > shown) {
                 EXPECT_FALSE(stars) << name << " is not reached";
+            }
         }
     }
 }
