@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/crowd/Crowd.h"
 #include "game/crowd/GuyScript.h"
@@ -13,7 +14,11 @@
 #include "game/crowd/TouchInput.h"
 #include "game/levels/LevelManagement.h"
 #include "game/levels/LevelSelect.h"
+#include "game/levels/LevelStars.h"
 #include "game/levels/PauseMenu.h"
+#include "game/levels/WinStars.h"
+#include "platform/audio/Audio.h"
+#include "platform/run/InputScript.h"
 #include "platform/core/AppControl.h"
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
@@ -36,9 +41,17 @@ protected:
     }
     ~MenusTest() override { world.Clear(); }
 
-    // Opens the game scene on its catalogue; the loader shows the stored level in the first frame.
-    void Open() {
+    // Opens the game scene on its catalogue, or on the levels named; the loader shows the stored
+    // level in the first frame.
+    void Open(const std::vector<std::string>& levels = {}) {
         ASSERT_EQ(Assets::LoadScene(world, "scenes/Game.json"), "");
+        if (!levels.empty()) {
+            LevelManagement* loader = world.FindComponent<LevelManagement>();
+            ASSERT_NE(loader, nullptr);
+            loader->Levels.clear();
+            for (const std::string& level : levels)
+                loader->Levels.push_back({Assets::LoadTemplate("levels/" + level + ".json").value, nullptr});
+        }
         world.Frame(kDt);
         menu = world.FindComponent<PauseMenu>();
         ASSERT_NE(menu, nullptr);
@@ -68,6 +81,25 @@ protected:
     }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) world.Frame(kDt);
+    }
+    // Plays the sandbox's winning drag and waits until the win panel's stars have filled in.
+    void WinTheSandbox() {
+        Loaded<InputScript> script =
+            InputScript::Load(CHAINFALL_SOURCE_DIR "/assets/inputs/SandboxWin.json", kDt);
+        ASSERT_TRUE(script) << script.error;
+        for (int i = 0; i < 15 * 60; ++i) {
+            script.value.Feed(world.Get<Input>(), world.FrameCount() + 1);
+            world.Frame(kDt);
+        }
+        world.Get<Input>().Feed({InputEvent::Kind::PointerUp, {270, 600}, {}});
+        Frames(3 * 60);
+        ASSERT_TRUE(Shown("WinPanel"));
+    }
+    int LitStars() const {
+        const WinStars* stars = world.FindComponent<WinStars>();
+        int lit = 0;
+        for (const Ref<Text>& star : stars->stars) lit += star->color == stars->litColor ? 1 : 0;
+        return lit;
     }
 
     static constexpr float kDt = 1.0f / 60;
@@ -192,6 +224,41 @@ TEST_F(MenusTest, TheLevelSelectLocksLevelsNotReachedAndShowsAReachedOneThroughT
     Tap("LevelSelect/Back");
     EXPECT_TRUE(Shown("PausePanel"));
     EXPECT_TRUE(menu->Paused());
+}
+
+TEST_F(MenusTest, TheWinPanelFillsInTheStarsAndKeepsTheBestByLevelName) {
+    Open({"Sandbox", "Ledges"});
+    const int chimes = Audio::Played("star");
+    WinTheSandbox();
+    ASSERT_FALSE(HasFatalFailure());
+    const int earned = LevelStars::Current(world);
+    ASSERT_GE(earned, 1);
+    EXPECT_EQ(world.FindComponent<WinStars>()->Earned(), earned);
+    EXPECT_EQ(LitStars(), earned);
+    EXPECT_EQ(Audio::Played("star"), chimes + earned) << "one chime per star";
+    EXPECT_EQ(Prefs::GetInt("BestStars.Sandbox"), earned);
+    EXPECT_EQ(Prefs::GetInt("BestChain.Sandbox"), crowd->Score());
+    EXPECT_TRUE(Shown("WinPanel/Button")) << "the furthest level won: on to the next";
+    EXPECT_FALSE(Shown("WinPanel/Again"));
+    Tap("WinPanel/Button");
+    EXPECT_EQ(Prefs::GetInt("CurrentLevelCount"), 1);
+}
+
+TEST_F(MenusTest, AnEarlierLevelWonAgainOffersToPlayItAgainOrChooseAndCountsNothing) {
+    Prefs::SetInts({{"CurrentLevelCount", 1}, {"LastLevelIndex", 0}});
+    Open({"Sandbox", "Ledges"});
+    WinTheSandbox();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(Shown("WinPanel/Button"));
+    EXPECT_TRUE(Shown("WinPanel/Again"));
+    EXPECT_TRUE(Shown("WinPanel/Choose"));
+    Tap("WinPanel/Choose");
+    EXPECT_TRUE(Shown("LevelSelect"));
+    Tap("LevelSelect/Back");
+    EXPECT_TRUE(Shown("WinPanel")) << "back from the select, the win panel is still there";
+    Tap("WinPanel/Again");
+    EXPECT_EQ(Prefs::GetInt("CurrentLevelCount"), 1) << "winning an earlier level again counts nothing";
+    EXPECT_EQ(world.Find("Levels")->Child(0).Name(), "Sandbox");
 }
 
 }  // namespace
