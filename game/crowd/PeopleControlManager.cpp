@@ -148,7 +148,8 @@ void PeopleControlManager::OnFrame() {
 
 bool PeopleControlManager::PressStartsPlay() const {
     // Input of a frame is applied as it begins: a level shown during this frame came after its press.
-    if (GetWorld().FrameCount() <= shownFrame_)
+    // While time stands still (the game is paused) presses belong to the menus.
+    if (GetWorld().FrameCount() <= shownFrame_ || GetWorld().TimeScale() <= 0)
         return false;
     const EventSystem* events = GetWorld().TryGet<EventSystem>();
     return !events || !events->PressBeganOnButton();

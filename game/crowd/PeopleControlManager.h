@@ -146,7 +146,7 @@ private:
 
     bool FindSceneObjects();
     // Whether this frame's press starts play: not one that began on a button (the click on the win
-    // panel that showed this level) or before the level was shown.
+    // panel that showed this level), before the level was shown, or while the game is paused.
     bool PressStartsPlay() const;
     void RegisterMember(GuyScript& guy);
     void ShowScore();

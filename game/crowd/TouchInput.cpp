@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "game/crowd/PeopleControlManager.h"
+#include "game/crowd/PlayerSettings.h"
 
 namespace cf {
 
@@ -29,11 +30,12 @@ void TouchInput::OnBeginDrag(const PointerEvent& event) {
     }
     startX = event.position.x;
     startY = event.position.y;
+    gain_ = PlayerSettings::SteeringGain();
 }
 
 void TouchInput::OnDrag(const PointerEvent& event) {
     if (scr)
-        scr->SetHor(Steering(sensitivity, event.position.x - startX));
+        scr->SetHor(Steering(sensitivity * gain_, event.position.x - startX));
 }
 
 void TouchInput::OnEndDrag(const PointerEvent&) {

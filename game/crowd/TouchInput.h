@@ -5,7 +5,8 @@
 //   hor = (2 / pi) * atan(sensitivity * 0.05 * (x - startX))
 //
 // The input follows the distance, not the speed: a drag held still keeps steering, and the
-// release sets it back to 0. The controller is the one on the object named "PeopleControlManager",
+// release sets it back to 0. The player's steering setting (PlayerSettings.h) scales the
+// sensitivity, read as each drag begins; at its default it is left exactly as tuned. The controller is the one on the object named "PeopleControlManager",
 // found at the first drag and again only after it is gone (its level was replaced).
 
 #include <memory>
@@ -37,6 +38,9 @@ public:
 
 protected:
     void OnStart() override;
+
+private:
+    float gain_ = 1;  // the player's steering setting, for the drag under way
 };
 
 }  // namespace cf

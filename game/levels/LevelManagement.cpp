@@ -1,5 +1,7 @@
 #include "game/levels/LevelManagement.h"
 
+#include <algorithm>
+
 #include "game/crowd/CanvasScr.h"
 #include "platform/core/Debris.h"
 #include "platform/core/Log.h"
@@ -34,7 +36,27 @@ void LevelManagement::Describe(TypeBuilder<LevelManagement>& t) {
 }
 
 int LevelManagement::CurrentLevelCount() {
-    return Prefs::GetInt(PREFS_KEY_LEVEL_ID, 0) + 1;
+    return CompletedCount() + 1;
+}
+
+int LevelManagement::CompletedCount() {
+    return Prefs::GetInt(PREFS_KEY_LEVEL_ID, 0);
+}
+
+std::string LevelManagement::BestStarsKey(std::string_view level) {
+    return "BestStars." + std::string(level);
+}
+
+std::string LevelManagement::BestChainKey(std::string_view level) {
+    return "BestChain." + std::string(level);
+}
+
+int LevelManagement::BestStars(std::string_view level) {
+    return Prefs::GetInt(BestStarsKey(level), 0);
+}
+
+int LevelManagement::BestChain(std::string_view level) {
+    return Prefs::GetInt(BestChainKey(level), 0);
 }
 
 void LevelManagement::OnCreate() {
@@ -94,11 +116,14 @@ bool LevelManagement::ShowEntry(int levelIndex) {
 }
 
 void LevelManagement::NextLevel() {
-    const int completed = Prefs::GetInt(PREFS_KEY_LEVEL_ID, 0);
-    Select(CurrentLevelIndex + 1, true, editorMode ? completed : completed + 1);
+    const int completed = CompletedCount();
+    const bool counts = !editorMode && ShowsFurthest();
+    chosen_ = false;
+    Select(CurrentLevelIndex + 1, true, counts ? completed + 1 : completed);
 }
 
 void LevelManagement::PrevLevel() {
+    chosen_ = false;
     SelectLevel(CurrentLevelIndex - 1, true);
 }
 
@@ -144,6 +169,53 @@ void LevelManagement::ClearChilds() {
     if (const Object* pieces = GetWorld().Find("RayFireMan"))
         debris.Gather(*pieces, IsKeptDebris);
     debris.Clear();
+}
+
+int LevelManagement::LevelNumber() const {
+    const int completed = CompletedCount();
+    return completed >= static_cast<int>(Levels.size()) && !chosen_ ? completed + 1 : CurrentLevelIndex + 1;
+}
+
+bool LevelManagement::IsLocked(int levelIndex) const {
+    const int completed = CompletedCount();
+    return completed < static_cast<int>(Levels.size()) && levelIndex > completed;
+}
+
+bool LevelManagement::ShowsFurthest() const {
+    const int completed = CompletedCount();
+    return completed >= static_cast<int>(Levels.size()) ? !chosen_ : CurrentLevelIndex == completed;
+}
+
+void LevelManagement::ChooseLevel(int levelIndex) {
+    if (levelIndex < 0 || levelIndex >= static_cast<int>(Levels.size()) || IsLocked(levelIndex)) {
+        Log::Warning("LevelManagement: level ", levelIndex + 1, " is not reached yet; the shown level stays");
+        return;
+    }
+    SelectLevel(levelIndex, false);
+    chosen_ = CurrentLevelIndex == levelIndex;
+}
+
+std::string LevelManagement::ShownName() const {
+    if (GetObject().ChildCount() == 0)
+        return {};
+    return GetObject().Child(0).Name();
+}
+
+void LevelManagement::RecordWin(int stars, int chain) {
+    const std::string name = ShownName();
+    if (name.empty())
+        return;
+    const std::string starsKey = BestStarsKey(name);
+    const std::string chainKey = BestChainKey(name);
+    const int bestStars = std::max(stars, BestStars(name));
+    const int bestChain = std::max(chain, BestChain(name));
+    if (bestStars == BestStars(name) && bestChain == BestChain(name) && Prefs::HasKey(starsKey) &&
+        Prefs::HasKey(chainKey))
+        return;
+    Prefs::SetInts({{PREFS_KEY_LEVEL_ID, CompletedCount()},
+                    {PREFS_KEY_LAST_INDEX, CurrentLevelIndex},
+                    {starsKey, bestStars},
+                    {chainKey, bestChain}});
 }
 
 void LevelManagement::clearListAtIndex(int levelIndex) {

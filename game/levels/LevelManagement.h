@@ -10,6 +10,12 @@
 // and the position again when the loader is destroyed, so that a crash loses no progress and never
 // leaves the two out of step.
 //
+// The level select shows a reached level through ChooseLevel: levels after the furthest reached (the
+// completed count's index) are locked, and a level chosen that is not the furthest does not count
+// when it is won, so the completed count only grows by reaching new levels. Each win keeps the
+// level's best stars and best chain by its template's name ("BestStars.NAME", "BestChain.NAME"),
+// in the same save as the count and the position.
+//
 // Panel controls call NextLevel, RestartLevel and PrevLevel through the button actions
 // "LevelManagement.NextLevel", "LevelManagement.RestartLevel" and "LevelManagement.PrevLevel":
 //
@@ -18,6 +24,8 @@
 //   {"type": "Button", "onClick": [{"target": "Levels", "action": "LevelManagement.NextLevel"}]}
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/levels/LevelStage.h"
@@ -57,6 +65,13 @@ public:
     static LevelManagement* Default() { return _default.Get(); }
     // The 1-based number of the level being played: the stored completed count plus one.
     static int CurrentLevelCount();
+    // The stored completed count (0 when absent).
+    static int CompletedCount();
+    // The best stars and chain kept for the level of template name `level` (0 when none).
+    static int BestStars(std::string_view level);
+    static int BestChain(std::string_view level);
+    static std::string BestStarsKey(std::string_view level);
+    static std::string BestChainKey(std::string_view level);
 
     // Resets the panels, then shows entry `levelIndex` (corrected first when `indexCheck` is set). An
     // entry without a template, or an index outside the catalogue, is logged and changes nothing else.
@@ -75,6 +90,26 @@ public:
     void ClearChilds();
     // Empties the template of an entry (an editing aid).
     void clearListAtIndex(int levelIndex);
+
+    // The number the player sees for the level shown: its catalogue position + 1, or once the
+    // catalogue has been run through and the level was not chosen from the select, the completed
+    // count + 1.
+    int LevelNumber() const;
+    // Whether entry `levelIndex` lies after the furthest level reached (the completed count's index);
+    // none is once the catalogue has been run through.
+    bool IsLocked(int levelIndex) const;
+    // Whether the level shown is the furthest reached, so that winning it counts: while the catalogue
+    // has not been run through, the entry at the completed count; afterwards any level not chosen
+    // from the select.
+    bool ShowsFurthest() const;
+    // Shows a reached entry from the level select; a locked one, or one outside the catalogue, is
+    // logged and changes nothing.
+    void ChooseLevel(int levelIndex);
+    // The template name of the level shown ("" when none is).
+    std::string ShownName() const;
+    // Keeps the stars and the chain of a win of the level shown where they beat the stored best,
+    // in one save with the completed count and the position.
+    void RecordWin(int stars, int chain);
 
     // Publisher hooks; they do nothing in this build.
     void StartGame() {}
@@ -102,6 +137,7 @@ private:
     int CorrectedIndex(int levelIndex, int completed) const;
 
     LevelStage stage_;
+    bool chosen_ = false;  // the level shown was chosen from the select
 
     inline static Ref<LevelManagement> _default;
 };

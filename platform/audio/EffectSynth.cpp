@@ -252,17 +252,28 @@ std::vector<float> Loss() {
     return track.Take(0.55f);
 }
 
+std::vector<float> Star() {
+    Track track;
+    track.Add(0, 0.35f, Note(1318.5f, 0.35f, 0.003f));  // E6
+    track.Add(0.06f, 0.45f, Note(1975.5f, 0.45f, 0.003f));  // B6
+    // A glint on top: a high sine that fades fast.
+    track.Add(0.06f, 0.2f, [](float t) {
+        return 0.25f * std::sin(kTau * 3951 * t) * Envelope(t, 0.002f, 0.05f) * Tail(t, 0.2f);
+    });
+    return track.Take(0.5f);
+}
+
 }  // namespace
 
 const std::vector<std::string_view>& EffectSynth::Names() {
     static const std::vector<std::string_view> names{"join", "coin",      "cut", "saw", "splash",
-                                                     "fuse", "explosion", "win", "loss"};
+                                                     "fuse", "explosion", "win", "loss", "star"};
     return names;
 }
 
 std::vector<float> EffectSynth::Make(std::string_view name) {
     using Maker = std::vector<float> (*)();
-    static const Maker makers[] = {Join, Coin, Cut, SawBite, Splash, Fuse, Explosion, Win, Loss};
+    static const Maker makers[] = {Join, Coin, Cut, SawBite, Splash, Fuse, Explosion, Win, Loss, Star};
     const auto& names = Names();
     for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i] == name)

@@ -11,6 +11,7 @@
 //   "explosion"  a crack and a long low boom
 //   "win"        a rising major fanfare
 //   "loss"       four falling notes, the last one wavering
+//   "star"       a short bright chime with a sparkle, a star of the win panel filling in
 
 #include <string_view>
 #include <vector>

@@ -25,6 +25,7 @@ enum class SystemOrder {
     Debris,        // no frame work: the pieces broken off a level
     PeopleCensus,  // game, no frame work: counts the active chain controllers
     LevelWatch,    // game, at the end of the frame: samples the chain for the level's measures
+    AppControl,    // no frame work: quit requests and the claim on the Escape key
 };
 
 }  // namespace cf

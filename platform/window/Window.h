@@ -57,12 +57,14 @@ public:
     Window(PassKey<Window>, World& world, const WindowOptions& options, std::unique_ptr<Native> native);
 
     // Handles the window's pending events: pointer (left mouse button or first touch), keys, resizing,
-    // closing. Escape or closing the window requests quitting; F1 toggles the overlay. Then sets the
+    // closing. Closing the window requests quitting, and so does Escape unless a component of the
+    // scene claims the key (AppControl.h); F1 toggles the overlay. Then sets the
     // screen size (Input) and the target of the Renderer, and starts the overlay's frame. Call once per
     // frame, before World::Frame. While the overlay is shown, input that it takes does not reach the
     // game.
     void PollEvents();
-    bool QuitRequested() const { return quit_; }
+    // The window was closed, Escape quit, or the game asked to quit (AppControl).
+    bool QuitRequested() const;
 
     // Draws the overlay when shown, then shows the frame (waiting for vsync when it is on, and for the
     // rest of the frame's time when frames are paced).

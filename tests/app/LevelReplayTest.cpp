@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "support/ChainfallRun.h"
 #include "support/TempFolder.h"
 
@@ -75,6 +78,29 @@ TEST(LevelReplayTest, TheBotFindsAWinAndWritesAReplayThatPlaysBackTheSame) {
     EXPECT_THAT(run.out, HasSubstr("(plays back the same)"));
     test::RunResult playback = test::RunChainfall({"--headless", "--replay", replay}, kAssets);
     EXPECT_EQ(playback.Line("outcome: "), "outcome: won");
+}
+
+// The player's steering setting changes play, so a run records it in its replay's header with the
+// other preferences, and the playback steers as the run did.
+TEST(LevelReplayTest, TheSteeringSettingTravelsInTheReplayHeader) {
+    test::TempFolder folder;
+    const std::string prefs = folder / "prefs.json";
+    std::ofstream(prefs) << R"({"SettingSteeringPercent": 150})";
+    const std::string replay = folder / "steered.replay";
+    const std::vector<std::string> play = {"--headless", "--scene", "levels/Sandbox.json", "--seconds", "6",
+                                           "--input", kAssets + "/inputs/SandboxWin.json"};
+    std::vector<std::string> recorded = play;
+    recorded.insert(recorded.end(), {"--prefs", prefs, "--record", replay});
+    test::RunResult run = test::RunChainfall(recorded, kAssets);
+    ASSERT_EQ(run.status, 0) << run.out;
+
+    const std::string text = test::ReadText(replay);
+    const nlohmann::json header = nlohmann::json::parse(text.substr(0, text.find('\n')));
+    EXPECT_EQ(header["prefs"].value("SettingSteeringPercent", 0), 150) << header.dump();
+    test::RunResult playback = test::RunChainfall({"--headless", "--replay", replay}, kAssets);
+    EXPECT_THAT(playback.out, HasSubstr("replay check: same end state as recorded"));
+    test::RunResult unset = test::RunChainfall(play, kAssets);
+    EXPECT_NE(unset.Line("body hash: "), run.Line("body hash: ")) << "the setting steers differently";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/AppControl.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/render/gl/GlRenderer.h"
@@ -173,6 +174,10 @@ Vec2 Window::ToScreen(float windowX, float windowY) const {
     return {windowX * sx - view_.x, windowY * sy - view_.y};
 }
 
+bool Window::QuitRequested() const {
+    return quit_ || world_.Get<AppControl>().QuitRequested();
+}
+
 void Window::PollEvents() {
     if (overlayFrameOpen_) {
         ImGui::EndFrame();  // the last frame was never presented
@@ -253,7 +258,7 @@ void Window::HandleEvent(const void* raw) {
                 break;
             bool down = event.type == SDL_KEYDOWN;
             SDL_Keycode key = event.key.keysym.sym;
-            if (down && key == SDLK_ESCAPE)
+            if (down && key == SDLK_ESCAPE && world_.Get<AppControl>().EscapeQuits())
                 quit_ = true;
             if (down && key == SDLK_F1)
                 ShowOverlay(!overlayShown_);

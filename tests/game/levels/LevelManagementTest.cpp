@@ -1,11 +1,14 @@
 // The level loader: the catalogue order, the random draws after the last entry, the stored position,
-// the panels reset on every selection and the clearing of the holder and the loose debris.
+// the panels reset on every selection and the clearing of the holder and the loose debris; the level
+// number, the locked levels of the select, a completed count that only new levels raise, and the
+// best results kept by level name.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -260,6 +263,134 @@ TEST_F(LevelManagementTest, AKillNeverLeavesTheCountAndThePositionOutOfStep) {
         const nlohmann::json stored = nlohmann::json::parse(ReadText(path), nullptr, false);
         ASSERT_TRUE(stored.is_object()) << ReadText(path);
         EXPECT_EQ(stored.value("CurrentLevelCount", -1), stored.value("LastLevelIndex", -2)) << stored.dump();
+    }
+}
+
+TEST_F(LevelManagementTest, TheLevelNumberIsThePositionShownOrAfterTheCatalogueTheCompletedCount) {
+    struct Case {
+        const char* name;
+        int completed;
+        int chosen;  // -1: the level the loader starts on
+        int number;
+    };
+    const Case cases[] = {
+        {"a fresh install", 0, -1, 1},
+        {"two completed, on the furthest", 2, -1, 3},
+        {"two completed, the first chosen again", 2, 0, 1},
+        {"the catalogue run through: the completed count", 5, -1, 6},
+        {"the catalogue run through, a level chosen: its position", 5, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::DeleteAll();
+        Prefs::SetInts({{"CurrentLevelCount", c.completed}, {"LastLevelIndex", std::min(c.completed, 2)}});
+        LevelManagement& loader = Loader(3);
+        if (c.chosen >= 0)
+            loader.ChooseLevel(c.chosen);
+        EXPECT_EQ(loader.LevelNumber(), c.number);
+        world.DestroyImmediate(loader.GetObject());
+    }
+}
+
+TEST_F(LevelManagementTest, LevelsAfterTheFurthestReachedAreLockedUntilTheCatalogueIsRunThrough) {
+    LevelManagement& loader = Loader(4);
+    loader.NextLevel();  // one completed: the second level is the furthest
+    EXPECT_FALSE(loader.IsLocked(0));
+    EXPECT_FALSE(loader.IsLocked(1));
+    EXPECT_TRUE(loader.IsLocked(2));
+    EXPECT_TRUE(loader.IsLocked(3));
+    loader.ChooseLevel(3);
+    EXPECT_EQ(Shown(loader), "Level1") << "a locked level is not shown";
+    EXPECT_TRUE(log->ContainsPart("level 4 is not reached yet"));
+    Prefs::SetInt("CurrentLevelCount", 4);
+    for (int k = 0; k < 4; ++k) EXPECT_FALSE(loader.IsLocked(k)) << k;
+}
+
+TEST_F(LevelManagementTest, OnlyReachingANewLevelRaisesTheCompletedCount) {
+    LevelManagement& loader = Loader(5);
+    loader.NextLevel();
+    loader.NextLevel();
+    ASSERT_EQ(Prefs::GetInt("CurrentLevelCount"), 2);
+    loader.ChooseLevel(0);
+    EXPECT_EQ(Shown(loader), "Level0");
+    EXPECT_FALSE(loader.ShowsFurthest());
+    loader.RestartLevel();
+    EXPECT_FALSE(loader.ShowsFurthest()) << "playing the chosen level again keeps it chosen";
+    loader.NextLevel();
+    EXPECT_EQ(Prefs::GetInt("CurrentLevelCount"), 2) << "an earlier level won again counts nothing";
+    EXPECT_EQ(Shown(loader), "Level2") << "and next goes on to the furthest";
+    EXPECT_TRUE(loader.ShowsFurthest());
+    loader.ChooseLevel(2);
+    EXPECT_TRUE(loader.ShowsFurthest()) << "the furthest chosen from the select is still the furthest";
+    loader.NextLevel();
+    EXPECT_EQ(Prefs::GetInt("CurrentLevelCount"), 3);
+    EXPECT_EQ(Shown(loader), "Level3");
+}
+
+TEST_F(LevelManagementTest, AWinKeepsTheBestStarsAndChainByLevelName) {
+    LevelManagement& loader = Loader(3);
+    loader.RecordWin(2, 7);
+    loader.RecordWin(1, 9);  // fewer stars, a longer chain: each best is kept on its own
+    EXPECT_EQ(LevelManagement::BestStars("Level0"), 2);
+    EXPECT_EQ(LevelManagement::BestChain("Level0"), 9);
+    loader.NextLevel();
+    loader.RecordWin(3, 4);
+    EXPECT_EQ(Prefs::GetInt("BestStars.Level1"), 3);
+    EXPECT_EQ(Prefs::GetInt("BestChain.Level1"), 4);
+    EXPECT_EQ(LevelManagement::BestStars("Level0"), 2) << "by name: the first level's best stays";
+    loader.RecordWin(0, 0);  // a win that earned nothing leaves the best
+    EXPECT_EQ(LevelManagement::BestStars("Level1"), 3);
+}
+
+// The best results go to the store in one save with the progress: a kill at any moment leaves a
+// level's best stars and best chain both or neither, and never a best for a level not yet reached.
+TEST_F(LevelManagementTest, AKillNeverKeepsHalfOfAWinsBestResults) {
+    constexpr int kLevels = 2000;
+    TempFolder folder;
+    const std::string path = folder / "prefs.json";
+    std::mt19937 delays(5);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        std::filesystem::remove(path);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            Prefs::Open(path);
+            LevelManagement& loader = Loader(kLevels);
+            char byte = 1;
+            (void)!write(ready[1], &byte, 1);
+            while (loader.CurrentLevelIndex < kLevels - 1) {
+                loader.RecordWin(1 + loader.CurrentLevelIndex % 3, loader.CurrentLevelIndex + 1);
+                loader.NextLevel();
+            }
+            for (;;) pause();
+        }
+        close(ready[1]);
+        char byte;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
+        usleep(std::uniform_int_distribution<useconds_t>(0, 30000)(delays));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+
+        const nlohmann::json stored = nlohmann::json::parse(ReadText(path), nullptr, false);
+        ASSERT_TRUE(stored.is_object()) << ReadText(path);
+        const int shown = stored.value("LastLevelIndex", 0);
+        for (int k = 0; k <= shown + 1; ++k) {
+            const std::string name = "Level" + std::to_string(k);
+            const bool stars = stored.contains("BestStars." + name);
+            EXPECT_EQ(stars, stored.contains("BestChain." + name)) << name << " in " << stored.dump();
+            if (k < shown) {
+                EXPECT_TRUE(stars) << name << " was won before " << shown;
+            }
+            if (k > shown) {
+                EXPECT_FALSE(stars) << name << " is not reached";
+            }
+        }
     }
 }
 

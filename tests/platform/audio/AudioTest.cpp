@@ -25,7 +25,7 @@ namespace {
 constexpr float kRate = EffectSynth::kSampleRate;
 
 TEST(EffectSynthMake, EveryEffectIsShortLoudEnoughCleanAndAlwaysTheSame) {
-    ASSERT_EQ(EffectSynth::Names().size(), 9u);
+    ASSERT_EQ(EffectSynth::Names().size(), 10u);
     std::vector<std::vector<float>> all;
     for (std::string_view name : EffectSynth::Names()) {
         SCOPED_TRACE(std::string(name));

@@ -275,5 +275,40 @@ TEST(UIImageTest, PreserveAspectFitsTheSpriteCentredAroundTheSamePivotPoint) {
     EXPECT_EQ(image.Quad(at).rect, at.rect);
 }
 
+TEST(UIImageTest, ASlicedImageKeepsItsCornersAtAnySizeAndTurnsAboutOnePivot) {
+    World world;
+    UIImage& image = world.CreateObject("image").AddComponent<UIImage>();
+    image.sprite = Sprite::FromImage(Image(100, 50));
+    image.imageType = ImageType::Sliced;
+    image.sliceBorder = 10;
+    image.sliceScale = 2;  // 20 canvas units
+    ScreenPlacement at;
+    at.rect = {100, 200, 300, 120};
+    at.scale = 0.5f;  // 10 pixels
+    at.rotation = 30;
+    at.pivot = {0.25f, 0.5f};  // the point (175, 260)
+    const std::vector<ScreenQuad> quads = image.SlicedQuads(at);
+    ASSERT_EQ(quads.size(), 9u);
+    EXPECT_EQ(quads[0].rect, (Rect{100, 200, 10, 10}));
+    EXPECT_EQ(quads[4].rect, (Rect{110, 210, 280, 100})) << "the middle stretches";
+    EXPECT_EQ(quads[8].rect, (Rect{390, 310, 10, 10}));
+    EXPECT_FLOAT_EQ(quads[0].uv.width, 0.1f);
+    EXPECT_FLOAT_EQ(quads[0].uv.height, 0.2f);
+    EXPECT_FLOAT_EQ(quads[8].uv.x, 0.9f);
+    EXPECT_FLOAT_EQ(quads[8].uv.y, 0.8f);
+    for (const ScreenQuad& quad : quads) {
+        EXPECT_FLOAT_EQ(quad.rect.x + quad.pivot.x * quad.rect.width, 175);
+        EXPECT_FLOAT_EQ(quad.rect.y + quad.pivot.y * quad.rect.height, 260);
+        EXPECT_EQ(quad.rotation, 30);
+    }
+    // A rectangle smaller than two borders: the corners take half of it each, and no middle is left.
+    at.rect = {0, 0, 12, 40};
+    const std::vector<ScreenQuad> small = image.SlicedQuads(at);
+    ASSERT_EQ(small.size(), 6u);
+    EXPECT_EQ(small[0].rect, (Rect{0, 0, 6, 6}));
+    image.sprite = nullptr;
+    EXPECT_TRUE(image.SlicedQuads(at).empty());
+}
+
 }  // namespace
 }  // namespace cf

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/core/AppControl.h"
 #include "platform/core/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ButtonActions.h"
@@ -133,6 +134,23 @@ TEST_F(WindowTest, EscapeAndClosingRequestQuitting) {
     World other;
     window_.reset();
     window_ = Window::Open(other);
+    ASSERT_TRUE(window_);
+    // A scene that takes Escape for itself (a pause menu) keeps the window open; the key still
+    // reaches the game. Its own quit request closes it.
+    ++other.Get<AppControl>().escapeClaims;
+    window_->PollEvents();
+    SDL_Event escape = Key(SDL_KEYDOWN, SDLK_ESCAPE);
+    SDL_PushEvent(&escape);
+    window_->PollEvents();
+    other.Frame(1 / 60.0f);
+    EXPECT_TRUE(other.Get<Input>().GetKeyDown("escape"));
+    EXPECT_FALSE(window_->QuitRequested());
+    other.Get<AppControl>().RequestQuit();
+    EXPECT_TRUE(window_->QuitRequested());
+
+    World third;
+    window_.reset();
+    window_ = Window::Open(third);
     ASSERT_TRUE(window_);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
