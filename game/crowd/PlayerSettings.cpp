@@ -29,8 +29,18 @@ void PlayerSettings::SetSoundOn(bool on) {
     ApplySound();
 }
 
+bool PlayerSettings::MusicOn() {
+    return Prefs::GetInt(kMusicKey, 1) != 0;
+}
+
+void PlayerSettings::SetMusicOn(bool on) {
+    Prefs::SetInt(kMusicKey, on ? 1 : 0);
+    ApplySound();
+}
+
 void PlayerSettings::ApplySound() {
     Audio::SetSoundOn(SoundOn());
+    Audio::SetMusicOn(MusicOn());
 }
 
 int PlayerSettings::SteeringPercent() {

@@ -24,6 +24,7 @@ void PauseMenu::Describe(TypeBuilder<PauseMenu>& t) {
         .Field("pausePanel", &PauseMenu::pausePanel)
         .Field("levelSelect", &PauseMenu::levelSelect)
         .Field("soundLabel", &PauseMenu::soundLabel)
+        .Field("musicLabel", &PauseMenu::musicLabel)
         .Field("steeringSlider", &PauseMenu::steeringSlider)
         .Field("steeringLabel", &PauseMenu::steeringLabel);
 }
@@ -124,6 +125,11 @@ void PauseMenu::ToggleSound() {
     ShowSettings();
 }
 
+void PauseMenu::ToggleMusic() {
+    PlayerSettings::SetMusicOn(!PlayerSettings::MusicOn());
+    ShowSettings();
+}
+
 void PauseMenu::Quit() {
     GetWorld().Get<AppControl>().RequestQuit();
 }
@@ -131,6 +137,8 @@ void PauseMenu::Quit() {
 void PauseMenu::ShowSettings() {
     if (soundLabel)
         soundLabel->text = PlayerSettings::SoundOn() ? "Sound: on" : "Sound: off";
+    if (musicLabel)
+        musicLabel->text = PlayerSettings::MusicOn() ? "Music: on" : "Music: off";
     if (steeringLabel)
         steeringLabel->text = "Steering: " + std::to_string(PlayerSettings::SteeringPercent()) + " %";
 }
@@ -144,6 +152,7 @@ CF_REGISTER_COMPONENT(PauseMenu)
     ButtonActions::Register("PauseMenu.OpenLevels", &PauseMenu::OpenLevels) &&
     ButtonActions::Register("PauseMenu.CloseLevels", &PauseMenu::CloseLevels) &&
     ButtonActions::Register("PauseMenu.ToggleSound", &PauseMenu::ToggleSound) &&
+    ButtonActions::Register("PauseMenu.ToggleMusic", &PauseMenu::ToggleMusic) &&
     ButtonActions::Register("PauseMenu.Quit", &PauseMenu::Quit);
 
 }  // namespace cf

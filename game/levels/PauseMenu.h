@@ -4,12 +4,13 @@
 //   {"type": "PauseMenu", "hud": ["Canvas/PauseButton", "Canvas/LevelNumber"],
 //    "pausePanel": "Canvas/PausePanel",
 //    "levelSelect": "Canvas/LevelSelect", "soundLabel": "Canvas/PausePanel/Sound/Label",
+//    "musicLabel": "Canvas/PausePanel/Music/Label",
 //    "steeringSlider": "Canvas/PausePanel/Steering/Slider",
 //    "steeringLabel": "Canvas/PausePanel/Steering/Label"}
 //
 // The pause button and Escape pause: the world's time stops (time scale 0, so no physics step, timed
-// routine or animation moves) and the pause panel shows resume, restart, levels, sound and the
-// steering sensitivity, which are kept as the player's settings (PlayerSettings.h). Escape resumes
+// routine or animation moves) and the pause panel shows resume, restart, levels, sound, music and
+// the steering sensitivity, which are kept as the player's settings (PlayerSettings.h). Escape resumes
 // again, or closes the level select. While this menu is active the game claims Escape, so it no
 // longer quits; the panel's Quit button does. The panels catch the pointer over the whole screen,
 // so their presses never reach the drag input, and the crowd starts no play while time stands
@@ -22,7 +23,8 @@
 // the start and win panels (Back returns to the game); choosing a level resumes.
 //
 // Button actions: "PauseMenu.Pause", "PauseMenu.Resume", "PauseMenu.Restart", "PauseMenu.OpenLevels",
-// "PauseMenu.CloseLevels", "PauseMenu.ToggleSound", "PauseMenu.Quit".
+// "PauseMenu.CloseLevels", "PauseMenu.ToggleSound",
+// "PauseMenu.ToggleMusic", "PauseMenu.Quit".
 
 #include <vector>
 
@@ -38,6 +40,7 @@ public:
     Ref<Object> pausePanel;
     Ref<Object> levelSelect;
     Ref<Text> soundLabel;
+    Ref<Text> musicLabel;
     Ref<Slider> steeringSlider;
     Ref<Text> steeringLabel;
 
@@ -52,6 +55,7 @@ public:
     void OpenLevels();
     void CloseLevels();
     void ToggleSound();
+    void ToggleMusic();
     void Quit();
 
     static void Describe(TypeBuilder<PauseMenu>& t);

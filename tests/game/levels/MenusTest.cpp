@@ -160,6 +160,11 @@ TEST_F(MenusTest, SettingsAreKeptAndTheSteeringGainScalesTheDragInput) {
     Tap("PausePanel/Box/Sound");
     EXPECT_EQ(Prefs::GetInt(PlayerSettings::kSoundKey, 1), 0);
     EXPECT_EQ(Element("PausePanel/Box/Sound/Label").GetComponent<Text>()->text, "Sound: off");
+    EXPECT_TRUE(Audio::MusicOn()) << "the music has a switch of its own";
+    Tap("PausePanel/Box/Music");
+    EXPECT_EQ(Prefs::GetInt(PlayerSettings::kMusicKey, 1), 0);
+    EXPECT_FALSE(Audio::MusicOn());
+    EXPECT_EQ(Element("PausePanel/Box/Music/Label").GetComponent<Text>()->text, "Music: off");
     // The slider's right end: the highest gain.
     const Rect slider = Element("PausePanel/Box/Steering/Slider").GetComponent<RectTransform>()->ScreenRect();
     const Vec2 right{slider.x + slider.width - 1, slider.y + slider.height / 2};
@@ -187,7 +192,9 @@ TEST_F(MenusTest, SettingsAreKeptAndTheSteeringGainScalesTheDragInput) {
     Open();
     EXPECT_EQ(PlayerSettings::SteeringPercent(), 200);
     EXPECT_FALSE(PlayerSettings::SoundOn());
+    EXPECT_FALSE(Audio::MusicOn()) << "the stored choice is applied when the scene opens";
     PlayerSettings::SetSoundOn(true);
+    PlayerSettings::SetMusicOn(true);
 }
 
 TEST_F(MenusTest, TheLevelSelectLocksLevelsNotReachedAndShowsAReachedOneThroughTheLoader) {
