@@ -140,7 +140,7 @@ private:
 
     struct Census : System {
         explicit Census(World&) {}
-        SystemOrder Order() const override { return SystemOrder::PeopleCensus; }
+        SystemPlace Order() const override { return SystemPlace::AtEnd(); }
         int active = 0;
     };
 

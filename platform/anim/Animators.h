@@ -13,7 +13,7 @@ class Animator;
 class Animators : public System {
 public:
     explicit Animators(World&) {}
-    SystemOrder Order() const override { return SystemOrder::Animators; }
+    SystemPlace Order() const override { return SystemOrder::Animators; }
 
     void AdvanceFrame(float dt) override;
     std::size_t Count() const { return animators_.size(); }

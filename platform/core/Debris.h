@@ -29,7 +29,7 @@ namespace cf {
 class Debris : public System {
 public:
     explicit Debris(World&) {}
-    SystemOrder Order() const override { return SystemOrder::Debris; }
+    SystemPlace Order() const override { return SystemOrder::Debris; }
 
     // Adds `piece` to its world's list; keeping a piece twice keeps it once.
     static void Keep(Object& piece);

@@ -395,13 +395,12 @@ World* World::Current() {
 }
 
 void World::RegisterSystem(std::type_index type, std::unique_ptr<System> system) {
-    const SystemOrder place = system->Order();
+    const SystemPlace place = system->Order();
     auto it = std::find_if(systems_.begin(), systems_.end(),
                            [place](const auto& s) { return s.second->Order() >= place; });
     if (it != systems_.end() && it->second->Order() == place)
         throw std::logic_error(std::string("systems ") + it->first.name() + " and " + type.name() +
-                               " take the same place in the frame (SystemOrder " +
-                               std::to_string(static_cast<int>(place)) + ")");
+                               " take the same place in the frame (" + place.Describe() + ")");
     systems_.insert(it, {type, std::move(system)});
     auto order = std::make_shared<std::vector<System*>>();
     for (const auto& [t, s] : systems_) order->push_back(s.get());

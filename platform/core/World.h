@@ -45,8 +45,9 @@ class Routine;
 class System {
 public:
     virtual ~System() = default;
-    // The system's place in the frame: its own value of SystemOrder.
-    virtual SystemOrder Order() const = 0;
+    // The system's place in the frame: an engine system's own value of SystemOrder, or a place
+    // beside one (SystemOrder.h).
+    virtual SystemPlace Order() const = 0;
     virtual void BeginFrame() {}
     virtual void StepPhysics(float /*step*/) {}
     virtual void AdvanceFrame(float /*dt*/) {}

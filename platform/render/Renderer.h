@@ -92,7 +92,7 @@ public:
     explicit Renderer(World& world);
     ~Renderer() override;
 
-    SystemOrder Order() const override { return SystemOrder::Renderer; }
+    SystemPlace Order() const override { return SystemOrder::Renderer; }
     // Forgets the previous frame's 2D work.
     void BeginFrame() override;
     void Draw() override;

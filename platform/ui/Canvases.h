@@ -20,7 +20,7 @@ class Canvas;
 class Canvases : public System {
 public:
     explicit Canvases(World& world) : world_(world) {}
-    SystemOrder Order() const override { return SystemOrder::Canvases; }
+    SystemPlace Order() const override { return SystemOrder::Canvases; }
 
     // The canvases, in drawing order.
     std::vector<Canvas*> Ordered() const;

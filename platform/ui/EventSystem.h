@@ -24,7 +24,7 @@ class Canvases;
 class EventSystem : public System {
 public:
     explicit EventSystem(World& world);
-    SystemOrder Order() const override { return SystemOrder::EventSystem; }
+    SystemPlace Order() const override { return SystemOrder::EventSystem; }
 
     void BeginFrame() override;
 
