@@ -4,6 +4,10 @@
 #include <numbers>
 
 #include "game/crowd/PeopleControlManager.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 
 namespace cf {
 

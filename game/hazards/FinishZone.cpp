@@ -2,6 +2,8 @@
 
 #include "game/crowd/Crowd.h"
 #include "game/crowd/GuyScript.h"
+#include "platform/core/Object.h"
+#include "platform/core/World.h"
 
 namespace cf {
 

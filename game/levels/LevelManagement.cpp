@@ -4,6 +4,8 @@
 #include "platform/core/Debris.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/data/Prefs.h"
 #include "platform/data/PublisherSdk.h"
 #include "platform/render/Renderer.h"

@@ -23,7 +23,8 @@
 #include "game/levels/LevelStage.h"
 #include "platform/core/Notification.h"
 #include "platform/core/RecordCodec.h"
-#include "platform/core/World.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Template.h"
 #include "platform/render/Material.h"
 
 namespace cf {

@@ -1,6 +1,8 @@
 #include "kit/hub/LayerDefault.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/data/Prefs.h"
 #include "platform/render/Renderer.h"
 #include "platform/window/Overlay.h"

@@ -1,7 +1,9 @@
 #include "kit/panels/EventTriggers.h"
 
 #include "kit/hub/Observer.h"
+#include "platform/core/Component.h"
 #include "platform/core/Input.h"
+#include "platform/core/Registry.h"
 
 namespace cf {
 

@@ -1,5 +1,8 @@
 #include "kit/panels/SomeClass.h"
 
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
+
 namespace cf {
 
 void SomeData::Describe(TypeBuilder<SomeData>& t) {

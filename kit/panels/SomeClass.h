@@ -7,8 +7,10 @@
 #include <array>
 #include <vector>
 
+#include "platform/core/Component.h"
+#include "platform/core/EnumNames.h"
 #include "platform/core/RecordCodec.h"
-#include "platform/core/World.h"
+#include "platform/core/Registry.h"
 
 namespace cf {
 

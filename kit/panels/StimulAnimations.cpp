@@ -1,5 +1,7 @@
 #include "kit/panels/StimulAnimations.h"
 
+#include "platform/core/Registry.h"
+
 namespace cf {
 namespace {
 

@@ -1,6 +1,8 @@
 #include "kit/panels/UIAnimationManager.h"
 
 #include "kit/hub/Observer.h"
+#include "platform/core/Component.h"
+#include "platform/core/Registry.h"
 
 namespace cf {
 

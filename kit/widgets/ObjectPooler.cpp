@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/core/Component.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Registry.h"
 
 namespace cf {
 

@@ -1,5 +1,7 @@
 #include "kit/widgets/PoolGroup.h"
 
+#include "platform/core/Registry.h"
+
 namespace cf {
 
 void WeightedPool::Describe(TypeBuilder<WeightedPool>& t) {

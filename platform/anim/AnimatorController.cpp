@@ -2,6 +2,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 
 namespace cf {
 namespace {

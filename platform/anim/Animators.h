@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/core/World.h"
+#include "platform/core/System.h"
 
 namespace cf {
 

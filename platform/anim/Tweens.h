@@ -18,7 +18,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/core/World.h"
+#include "platform/core/System.h"
 #include "platform/ui/RectTransform.h"
 
 namespace cf {

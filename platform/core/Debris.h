@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
-#include "platform/core/World.h"
+#include "platform/core/System.h"
 
 namespace cf {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/core/World.h"
+#include "platform/core/System.h"
 
 namespace cf {
 

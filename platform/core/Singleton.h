@@ -15,6 +15,7 @@
 #include <typeindex>
 
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
 namespace cf {

@@ -49,9 +49,10 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
-#include "platform/core/World.h"
+#include "platform/core/Template.h"
 
 namespace cf {
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/World.h"
+#include "platform/core/System.h"
 #include "platform/data/Assets.h"
 
 namespace cf {

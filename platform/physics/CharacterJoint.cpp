@@ -1,5 +1,6 @@
 #include "platform/physics/CharacterJoint.h"
 
+#include "platform/core/Registry.h"
 #include "platform/physics/Joint.h"
 
 namespace cf {

@@ -1,5 +1,6 @@
 #include "platform/ui/Button.h"
 
+#include "platform/core/Registry.h"
 #include "platform/ui/ButtonActions.h"
 
 namespace cf {

@@ -16,8 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/RecordCodec.h"
-#include "platform/core/World.h"
+#include "platform/core/Registry.h"
 
 namespace cf {
 

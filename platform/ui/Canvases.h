@@ -10,7 +10,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/core/World.h"
+#include "platform/core/Math.h"
+#include "platform/core/System.h"
 #include "platform/ui/RectLayout.h"
 
 namespace cf {

@@ -13,8 +13,9 @@
 //   active, enabled and interactable.
 // Handlers may change the scene; destructions stay deferred to the end of the frame.
 
+#include "platform/core/Component.h"
 #include "platform/core/Input.h"
-#include "platform/core/World.h"
+#include "platform/core/System.h"
 #include "platform/ui/Button.h"
 
 namespace cf {

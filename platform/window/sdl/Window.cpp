@@ -15,6 +15,7 @@
 
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/window/sdl/OverlayFrame.h"
 

@@ -4,9 +4,10 @@
 
 #include <optional>
 
+#include "kit/widgets/ObjectPooler.h"
+#include "platform/core/Component.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "kit/widgets/ObjectPooler.h"
 
 namespace cf {
 namespace {

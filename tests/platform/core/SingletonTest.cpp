@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/core/Singleton.h"
+#include "platform/core/Component.h"
 #include "platform/core/Log.h"
-#include "platform/core/World.h"
+#include "platform/core/Singleton.h"
 
 namespace cf {
 namespace {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/core/Component.h"
 #include "platform/core/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ButtonActions.h"
