@@ -1,6 +1,7 @@
 #include "kit/hub/LayerDefault.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/RecordCodec.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/data/Prefs.h"
@@ -92,3 +93,5 @@ void LayerDefault::OnOverlay() {
 CF_REGISTER_COMPONENT(LayerDefault)
 
 }  // namespace cf::Korvale::Source
+
+template struct cf::RecordCodec<cf::Korvale::Source::LayerDefault::Level>;

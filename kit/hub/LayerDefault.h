@@ -17,8 +17,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Notification.h"
-#include "platform/core/RecordCodec.h"
-#include "platform/core/Registry.h"
+#include "platform/core/RegistryFwd.h"
 #include "platform/core/Template.h"
 #include "platform/render/Material.h"
 

@@ -1,6 +1,7 @@
 #include "kit/panels/SomeClass.h"
 
 #include "platform/core/Object.h"
+#include "platform/core/RecordCodec.h"
 #include "platform/core/Registry.h"
 
 namespace cf {
@@ -16,5 +17,7 @@ void SomeClass::Describe(TypeBuilder<SomeClass>& t) {
 }
 
 CF_REGISTER_COMPONENT(SomeClass)
+
+template struct RecordCodec<SomeData>;
 
 }  // namespace cf

@@ -9,8 +9,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/EnumNames.h"
-#include "platform/core/RecordCodec.h"
-#include "platform/core/Registry.h"
+#include "platform/core/RegistryFwd.h"
 
 namespace cf {
 

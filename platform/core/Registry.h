@@ -35,6 +35,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Range.h"
 #include "platform/core/Ref.h"
+#include "platform/core/RegistryFwd.h"
 #include "platform/core/Template.h"
 
 namespace cf {
@@ -43,9 +44,6 @@ class Component;
 class Object;
 class Collider;
 struct Collision;
-using Json = nlohmann::json;
-
-class LoadContext;
 
 // What reading a field may ask of the loader. Errors name the file and the JSON path.
 class LoadContext {
@@ -102,7 +100,7 @@ struct HasEnumNames<T, std::void_t<decltype(EnumNames<T>::names)>> : std::true_t
 
 // How one field type is read from JSON and copied. Specialised below for containers, handles,
 // templates and assets; the plain value types are defined in registry.cpp.
-template <class T, class = void>
+template <class T, class>
 struct FieldCodec {
     static void Read(T& value, const Json& json, LoadContext& ctx);
     static void Copy(const T& src, T& dst, const CloneMap&) { dst = src; }

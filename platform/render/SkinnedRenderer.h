@@ -23,8 +23,7 @@
 #include "platform/core/Axis.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/core/RecordCodec.h"
-#include "platform/core/Registry.h"
+#include "platform/core/RegistryFwd.h"
 #include "platform/geometry/Primitive.h"
 #include "platform/render/MaterialSlot.h"
 

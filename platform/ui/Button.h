@@ -17,8 +17,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/RecordCodec.h"
-#include "platform/core/Registry.h"
+#include "platform/core/RegistryFwd.h"
 
 namespace cf {
 
