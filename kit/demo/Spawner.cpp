@@ -3,6 +3,7 @@
 #include "kit/widgets/ObjectPooler.h"
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
+#include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/core/Registry.h"
 

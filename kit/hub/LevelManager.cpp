@@ -4,6 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/data/Prefs.h"
 #include "platform/data/SceneManager.h"
 #include "platform/ui/ButtonActions.h"

@@ -4,6 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Input.h"
 #include "platform/core/Registry.h"
+#include "platform/core/World.h"
 
 namespace cf {
 

@@ -1,5 +1,6 @@
 #include "kit/panels/ReferenceHolder.h"
 
+#include "platform/core/Object.h"
 #include "platform/core/Registry.h"
 
 namespace cf {

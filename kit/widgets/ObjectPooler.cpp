@@ -4,8 +4,10 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
+#include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/core/Registry.h"
+#include "platform/core/World.h"
 
 namespace cf {
 

@@ -5,9 +5,10 @@
 #include <optional>
 
 #include "kit/widgets/ObjectPooler.h"
-#include "platform/core/Component.h"
 #include "platform/core/Log.h"
+#include "platform/core/Object.h"
 #include "platform/core/Random.h"
+#include "platform/core/World.h"
 
 namespace cf {
 namespace {

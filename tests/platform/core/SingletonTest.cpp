@@ -4,7 +4,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
+#include "platform/core/Object.h"
 #include "platform/core/Singleton.h"
+#include "platform/core/World.h"
 
 namespace cf {
 namespace {
