@@ -6,6 +6,7 @@
 #include "game/crowd/GuyScript.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Object.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
 namespace cf {

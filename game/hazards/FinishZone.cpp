@@ -3,6 +3,7 @@
 #include "game/crowd/Crowd.h"
 #include "game/crowd/GuyScript.h"
 #include "platform/core/Object.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
 namespace cf {
