@@ -5,6 +5,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/core/Component.h"
+
 namespace cf {
 namespace {
 

@@ -10,6 +10,7 @@
 #include "app/LevelScene.h"
 #include "app/SteeringScript.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/Component.h"
 #include "platform/core/Printable.h"
 #include "platform/core/Random.h"
 #include "platform/data/Assets.h"
@@ -139,10 +140,10 @@ std::string GameSession::FinishRecording() {
 
 // The build list: the replay's, the one given, or build.json of the asset root when there is one.
 std::string GameSession::ReadBuildList() {
-    buildList_ = replay_                  ? replay_->Header().build
-                 : options_.build.empty() ? std::string(ReplayHeader::kDefaultBuild)
+    buildList_ = replay_                            ? replay_->Header().build
+                 : options_.build.empty()           ? std::string(ReplayHeader::kDefaultBuild)
                  : JsonFile::Exists(options_.build) ? Assets::AssetPathOfFile(options_.build)
-                                          : options_.build;
+                                                    : options_.build;
     bool given = replay_ || !options_.build.empty();
     if (!given && !JsonFile::Exists(Assets::FullPath(buildList_)))
         return {};

@@ -6,6 +6,7 @@
 #include "game/levels/LevelManagement.h"
 #include "platform/core/Log.h"
 #include "platform/core/Printable.h"
+#include "platform/core/World.h"
 #include "platform/data/Assets.h"
 #include "platform/data/JsonFile.h"
 #include "platform/data/SceneManager.h"

@@ -26,6 +26,7 @@
 #include "game/hazards/FinishZone.h"
 #include "game/levels/LevelStars.h"
 #include "game/levels/LevelWatch.h"
+#include "platform/core/Component.h"
 #include "platform/core/Printable.h"
 #include "platform/data/Assets.h"
 
@@ -365,7 +366,8 @@ int LevelBot::Run() {
     std::filesystem::copy_file(bestReplay, options_.record, std::filesystem::copy_options::overwrite_existing,
                                copyError);
     if (copyError) {
-        PrintLine(stderr, "chainfall: cannot write the replay " + options_.record + ": " + copyError.message());
+        PrintLine(stderr,
+                  "chainfall: cannot write the replay " + options_.record + ": " + copyError.message());
         return 1;
     }
     const bool verified = Verify();

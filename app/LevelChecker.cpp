@@ -6,9 +6,10 @@
 #include <set>
 
 #include "game/crowd/PeopleControlManager.h"
-#include "game/levels/LevelManagement.h"
 #include "game/hazards/FinishZone.h"
+#include "game/levels/LevelManagement.h"
 #include "platform/core/Printable.h"
+#include "platform/core/World.h"
 #include "platform/data/Assets.h"
 #include "platform/data/JsonFile.h"
 #include "platform/data/SceneManager.h"

@@ -1,6 +1,7 @@
 #include "app/LevelScene.h"
 
 #include "game/levels/LevelManagement.h"
+#include "platform/core/World.h"
 #include "platform/data/Assets.h"
 #include "platform/data/JsonFile.h"
 

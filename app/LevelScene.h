@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 #include "platform/data/SceneManager.h"
 
 namespace cf {

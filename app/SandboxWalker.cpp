@@ -4,6 +4,8 @@
 
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/run/HeadlessReport.h"
 
 namespace cf {

@@ -3,7 +3,7 @@
 // pressed, walks toward the point of the ground under the pointer's column. It lets a headless run
 // show the effect of the seed and of scripted input; its reporter adds a line to the run's summary.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

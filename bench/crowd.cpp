@@ -30,6 +30,7 @@
 #include "bench/CrowdStage.h"
 #include "game/crowd/GuyScript.h"
 #include "game/crowd/PeopleControlManager.h"
+#include "platform/core/Component.h"
 #include "platform/core/Log.h"
 #include "platform/data/Assets.h"
 #include "platform/physics/BoxCollider.h"

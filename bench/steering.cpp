@@ -27,6 +27,7 @@
 #include "bench/CrowdStage.h"
 #include "game/crowd/Crowd.h"
 #include "game/crowd/TouchInput.h"
+#include "platform/core/Component.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/data/Assets.h"

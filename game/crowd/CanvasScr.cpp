@@ -1,5 +1,8 @@
 #include "game/crowd/CanvasScr.h"
 
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
+
 namespace cf {
 
 void CanvasScr::Describe(TypeBuilder<CanvasScr>& t) {

@@ -2,7 +2,7 @@
 // Holds the panels and large texts of the user interface, on the object named "Canvas", so that the
 // crowd controller and the level loader find them at setup.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 #include "platform/ui/Text.h"
 
 namespace cf {

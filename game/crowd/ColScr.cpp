@@ -2,7 +2,10 @@
 
 #include "game/crowd/GuyScript.h"
 #include "game/crowd/PeopleControlManager.h"
+#include "platform/core/Component.h"
 #include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
 #include "platform/physics/Collider.h"
 
 namespace cf {

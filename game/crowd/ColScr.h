@@ -2,7 +2,7 @@
 // The linking trigger on a person's hips: when the hips of another person enter it, its own person
 // tries to link to that person.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

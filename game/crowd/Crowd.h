@@ -20,7 +20,7 @@
 //   if (guy && crowd.IsInGroup(*guy)) crowd.AddCoin();      // a coin, with Crowd& crowd = Crowd::Get()
 
 #include "platform/core/Ref.h"
-#include "platform/core/Registry.h"
+#include "platform/core/Template.h"
 
 namespace cf {
 

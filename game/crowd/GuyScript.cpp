@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "game/crowd/PeopleControlManager.h"
+#include "platform/core/Component.h"
 #include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/data/Assets.h"
 #include "platform/render/SkinnedRenderer.h"
 

@@ -17,7 +17,8 @@
 #include <memory>
 
 #include "platform/anim/Animator.h"
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
+#include "platform/core/Template.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConstantForce.h"

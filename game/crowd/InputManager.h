@@ -1,7 +1,7 @@
 #pragma once
 // A marker component that scenes carry on their input object; it has no fields and no behaviour.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

@@ -1,5 +1,7 @@
 #include "game/crowd/Options.h"
 
+#include "platform/core/Registry.h"
+
 namespace cf {
 
 void Options::Describe(TypeBuilder<Options>& t) {

@@ -3,7 +3,7 @@
 //
 //   assets/options/Default.json   {"type": "Options", "sensitivity": 1, "force": 500}
 
-#include "platform/core/Registry.h"
+#include "platform/core/Asset.h"
 
 namespace cf {
 

@@ -9,6 +9,8 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/run/HeadlessReport.h"
 #include "platform/ui/EventSystem.h"
@@ -65,6 +67,18 @@ void PeopleControlManager::WinAction() {
 }
 
 // ---- setup ----
+
+int PeopleControlManager::ActiveCount(World& world) {
+    return world.Get<Census>().active;
+}
+
+void PeopleControlManager::OnEnable() {
+    ++GetWorld().Get<Census>().active;
+}
+
+void PeopleControlManager::OnDisable() {
+    --GetWorld().Get<Census>().active;
+}
 
 void PeopleControlManager::OnCreate() {
     shownFrame_ = GetWorld().FrameCount();

@@ -21,8 +21,10 @@
 #include "game/crowd/Crowd.h"
 #include "game/crowd/Options.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Component.h"
 #include "platform/core/Routine.h"
-#include "platform/core/World.h"
+#include "platform/core/System.h"
+#include "platform/core/Template.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/ConstantForce.h"
 #include "platform/physics/FixedJoint.h"
@@ -55,7 +57,7 @@ public:
 
     // The crowd controllers active in `world`, counted as they are enabled and disabled, so that the
     // line written every physics step does not search the scene.
-    static int ActiveCount(World& world) { return world.Get<Census>().active; }
+    static int ActiveCount(World& world);
 
     // ---- this chain ----
     // Enters a person into the chain: own look, plus-one effect, the score shown.
@@ -87,8 +89,8 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnEnable() override { ++GetWorld().Get<Census>().active; }
-    void OnDisable() override { --GetWorld().Get<Census>().active; }
+    void OnEnable() override;
+    void OnDisable() override;
     void OnFrame() override;
     void OnPhysicsStep() override;
     // The chain's state in the debug overlay; its force slider tunes steering while playing, and a
@@ -140,7 +142,7 @@ private:
 
     struct Census : System {
         explicit Census(World&) {}
-        SystemOrder Order() const override { return SystemOrder::PeopleCensus; }
+        SystemPlace Order() const override { return SystemPlace::AtEnd(); }
         int active = 0;
     };
 

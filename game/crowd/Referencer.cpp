@@ -1,5 +1,7 @@
 #include "game/crowd/Referencer.h"
 
+#include "platform/core/Registry.h"
+
 namespace cf {
 
 void Referencer::Describe(TypeBuilder<Referencer>& t) {

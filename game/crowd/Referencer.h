@@ -1,7 +1,7 @@
 #pragma once
 // Holds the score and coin counters shown during play; the crowd controller takes them at setup.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 #include "platform/ui/Text.h"
 
 namespace cf {

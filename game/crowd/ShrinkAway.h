@@ -2,7 +2,8 @@
 // A short-lived effect: the object shrinks from its own scale to nothing over `seconds` of game
 // time (optionally rising meanwhile) and is then destroyed. Link and pickup effects use it.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 namespace cf {
 

@@ -5,6 +5,10 @@
 
 #include "game/crowd/PeopleControlManager.h"
 #include "game/crowd/PlayerSettings.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 
 namespace cf {
 

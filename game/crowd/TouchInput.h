@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "game/crowd/Options.h"
+#include "platform/core/Component.h"
 #include "platform/core/Input.h"
-#include "platform/core/World.h"
 
 namespace cf {
 

@@ -4,6 +4,8 @@
 
 #include "game/crowd/GuyScript.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 

@@ -9,7 +9,7 @@
 // the origin itself, above): the target stays within 15 / kMinHeight either way. The first time
 // that happens the blower says so once.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

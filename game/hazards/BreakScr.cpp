@@ -2,7 +2,9 @@
 
 #include "game/crowd/GuyScript.h"
 #include "platform/core/Debris.h"
+#include "platform/core/Object.h"
 #include "platform/core/Random.h"
+#include "platform/core/Registry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 

@@ -7,8 +7,8 @@
 // debris of the level). Children without a body stay as they are. Colliders of anything else, and
 // entries after the first, are ignored.
 
+#include "platform/core/Component.h"
 #include "platform/core/Routine.h"
-#include "platform/core/World.h"
 
 namespace cf {
 

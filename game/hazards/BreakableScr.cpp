@@ -5,6 +5,9 @@
 #include "game/crowd/Crowd.h"
 #include "game/crowd/GuyScript.h"
 #include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 
 namespace cf {

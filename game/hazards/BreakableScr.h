@@ -12,8 +12,9 @@
 // that one). `speed` and `distance` must be positive: a data file with either at 0 or below fails to
 // load, and a platform left at 0 (the default) warns once at start and stays where it is.
 
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Routine.h"
-#include "platform/core/World.h"
 #include "platform/physics/RigidBody.h"
 
 namespace cf {

@@ -5,6 +5,9 @@
 #include "game/crowd/Crowd.h"
 #include "game/crowd/GuyScript.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 
 namespace cf {
 

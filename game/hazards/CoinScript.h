@@ -6,7 +6,8 @@
 
 #include <vector>
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
+#include "platform/core/Template.h"
 
 namespace cf {
 

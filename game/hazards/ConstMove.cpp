@@ -1,5 +1,8 @@
 #include "game/hazards/ConstMove.h"
 
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
+
 namespace cf {
 
 void ConstMove::Describe(TypeBuilder<ConstMove>& t) {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "game/crowd/Options.h"
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

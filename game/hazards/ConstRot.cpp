@@ -1,5 +1,8 @@
 #include "game/hazards/ConstRot.h"
 
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
+
 namespace cf {
 
 void ConstRot::Describe(TypeBuilder<ConstRot>& t) {

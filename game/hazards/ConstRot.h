@@ -2,7 +2,7 @@
 // Spins its object at `rotSpeed` degrees per second, once per frame, by adding to one of its local
 // Euler angles: y when `yRot` is set, z otherwise. The angles are read and written back each frame.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

@@ -20,8 +20,8 @@
 //   6. the part is detached (the spine and the head keep their joints), the person is removed from
 //      the crowd and checked for links, and with `delay` the blade's collider is off for 0.1 s.
 
+#include "platform/core/Component.h"
 #include "platform/core/Routine.h"
-#include "platform/core/World.h"
 
 namespace cf {
 

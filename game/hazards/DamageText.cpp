@@ -1,5 +1,7 @@
 #include "game/hazards/DamageText.h"
 
+#include "platform/core/Registry.h"
+
 namespace cf {
 
 void DamageText::Describe(TypeBuilder<DamageText>& t) {

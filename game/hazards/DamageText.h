@@ -5,7 +5,8 @@
 #include <string>
 
 #include "platform/anim/Animator.h"
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/ui/Text.h"
 
 namespace cf {

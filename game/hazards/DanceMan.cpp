@@ -2,7 +2,9 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/core/Object.h"
 #include "platform/core/Random.h"
+#include "platform/core/Registry.h"
 
 namespace cf {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 #include "platform/render/Material.h"
 #include "platform/render/SkinnedRenderer.h"
 

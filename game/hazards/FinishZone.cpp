@@ -2,6 +2,9 @@
 
 #include "game/crowd/Crowd.h"
 #include "game/crowd/GuyScript.h"
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 
 namespace cf {
 

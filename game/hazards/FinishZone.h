@@ -3,7 +3,8 @@
 // zone) or only raises the crowd's win flag; either way the zone then loses its collider, and shows
 // its `effect` (a celebration at the zone, optional) once.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
+#include "platform/core/Template.h"
 
 namespace cf {
 

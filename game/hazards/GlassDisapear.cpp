@@ -1,5 +1,7 @@
 #include "game/hazards/GlassDisapear.h"
 
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace cf {

@@ -5,8 +5,8 @@
 // (1 - i / 100) A for i = 0 ... 99, at most one step a frame), then destroys its object after the
 // last step. A piece without a mesh renderer waits the same and goes without fading.
 
+#include "platform/core/Component.h"
 #include "platform/core/Routine.h"
-#include "platform/core/World.h"
 
 namespace cf {
 

@@ -3,6 +3,8 @@
 #include "game/crowd/Crowd.h"
 #include "game/crowd/GuyScript.h"
 #include "platform/core/Debris.h"
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 

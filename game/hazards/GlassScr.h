@@ -10,7 +10,8 @@
 // `breaked` must not lie inside the pane, which is destroyed; its pieces usually fade out with
 // GlassDisapear.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 namespace cf {
 

@@ -6,7 +6,9 @@
 
 #include "game/crowd/GuyScript.h"
 #include "game/crowd/PeopleControlManager.h"
+#include "platform/core/Component.h"
 #include "platform/core/Debris.h"
+#include "platform/core/World.h"
 #include "platform/run/HeadlessReport.h"
 
 namespace cf {

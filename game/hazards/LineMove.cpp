@@ -1,6 +1,8 @@
 #include "game/hazards/LineMove.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 
 namespace cf {
 

@@ -7,8 +7,8 @@
 // the object stays where it is. A negative speed makes the cycle time negative, so every frame wraps
 // and the object rests where the shape function puts it at t = 0 then: p1 + 2 (p2 - p1).
 
+#include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/core/World.h"
 
 namespace cf {
 

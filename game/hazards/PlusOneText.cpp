@@ -1,5 +1,8 @@
 #include "game/hazards/PlusOneText.h"
 
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
+
 namespace cf {
 
 void PlusOneText::OnStart() {

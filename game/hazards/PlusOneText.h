@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Routine.h"
-#include "platform/core/World.h"
 #include "platform/render/TextMesh.h"
 
 namespace cf {

@@ -1,5 +1,8 @@
 #include "game/hazards/RotateScript.h"
 
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
+
 namespace cf {
 
 void RotateScript::Describe(TypeBuilder<RotateScript>& t) {

@@ -2,7 +2,7 @@
 // Spins its object about its own up axis by -`rotationFactor` degrees every physics step. The rate
 // belongs to the step, not to time: a shorter physics step turns it faster.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
+
 namespace cf {
 
 void SInMove::Describe(TypeBuilder<SInMove>& type) {

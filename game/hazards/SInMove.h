@@ -4,7 +4,7 @@
 // set to 0 every frame, which keeps the object in the plane of play. The period is authored only, and
 // a data file whose period is not positive (a swing with no finite shape) fails to load.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

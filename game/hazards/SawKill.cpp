@@ -3,6 +3,9 @@
 #include "game/crowd/Crowd.h"
 #include "game/crowd/GuyScript.h"
 #include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/data/Assets.h"
 #include "platform/physics/Collider.h"
 

@@ -7,7 +7,8 @@
 // that the mass spread runs from then on; nobody dies. Each part acts on its own: a person that
 // hits a saw with three parts leaves three hit effects.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 namespace cf {
 

@@ -1,6 +1,8 @@
 #include "game/hazards/StartSlice.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
 #include "platform/slicing/Sliceable.h"
 
 namespace cf {

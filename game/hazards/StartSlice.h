@@ -4,8 +4,8 @@
 // distance 0), and "WOOORK" is logged whether or not the plane met it. An empty `go`, or one that
 // cannot be sliced, is left alone and logs nothing. The pieces are the slicer's (kept as debris).
 
+#include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/core/World.h"
 
 namespace cf {
 

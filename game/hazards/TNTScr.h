@@ -12,8 +12,10 @@
 
 #include <memory>
 
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Routine.h"
-#include "platform/core/World.h"
+#include "platform/core/Template.h"
 #include "platform/render/Material.h"
 
 namespace cf {

@@ -1,6 +1,8 @@
 #include "game/hazards/Trampoline.h"
 
 #include "game/crowd/GuyScript.h"
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 

@@ -6,8 +6,8 @@
 // horizontal speed. The vertical speed is replaced, not added to.
 
 #include "platform/anim/Animator.h"
+#include "platform/core/Component.h"
 #include "platform/core/Routine.h"
-#include "platform/core/World.h"
 
 namespace cf {
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/levels/LevelManagement.h"
+#include "platform/core/Registry.h"
 #include "platform/ui/Text.h"
 
 namespace cf {

@@ -6,6 +6,9 @@
 #include "platform/core/Debris.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/RecordCodec.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/data/Prefs.h"
 #include "platform/data/PublisherSdk.h"
 #include "platform/render/Renderer.h"
@@ -231,5 +234,7 @@ CF_REGISTER_COMPONENT(LevelManagement)
     ButtonActions::Register("LevelManagement.PrevLevel", &LevelManagement::PrevLevel);
 [[maybe_unused]] static const bool kRestartLevelAction =
     ButtonActions::Register("LevelManagement.RestartLevel", &LevelManagement::RestartLevel);
+
+template struct RecordCodec<Level>;
 
 }  // namespace cf

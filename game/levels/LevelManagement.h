@@ -30,8 +30,8 @@
 
 #include "game/levels/LevelStage.h"
 #include "platform/core/Notification.h"
-#include "platform/core/RecordCodec.h"
-#include "platform/core/World.h"
+#include "platform/core/RegistryFwd.h"
+#include "platform/core/Template.h"
 #include "platform/render/Material.h"
 
 namespace cf {

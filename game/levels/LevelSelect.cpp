@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/levels/LevelManagement.h"
+#include "platform/core/Registry.h"
 #include "game/levels/PauseMenu.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"

@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "platform/core/Template.h"
 #include "platform/core/World.h"
 #include "platform/ui/RectTransform.h"
 

@@ -4,6 +4,7 @@
 
 #include "game/crowd/Crowd.h"
 #include "game/levels/LevelWatch.h"
+#include "platform/core/Registry.h"
 
 namespace cf {
 

@@ -18,7 +18,8 @@ class PeopleControlManager;
 class LevelWatch : public System {
 public:
     explicit LevelWatch(World& world) : world_(world) {}
-    SystemOrder Order() const override { return SystemOrder::LevelWatch; }
+    // At the end of the frame, after every engine system (scene loads included) and the crowd census.
+    SystemPlace Order() const override { return SystemPlace::AtEnd(2); }
     void EndFrame() override;
 
     // Game time of the first press and of the win, when they happened.

@@ -7,6 +7,7 @@
 #include "game/levels/LevelManagement.h"
 #include "platform/core/AppControl.h"
 #include "platform/core/Input.h"
+#include "platform/core/Registry.h"
 #include "platform/ui/ButtonActions.h"
 
 namespace cf {

@@ -5,6 +5,7 @@
 #include "game/levels/LevelManagement.h"
 #include "game/levels/LevelStars.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/Registry.h"
 
 namespace cf {
 namespace {

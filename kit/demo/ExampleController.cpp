@@ -4,6 +4,8 @@
 
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 
 namespace cf {
 

@@ -13,7 +13,7 @@
 
 #include "kit/demo/FirstExampleProgressBar.h"
 #include "kit/demo/SecondExampleProgressBar.h"
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

@@ -7,7 +7,7 @@
 // "<color=yellow> Finish in GO progress bar! </color>".
 
 #include "kit/demo/ExampleGOProgressBar.h"
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

@@ -1,6 +1,8 @@
 #include "kit/demo/NextExample.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/data/SceneManager.h"
 #include "platform/ui/Button.h"
 

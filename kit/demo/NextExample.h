@@ -2,7 +2,7 @@
 // A button of the demo scenes that opens another scene: a click on the Button of its own object
 // loads the scene with build index sceneIndex in place of the current one (at the frame's end).
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

@@ -2,9 +2,12 @@
 
 #include <string>
 
+#include "kit/widgets/ObjectPooler.h"
+#include "platform/core/Component.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/run/HeadlessReport.h"
 #include "platform/ui/Text.h"
-#include "kit/widgets/ObjectPooler.h"
 
 namespace cf {
 namespace {

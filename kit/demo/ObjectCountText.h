@@ -3,7 +3,7 @@
 // copies wait idle in the pooler's queues: "objects: 29   idle copies: 7". It writes into the Text
 // on its own object.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

@@ -1,8 +1,11 @@
 #include "kit/demo/Spawner.h"
 
-#include "platform/core/Log.h"
-#include "platform/core/Random.h"
 #include "kit/widgets/ObjectPooler.h"
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Random.h"
+#include "platform/core/Registry.h"
 
 namespace cf {
 namespace {

@@ -8,8 +8,9 @@
 // -3..2, plus the world right axis times another. The spawner returns nothing: the copies go back
 // through their pools' automatic return, so the scene's object count stays flat.
 
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Routine.h"
-#include "platform/core/World.h"
 
 namespace cf {
 

@@ -8,8 +8,8 @@
 // or -1 once.
 
 #include "kit/demo/ExampleStageBar.h"
+#include "platform/core/Component.h"
 #include "platform/core/Routine.h"
-#include "platform/core/World.h"
 
 namespace cf {
 

@@ -1,6 +1,7 @@
 #include "kit/hub/DebugTools.h"
 
 #include "kit/hub/GameConstants.h"
+#include "platform/core/Registry.h"
 #include "platform/data/Prefs.h"
 #include "platform/ui/ButtonActions.h"
 #include "platform/window/Overlay.h"

@@ -2,7 +2,7 @@
 // Debug actions on the stored level number of the scene-index progression ("currentLevel"), bound to
 // controls or run from the debug overlay.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Names shared by the scene-index level progression and its debug tools.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

@@ -1,6 +1,7 @@
 #include "kit/hub/GameStarter.h"
 
 #include "kit/hub/Observer.h"
+#include "platform/core/Registry.h"
 
 namespace cf {
 

@@ -2,7 +2,7 @@
 // Keeps a process-wide play-in-progress flag in step with the hub: true from a start event until
 // the next win or lose event, kept across scene loads. Announces the main menu when the scene starts.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

@@ -1,6 +1,9 @@
 #include "kit/hub/LayerDefault.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/RecordCodec.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/data/Prefs.h"
 #include "platform/render/Renderer.h"
 #include "platform/window/Overlay.h"
@@ -90,3 +93,5 @@ void LayerDefault::OnOverlay() {
 CF_REGISTER_COMPONENT(LayerDefault)
 
 }  // namespace cf::Korvale::Source
+
+template struct cf::RecordCodec<cf::Korvale::Source::LayerDefault::Level>;

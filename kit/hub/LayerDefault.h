@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Notification.h"
-#include "platform/core/RecordCodec.h"
-#include "platform/core/World.h"
+#include "platform/core/RegistryFwd.h"
+#include "platform/core/Template.h"
 #include "platform/render/Material.h"
 
 namespace cf::Korvale::Source {

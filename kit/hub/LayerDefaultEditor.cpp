@@ -1,6 +1,7 @@
 #include "kit/hub/LayerDefaultEditor.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/window/Overlay.h"
 
 namespace cf::Korvale::Source {

@@ -1,7 +1,10 @@
 #include "kit/hub/LevelManager.h"
 
 #include "kit/hub/GameConstants.h"
+#include "platform/core/Component.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/data/Prefs.h"
 #include "platform/data/SceneManager.h"
 #include "platform/ui/ButtonActions.h"

@@ -1,6 +1,7 @@
 #include "kit/hub/Observer.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/ui/ButtonActions.h"
 
 namespace cf {

@@ -1,5 +1,7 @@
 #include "kit/hub/RestartLevel.h"
 
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/data/SceneManager.h"
 #include "platform/ui/ButtonActions.h"
 

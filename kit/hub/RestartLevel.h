@@ -1,7 +1,7 @@
 #pragma once
 // A control target that plays the open scene again, found by its name.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/core/Registry.h"
+#include "platform/core/EnumNames.h"
 
 namespace cf {
 

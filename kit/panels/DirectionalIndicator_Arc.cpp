@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
+
 namespace cf {
 
 void DirectionalIndicator_Arc::Describe(TypeBuilder<DirectionalIndicator_Arc>& t) {

@@ -4,7 +4,8 @@
 // gradually: each frame it moves the fraction smoothStep * physics step (at most 1) of the way from
 // the last value used. A slider whose maximum is 0 gives no angle (0) rather than a division by 0.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/ui/Slider.h"
 
 namespace cf {

@@ -1,5 +1,6 @@
 #include "kit/panels/DirectionalIndicator_Slider.h"
 
+#include "platform/core/Registry.h"
 #include "platform/ui/ButtonActions.h"
 
 namespace cf {

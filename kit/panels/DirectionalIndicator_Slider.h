@@ -2,7 +2,7 @@
 // Sets the slider of its object from a whole number, with a sign that ChangeDirection flips: -value
 // at first, value once toIncrease is set.
 
-#include "platform/core/World.h"
+#include "platform/core/Object.h"
 #include "platform/ui/Slider.h"
 
 namespace cf {

@@ -3,7 +3,7 @@
 // level (the hub's OnLevelManagerLoaded, raised once when the progression starts: the label's object
 // must be active then). The number is shown as received, the 0-based build index.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 #include "platform/ui/Text.h"
 
 namespace cf {

@@ -1,7 +1,10 @@
 #include "kit/panels/EventTriggers.h"
 
 #include "kit/hub/Observer.h"
+#include "platform/core/Component.h"
 #include "platform/core/Input.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 
 namespace cf {
 

@@ -4,7 +4,7 @@
 // the next praise level (Perfect, Insane, Good, Perfect, ...). Keys that go down in the same frame all
 // act, in that order.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

@@ -2,7 +2,7 @@
 // A place for game-wide parameters of the template layer; it has none yet, and its start and frame
 // steps are empty.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

@@ -2,7 +2,7 @@
 // A player component of the template layer without behaviour yet: its activation and subscription
 // steps are empty.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

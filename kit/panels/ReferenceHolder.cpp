@@ -1,5 +1,8 @@
 #include "kit/panels/ReferenceHolder.h"
 
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
+
 namespace cf {
 
 void ReferenceHolder::Describe(TypeBuilder<ReferenceHolder>& t) {

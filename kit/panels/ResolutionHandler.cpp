@@ -1,6 +1,8 @@
 #include "kit/panels/ResolutionHandler.h"
 
 #include "platform/core/Input.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 
 namespace cf {
 

@@ -5,7 +5,8 @@
 // whenever the screen size changes (a resized window); a shape that fits neither band gives the
 // authored value back, whatever an earlier shape set.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/render/Camera.h"
 
 namespace cf {

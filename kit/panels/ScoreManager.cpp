@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kit/hub/Observer.h"
+#include "platform/core/Registry.h"
 
 namespace cf {
 

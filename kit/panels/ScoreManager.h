@@ -4,7 +4,7 @@
 // announcement twice; when it is destroyed, all its handlers go. The label keeps its authored text
 // until the first addition.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 #include "platform/ui/Text.h"
 
 namespace cf {

@@ -1,5 +1,9 @@
 #include "kit/panels/SomeClass.h"
 
+#include "platform/core/Object.h"
+#include "platform/core/RecordCodec.h"
+#include "platform/core/Registry.h"
+
 namespace cf {
 
 void SomeData::Describe(TypeBuilder<SomeData>& t) {
@@ -13,5 +17,7 @@ void SomeClass::Describe(TypeBuilder<SomeClass>& t) {
 }
 
 CF_REGISTER_COMPONENT(SomeClass)
+
+template struct RecordCodec<SomeData>;
 
 }  // namespace cf

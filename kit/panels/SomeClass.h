@@ -7,8 +7,9 @@
 #include <array>
 #include <vector>
 
-#include "platform/core/RecordCodec.h"
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
+#include "platform/core/EnumNames.h"
+#include "platform/core/RegistryFwd.h"
 
 namespace cf {
 

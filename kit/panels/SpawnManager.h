@@ -1,7 +1,7 @@
 #pragma once
 // A place for the template layer's spawning; it has no members yet.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

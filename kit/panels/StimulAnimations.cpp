@@ -1,5 +1,8 @@
 #include "kit/panels/StimulAnimations.h"
 
+#include "platform/core/RecordCodec.h"
+#include "platform/core/Registry.h"
+
 namespace cf {
 namespace {
 
@@ -21,5 +24,7 @@ void StimulAnimations::Describe(TypeBuilder<StimulAnimations>& t) {
         .Field("PerfectAnimStateClip", &StimulAnimations::PerfectAnimStateClip)
         .Field("InsaneAnimStateClip", &StimulAnimations::InsaneAnimStateClip);
 }
+
+template struct RecordCodec<StimulAnimations>;
 
 }  // namespace cf

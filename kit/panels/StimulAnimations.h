@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/anim/AnimationClip.h"
-#include "platform/core/RecordCodec.h"
 #include "kit/hub/StimulType.h"
+#include "platform/anim/AnimationClip.h"
+#include "platform/core/RegistryFwd.h"
 
 namespace cf {
 

@@ -1,5 +1,8 @@
 #include "kit/panels/StimulationText.h"
 
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
+
 namespace cf {
 
 void StimulationText::Describe(TypeBuilder<StimulationText>& t) {

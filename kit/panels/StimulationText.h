@@ -5,10 +5,10 @@
 // A request for None shows "None" and leaves the animator as it is (None has no state). While
 // isInsanePlaying is set, every request is dropped; nothing here sets it.
 
-#include "platform/anim/Animator.h"
-#include "platform/core/World.h"
-#include "platform/ui/Text.h"
 #include "kit/panels/StimulAnimations.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Component.h"
+#include "platform/ui/Text.h"
 
 namespace cf {
 

@@ -1,5 +1,8 @@
 #include "kit/panels/TextControl.h"
 
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
+
 namespace cf {
 
 void TextControl::Describe(TypeBuilder<TextControl>& t) {

@@ -2,7 +2,7 @@
 // Switches from the editor's label to the play mode's when the scene starts: editorText goes off,
 // playModeText on.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

@@ -1,6 +1,10 @@
 #include "kit/panels/UIAnimationManager.h"
 
 #include "kit/hub/Observer.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 
 namespace cf {
 

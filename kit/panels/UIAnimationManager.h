@@ -8,12 +8,12 @@
 //   win panel in: y to 0 in 0.8 s (OnWinLevel)       lose panel in: x to 0 in 0.8 s (OnLoseLevel)
 // An effect plays by switching its object on after a delay and off again after its play time.
 
-#include "platform/anim/Tweens.h"
-#include "platform/core/Routine.h"
-#include "platform/core/World.h"
 #include "kit/panels/ReferenceHolder.h"
 #include "kit/panels/StimulationText.h"
 #include "kit/panels/UIManager.h"
+#include "platform/anim/Tweens.h"
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
 
 namespace cf {
 

@@ -1,6 +1,8 @@
 #include "kit/panels/UIManager.h"
 
 #include "kit/hub/Observer.h"
+#include "platform/core/Component.h"
+#include "platform/core/Registry.h"
 #include "platform/ui/ButtonActions.h"
 
 namespace cf {

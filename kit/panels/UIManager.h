@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

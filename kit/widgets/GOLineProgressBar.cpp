@@ -1,5 +1,9 @@
 #include "kit/widgets/GOLineProgressBar.h"
 
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
+
 namespace cf {
 
 void GOLineProgressBar::Initialize(float minValue, float maxValue, float currentValue) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/World.h"
+
 namespace cf {
 namespace {
 

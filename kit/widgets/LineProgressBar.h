@@ -20,10 +20,10 @@
 // A smoothDuration of 0 (or less) arrives at once. Smoothing ends when the bar's object is
 // deactivated or destroyed.
 
-#include "platform/core/Routine.h"
-#include "platform/core/World.h"
-#include "platform/ui/UIImage.h"
 #include "kit/widgets/ProgressBar.h"
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+#include "platform/ui/UIImage.h"
 
 namespace cf {
 

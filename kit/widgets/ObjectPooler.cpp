@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/core/Component.h"
 #include "platform/core/Log.h"
+#include "platform/core/Object.h"
 #include "platform/core/Random.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 
 namespace cf {
 

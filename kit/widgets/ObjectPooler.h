@@ -34,11 +34,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/Singleton.h"
-#include "platform/core/Routine.h"
-#include "platform/core/World.h"
 #include "kit/widgets/Pool.h"
 #include "kit/widgets/PoolGroup.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Singleton.h"
 
 namespace cf {
 

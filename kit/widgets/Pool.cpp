@@ -1,5 +1,7 @@
 #include "kit/widgets/Pool.h"
 
+#include "platform/core/Registry.h"
+
 namespace cf {
 
 void Pool::Describe(TypeBuilder<Pool>& t) {

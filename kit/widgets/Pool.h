@@ -13,8 +13,9 @@
 #include <deque>
 #include <string>
 
-#include "platform/core/Registry.h"
-#include "platform/core/World.h"
+#include "platform/core/Asset.h"
+#include "platform/core/Component.h"
+#include "platform/core/Template.h"
 
 namespace cf {
 

@@ -1,5 +1,8 @@
 #include "kit/widgets/PoolGroup.h"
 
+#include "platform/core/RecordCodec.h"
+#include "platform/core/Registry.h"
+
 namespace cf {
 
 void WeightedPool::Describe(TypeBuilder<WeightedPool>& t) {
@@ -25,5 +28,7 @@ const WeightedPool* PoolGroup::PickByWeight(int& r) const {
 }
 
 CF_REGISTER_ASSET(PoolGroup)
+
+template struct RecordCodec<WeightedPool>;
 
 }  // namespace cf

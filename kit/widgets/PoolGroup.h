@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/RecordCodec.h"
 #include "kit/widgets/Pool.h"
+#include "platform/core/Asset.h"
+#include "platform/core/RegistryFwd.h"
 
 namespace cf {
 

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "platform/core/World.h"
 #include "kit/widgets/IProgressBar.h"
 #include "kit/widgets/ProgressState.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

@@ -15,8 +15,9 @@
 
 #include <string>
 
-#include "platform/core/Channel.h"
 #include "kit/widgets/SceneProgressBar.h"
+#include "platform/core/Channel.h"
+#include "platform/core/Registry.h"
 
 namespace cf {
 

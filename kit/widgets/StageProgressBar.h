@@ -22,10 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/World.h"
+#include "kit/widgets/ProgressBar.h"
+#include "platform/core/Component.h"
+#include "platform/core/Template.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/UIImage.h"
-#include "kit/widgets/ProgressBar.h"
 
 namespace cf {
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Registry.h"
+
 namespace cf {
 namespace {
 

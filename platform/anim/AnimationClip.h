@@ -27,7 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Registry.h"
+#include "platform/core/Asset.h"
+#include "platform/core/RegistryFwd.h"
 
 namespace cf {
 

@@ -4,6 +4,8 @@
 
 #include "platform/anim/Animators.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SkinnedRenderer.h"
 #include "platform/render/TextMesh.h"

@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "platform/anim/AnimatorController.h"
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

@@ -2,6 +2,8 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/core/RecordCodec.h"
+#include "platform/core/Registry.h"
 
 namespace cf {
 namespace {
@@ -70,5 +72,9 @@ void AnimatorController::Describe(TypeBuilder<AnimatorController>& t) {
 }
 
 CF_REGISTER_ASSET(AnimatorController)
+
+template struct RecordCodec<AnimatorState>;
+template struct RecordCodec<AnimatorParameter>;
+template struct RecordCodec<AnimatorTransition>;
 
 }  // namespace cf

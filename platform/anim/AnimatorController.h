@@ -23,7 +23,8 @@
 #include <vector>
 
 #include "platform/anim/AnimationClip.h"
-#include "platform/core/RecordCodec.h"
+#include "platform/core/Asset.h"
+#include "platform/core/RegistryFwd.h"
 
 namespace cf {
 

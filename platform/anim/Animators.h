@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/core/World.h"
+#include "platform/core/System.h"
 
 namespace cf {
 
@@ -13,7 +13,7 @@ class Animator;
 class Animators : public System {
 public:
     explicit Animators(World&) {}
-    SystemOrder Order() const override { return SystemOrder::Animators; }
+    SystemPlace Order() const override { return SystemOrder::Animators; }
 
     void AdvanceFrame(float dt) override;
     std::size_t Count() const { return animators_.size(); }

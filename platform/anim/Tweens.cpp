@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/World.h"
+
 namespace cf {
 
 void Tweens::MoveAnchored(RectTransform& rect, TweenAxis axis, float target, float duration,

@@ -18,7 +18,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/core/World.h"
+#include "platform/core/System.h"
 #include "platform/ui/RectTransform.h"
 
 namespace cf {
@@ -33,7 +33,7 @@ constexpr float EaseOutQuad(float t) {
 class Tweens : public System {
 public:
     explicit Tweens(World& world) : world_(world) {}
-    SystemOrder Order() const override { return SystemOrder::Tweens; }
+    SystemPlace Order() const override { return SystemOrder::Tweens; }
 
     void MoveAnchored(RectTransform& rect, TweenAxis axis, float target, float duration,
                       std::function<void()> onComplete = {});

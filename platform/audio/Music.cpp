@@ -1,6 +1,7 @@
 #include "platform/audio/Music.h"
 
 #include "platform/audio/Audio.h"
+#include "platform/core/Registry.h"
 
 namespace cf {
 

@@ -1,6 +1,8 @@
 #include "platform/audio/SoundEffect.h"
 
 #include "platform/audio/Audio.h"
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
 
 namespace cf {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

@@ -6,14 +6,14 @@
 //   world.Get<AppControl>().RequestQuit();          the window's loop ends after this frame
 //   ++world.Get<AppControl>().escapeClaims;         in OnEnable; -- in OnDisable
 
-#include "platform/core/World.h"
+#include "platform/core/System.h"
 
 namespace cf {
 
 class AppControl : public System {
 public:
     explicit AppControl(World&) {}
-    SystemOrder Order() const override { return SystemOrder::AppControl; }
+    SystemPlace Order() const override { return SystemOrder::AppControl; }
 
     void RequestQuit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "platform/core/Registry.h"
+#include "platform/core/EnumNames.h"
 
 namespace cf {
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/World.h"
+
 namespace cf {
 
 void Debris::Keep(Object& piece) {

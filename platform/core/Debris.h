@@ -22,14 +22,14 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
-#include "platform/core/World.h"
+#include "platform/core/System.h"
 
 namespace cf {
 
 class Debris : public System {
 public:
     explicit Debris(World&) {}
-    SystemOrder Order() const override { return SystemOrder::Debris; }
+    SystemPlace Order() const override { return SystemOrder::Debris; }
 
     // Adds `piece` to its world's list; keeping a piece twice keeps it once.
     static void Keep(Object& piece);

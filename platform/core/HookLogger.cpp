@@ -1,6 +1,7 @@
 #include "platform/core/HookLogger.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 
 namespace cf {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/core/World.h"
+#include "platform/core/System.h"
 
 namespace cf {
 
@@ -50,7 +50,7 @@ public:
 class Input : public System {
 public:
     explicit Input(World&) {}
-    SystemOrder Order() const override { return SystemOrder::Input; }
+    SystemPlace Order() const override { return SystemOrder::Input; }
 
     // Queues a raw event; it takes effect at the start of the next frame.
     void Feed(const InputEvent& event) { queued_.push_back(event); }

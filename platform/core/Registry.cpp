@@ -9,7 +9,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "platform/core/World.h"
+#include "platform/core/Object.h"
 
 namespace cf {
 namespace {
@@ -224,6 +224,25 @@ void FieldCodec<Template>::Read(Template& value, const Json& json, LoadContext& 
     if (IsNull(json) || !ExpectString(json, ctx, &path))
         return;
     value = ctx.LoadTemplate(path);
+}
+
+void ReadObjectHandle(Ref<Object>& value, const Json& json, LoadContext& ctx) {
+    std::string path;
+    if (IsNull(json) || !ExpectString(json, ctx, &path))
+        return;
+    ctx.DeferObject(path, [&value](Object& target) { value = &target; });
+}
+
+void ReadComponentHandle(const Json& json, LoadContext& ctx, std::function<bool(Component&)> take) {
+    std::string path;
+    if (IsNull(json) || !ExpectString(json, ctx, &path))
+        return;
+    ctx.DeferObject(path, [&ctx, path, take = std::move(take)](Object& target) {
+        for (std::size_t i = 0; i < target.ComponentCount(); ++i)
+            if (take(target.ComponentAt(i)))
+                return;
+        ctx.Fail("object '" + path + "' has no component of the field's type");
+    });
 }
 
 void CheckRange(const Json& json, Range range, LoadContext& ctx) {

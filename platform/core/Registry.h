@@ -29,8 +29,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Asset.h"
+#include "platform/core/ComponentHooks.h"
+#include "platform/core/EnumNames.h"
 #include "platform/core/Math.h"
+#include "platform/core/Range.h"
 #include "platform/core/Ref.h"
+#include "platform/core/RegistryFwd.h"
+#include "platform/core/Template.h"
 
 namespace cf {
 
@@ -38,32 +44,6 @@ class Component;
 class Object;
 class Collider;
 struct Collision;
-using Json = nlohmann::json;
-
-class LoadContext;
-
-// A shared data asset loaded from a file (materials, tuning assets, pools). Assets of one path are
-// loaded once and shared by everything that refers to them.
-class Asset {
-public:
-    virtual ~Asset() = default;
-    // Called by the loader once every field of the file has been read, to check the fields against
-    // each other or to read what they name; a fault is reported with ctx.Fail (which ends the load).
-    virtual void OnLoaded(LoadContext& /*ctx*/) {}
-    const std::string& AssetPath() const { return assetPath_; }
-    void SetAssetPath(std::string path) { assetPath_ = std::move(path); }
-
-private:
-    std::string assetPath_;
-};
-
-// A field holding a template: the root of an authored object tree kept in the asset store.
-struct Template {
-    Ref<Object> root;
-    std::string assetPath;
-    explicit operator bool() const { return static_cast<bool>(root); }
-    Object* Get() const { return root.Get(); }
-};
 
 // What reading a field may ask of the loader. Errors name the file and the JSON path.
 class LoadContext {
@@ -91,11 +71,6 @@ public:
     virtual Object* MapObject(const Object* original) const = 0;
     virtual Component* MapComponent(const Component* original) const = 0;
 };
-
-// Names of an enumeration's values, in order of their numbers, for enum fields:
-//   template <> struct EnumNames<FillOrigin> { static constexpr std::array names{"Left", "Right"}; };
-template <class E>
-struct EnumNames;
 
 namespace detail {
 template <class T>
@@ -125,7 +100,7 @@ struct HasEnumNames<T, std::void_t<decltype(EnumNames<T>::names)>> : std::true_t
 
 // How one field type is read from JSON and copied. Specialised below for containers, handles,
 // templates and assets; the plain value types are defined in registry.cpp.
-template <class T, class = void>
+template <class T, class>
 struct FieldCodec {
     static void Read(T& value, const Json& json, LoadContext& ctx);
     static void Copy(const T& src, T& dst, const CloneMap&) { dst = src; }
@@ -216,9 +191,27 @@ struct FieldCodec<std::array<T, N>> {
 
 // A handle to an object or component of the same file, written as a path from the file's root;
 // a component handle takes the first component of that type on the object. null is empty.
+// Read a handle field's path and, once the file is built, hand the object at that path to `take`;
+// a component handle's `take` returns whether it took one of the object's components, and the load
+// fails when none was taken. Defined in registry.cpp.
+void ReadObjectHandle(Ref<Object>& value, const Json& json, LoadContext& ctx);
+void ReadComponentHandle(const Json& json, LoadContext& ctx, std::function<bool(Component&)> take);
+
 template <class T>
 struct FieldCodec<Ref<T>> {
-    static void Read(Ref<T>& value, const Json& json, LoadContext& ctx);
+    static void Read(Ref<T>& value, const Json& json, LoadContext& ctx) {
+        value = nullptr;
+        if constexpr (std::is_same_v<T, Object>) {
+            ReadObjectHandle(value, json, ctx);
+        } else {
+            ReadComponentHandle(json, ctx, [&value](Component& component) {
+                T* target = dynamic_cast<T*>(&component);
+                if (target)
+                    value = target;
+                return target != nullptr;
+            });
+        }
+    }
     static void Copy(const Ref<T>& src, Ref<T>& dst, const CloneMap& map) {
         T* original = src.Get();
         if (!original) {
@@ -256,13 +249,6 @@ struct FieldCodec<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, 
     static void Copy(const std::shared_ptr<A>& src, std::shared_ptr<A>& dst, const CloneMap&) { dst = src; }
 };
 
-// The values an authored number may take, both ends included. For a list, a vector, a colour or a
-// rotation, each of its numbers.
-struct Range {
-    double min;
-    double max;
-};
-
 // Fails the load unless every number in `json` (a number, or a list of numbers or of lists) lies in
 // `range`; the error names the value and the range. Defined in registry.cpp.
 void CheckRange(const Json& json, Range range, LoadContext& ctx);
@@ -275,67 +261,6 @@ struct FieldInfo {
     bool numeric = false;        // made of numbers: it should declare a range
     std::optional<Range> range;  // the declared range
 };
-
-// The contact hooks of Component (World.h) that a component type overrides, as a mask of these: contact
-// reports pass over components and objects whose mask lacks the event's hook.
-inline constexpr std::uint8_t kTriggerEnterHook = 1;
-inline constexpr std::uint8_t kTriggerStayHook = 2;
-inline constexpr std::uint8_t kCollisionEnterHook = 4;
-inline constexpr std::uint8_t kAllContactHooks = 7;
-
-// Whether T overrides the hook `Hook` of Component; a hook that T hides from view counts as
-// overridden.
-template <class T, class Hook>
-constexpr bool OverridesHook(Hook T::*) {
-    return true;
-}
-template <class Hook>
-constexpr bool OverridesHook(Hook Component::*) {
-    return false;
-}
-template <class T>
-constexpr std::uint8_t ContactHooksOf() {
-    std::uint8_t hooks = 0;
-    if constexpr (!requires { requires !OverridesHook(&T::OnTriggerEnter); })
-        hooks |= kTriggerEnterHook;
-    if constexpr (!requires { requires !OverridesHook(&T::OnTriggerStay); })
-        hooks |= kTriggerStayHook;
-    if constexpr (!requires { requires !OverridesHook(&T::OnCollisionEnter); })
-        hooks |= kCollisionEnterHook;
-    return hooks;
-}
-
-// The per-frame hooks of Component (World.h) that a component type overrides, as a mask of these:
-// the frame loop visits a component in a hook's pass only when its mask has that hook.
-inline constexpr std::uint8_t kPhysicsStepHook = 1;
-inline constexpr std::uint8_t kFrameHook = 2;
-inline constexpr std::uint8_t kOverlayHook = 4;
-inline constexpr std::uint8_t kAllFrameHooks = 7;
-
-// Looks at the protected frame hooks of T from a class derived from it, where they are in view.
-template <class T>
-struct FrameHookProbe : T {
-    static constexpr std::uint8_t Hooks() {
-        std::uint8_t hooks = 0;
-        if constexpr (!requires { requires !OverridesHook(&FrameHookProbe::OnPhysicsStep); })
-            hooks |= kPhysicsStepHook;
-        if constexpr (!requires { requires !OverridesHook(&FrameHookProbe::OnFrame); })
-            hooks |= kFrameHook;
-        if constexpr (!requires { requires !OverridesHook(&FrameHookProbe::OnOverlay); })
-            hooks |= kOverlayHook;
-        return hooks;
-    }
-};
-
-// The frame hooks T overrides; all of them when T is final (no probe can derive from it) or hides
-// an override from its derived classes.
-template <class T>
-constexpr std::uint8_t FrameHooksOf() {
-    if constexpr (std::is_final_v<T>)
-        return kAllFrameHooks;
-    else
-        return FrameHookProbe<T>::Hooks();
-}
 
 // A registered component or asset type.
 struct TypeInfo {

@@ -16,9 +16,12 @@
 #include <coroutine>
 #include <exception>
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
+
+// What a suspended routine waits for (World::ScheduleRoutine).
+enum class RoutineWait { Frame, Time, PhysicsStep };
 
 class Routine {
 public:
@@ -54,7 +57,7 @@ private:
 
 namespace detail {
 struct Wait {
-    World::WaitKind kind;
+    RoutineWait kind;
     double seconds;
 
     bool await_ready() const noexcept { return false; }
@@ -64,13 +67,13 @@ struct Wait {
 }  // namespace detail
 
 inline detail::Wait WaitSeconds(double seconds) {
-    return {World::WaitKind::Time, seconds};
+    return {RoutineWait::Time, seconds};
 }
 inline detail::Wait NextFrame() {
-    return {World::WaitKind::Frame, 0};
+    return {RoutineWait::Frame, 0};
 }
 inline detail::Wait NextPhysicsStep() {
-    return {World::WaitKind::PhysicsStep, 0};
+    return {RoutineWait::PhysicsStep, 0};
 }
 
 }  // namespace cf

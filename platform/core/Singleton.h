@@ -11,13 +11,23 @@
 // "В сцене не найдено синглтона" followed by the type's name and returns null; every such call
 // searches and reports again. A second T in the scene is not guarded against.
 
+#include <functional>
 #include <mutex>
 #include <typeindex>
 
-#include "platform/core/Log.h"
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
+
+namespace detail {
+// The loaded scene's world (World::Current()), or null.
+World* SingletonScene();
+// Visits the components of the world's active objects in hierarchy order (as World::FindComponent
+// does) until `take` returns true.
+void FindSingleton(World& world, const std::function<bool(Component&)>& take);
+// Writes the error line for a scene without an active T.
+void ReportMissingSingleton(std::type_index type);
+}  // namespace detail
 
 template <class T>
 class Singleton : public Component {
@@ -25,13 +35,17 @@ public:
     // The scene's T, or null (with the error line) when the loaded scene has no active one.
     static T* Instance() {
         std::lock_guard<std::mutex> guard(lock_);
-        World* world = World::Current();
+        World* world = detail::SingletonScene();
         if (!instance_ || world_ != world) {
-            instance_ = world ? world->FindComponent<T>() : nullptr;
+            T* found = nullptr;
+            if (world)
+                detail::FindSingleton(
+                    *world, [&found](Component& c) { return (found = dynamic_cast<T*>(&c)) != nullptr; });
+            instance_ = found;
             world_ = world;
         }
         if (!instance_)
-            Log::Error("В сцене не найдено синглтона", Registry::NameOf(typeid(T)));
+            detail::ReportMissingSingleton(typeid(T));
         return instance_.Get();
     }
 

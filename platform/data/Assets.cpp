@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/data/JsonFile.h"
 
 namespace cf {

@@ -49,9 +49,11 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/Asset.h"
+#include "platform/core/Component.h"
 #include "platform/core/Log.h"
-#include "platform/core/Registry.h"
-#include "platform/core/World.h"
+#include "platform/core/Range.h"
+#include "platform/core/Template.h"
 
 namespace cf {
 

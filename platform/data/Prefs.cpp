@@ -13,6 +13,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Component.h"
 #include "platform/core/Log.h"
 #include "platform/data/JsonFile.h"
 #include "platform/data/UserData.h"

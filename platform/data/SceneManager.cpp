@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/data/JsonFile.h"
 
 namespace cf {

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/World.h"
+#include "platform/core/System.h"
 #include "platform/data/Assets.h"
 
 namespace cf {
@@ -25,7 +25,7 @@ namespace cf {
 class SceneManager : public System {
 public:
     explicit SceneManager(World& world) : world_(world) {}
-    SystemOrder Order() const override { return SystemOrder::SceneManager; }
+    SystemPlace Order() const override { return SystemOrder::SceneManager; }
 
     // Reads the build list from an asset path; returns the error, empty on success. On failure the
     // list is unchanged.

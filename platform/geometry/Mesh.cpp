@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/Registry.h"
 #include "platform/data/Assets.h"
 #include "platform/data/JsonFile.h"
 #include "platform/geometry/PrimitiveMesh.h"

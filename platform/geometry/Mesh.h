@@ -29,8 +29,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Asset.h"
 #include "platform/core/Math.h"
-#include "platform/core/Registry.h"
 #include "platform/geometry/Primitive.h"
 
 namespace cf {

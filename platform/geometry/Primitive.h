@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "platform/core/Registry.h"
+#include "platform/core/EnumNames.h"
 
 namespace cf {
 

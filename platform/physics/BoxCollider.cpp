@@ -1,5 +1,7 @@
 #include "platform/physics/BoxCollider.h"
 
+#include "platform/core/Registry.h"
+
 namespace cf {
 
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {

@@ -1,5 +1,7 @@
 #include "platform/physics/CapsuleCollider.h"
 
+#include "platform/core/Registry.h"
+
 namespace cf {
 
 void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {

@@ -1,5 +1,7 @@
 #include "platform/physics/CharacterJoint.h"
 
+#include "platform/core/RecordCodec.h"
+#include "platform/core/Registry.h"
 #include "platform/physics/Joint.h"
 
 namespace cf {
@@ -27,5 +29,8 @@ void CharacterJoint::Describe(TypeBuilder<CharacterJoint>& t) {
 }
 
 CF_REGISTER_COMPONENT(CharacterJoint)
+
+template struct RecordCodec<SoftJointLimit>;
+template struct RecordCodec<SoftJointLimitSpring>;
 
 }  // namespace cf

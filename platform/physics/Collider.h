@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/core/Registry.h"
-#include "platform/core/World.h"
+#include "platform/core/Range.h"
 #include "platform/physics/PhysicMaterial.h"
 
 namespace cf {

@@ -1,5 +1,7 @@
 #include "platform/physics/ConstantForce.h"
 
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
 #include "platform/physics/RigidBody.h"
 
 namespace cf {

@@ -1,9 +1,8 @@
 #pragma once
 // Forces and torques applied to a body every physics step.
 
+#include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/core/Registry.h"
-#include "platform/core/World.h"
 
 namespace cf {
 

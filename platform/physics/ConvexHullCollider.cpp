@@ -1,5 +1,7 @@
 #include "platform/physics/ConvexHullCollider.h"
 
+#include "platform/core/Registry.h"
+
 namespace cf {
 
 void ConvexHullCollider::Describe(TypeBuilder<ConvexHullCollider>& t) {

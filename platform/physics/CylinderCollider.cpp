@@ -1,5 +1,7 @@
 #include "platform/physics/CylinderCollider.h"
 
+#include "platform/core/Registry.h"
+
 namespace cf {
 
 void CylinderCollider::Describe(TypeBuilder<CylinderCollider>& t) {

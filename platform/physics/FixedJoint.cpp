@@ -1,5 +1,7 @@
 #include "platform/physics/FixedJoint.h"
 
+#include "platform/core/Registry.h"
+
 namespace cf {
 
 void FixedJoint::Describe(TypeBuilder<FixedJoint>& t) {

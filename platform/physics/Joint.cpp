@@ -1,5 +1,6 @@
 #include "platform/physics/Joint.h"
 
+#include "platform/core/World.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/bullet/PhysicsWorld.h"
 

@@ -3,11 +3,10 @@
 
 #include <memory>
 
+#include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/core/RecordCodec.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Registry.h"
-#include "platform/core/World.h"
+#include "platform/core/RegistryFwd.h"
 #include "platform/physics/RigidBody.h"
 
 namespace cf {

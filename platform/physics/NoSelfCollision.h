@@ -8,8 +8,7 @@
 //
 //   {"type": "NoSelfCollision"}
 
-#include "platform/core/Registry.h"
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

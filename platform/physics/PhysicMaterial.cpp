@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicMaterial.h"
 
+#include "platform/core/Registry.h"
+
 namespace cf {
 
 void PhysicMaterial::Describe(TypeBuilder<PhysicMaterial>& t) {

@@ -1,7 +1,7 @@
 #pragma once
 // Friction and bounce of colliders, shared between them as a data asset.
 
-#include "platform/core/Registry.h"
+#include "platform/core/Asset.h"
 
 namespace cf {
 

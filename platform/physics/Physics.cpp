@@ -1,6 +1,7 @@
 #include "platform/physics/Physics.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/bullet/PhysicsWorld.h"
 

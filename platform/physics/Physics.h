@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/core/World.h"
+#include "platform/core/System.h"
 
 namespace cf {
 
@@ -57,7 +57,7 @@ public:
     // Every rigid body on an active object, in the order they became active.
     std::vector<RigidBody*> AllBodies() const;
 
-    SystemOrder Order() const override { return SystemOrder::Physics; }
+    SystemPlace Order() const override { return SystemOrder::Physics; }
     void StepPhysics(float step) override;
 
     bullet::PhysicsWorld& Backend() { return *backend_; }

@@ -4,9 +4,9 @@
 
 #include <memory>
 
+#include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/core/Registry.h"
-#include "platform/core/World.h"
+#include "platform/core/RegistryFwd.h"
 
 namespace cf {
 

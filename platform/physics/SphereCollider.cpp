@@ -1,5 +1,7 @@
 #include "platform/physics/SphereCollider.h"
 
+#include "platform/core/Registry.h"
+
 namespace cf {
 
 void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) {

@@ -3,8 +3,8 @@
 // +Z, its +Y up), a vertical field of view, clip distances and a background colour shown where there
 // is no sky. The main camera is the one the renderer draws from.
 
+#include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/core/World.h"
 
 namespace cf {
 

@@ -1,8 +1,14 @@
 #include "platform/render/Light.h"
 
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/render/Renderer.h"
 
 namespace cf {
+
+Vec3 Light::Direction() const {
+    return GetObject().Forward();
+}
 
 void Light::OnEnable() {
     Renderer::Join(GetWorld().Get<Renderer>().lights_, this);

@@ -9,8 +9,8 @@
 // the shadowed parts. `shadowStrength` is how much of the light a shadow takes away: 1 takes all of
 // it, 0 casts no shadows at all. Text, screen quads and particles neither cast nor receive.
 
+#include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/core/World.h"
 
 namespace cf {
 
@@ -22,7 +22,7 @@ public:
     float shadowStrength = 1;
     float shadowDistance = 30;  // world units along the camera's view
 
-    Vec3 Direction() const { return GetObject().Forward(); }
+    Vec3 Direction() const;
 
     static void Describe(TypeBuilder<Light>& t);
 

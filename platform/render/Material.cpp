@@ -1,5 +1,7 @@
 #include "platform/render/Material.h"
 
+#include "platform/core/Registry.h"
+
 namespace cf {
 
 void Material::Describe(TypeBuilder<Material>& t) {

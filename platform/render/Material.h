@@ -13,8 +13,8 @@
 //   assets/materials/Sky.json   {"type": "Material", "topColor": [0.4, 0.7, 1], "bottomColor": [0.9, 0.95,
 //   1]}
 
+#include "platform/core/Asset.h"
 #include "platform/core/Math.h"
-#include "platform/core/Registry.h"
 
 namespace cf {
 

@@ -1,5 +1,7 @@
 #include "platform/render/MaterialSlot.h"
 
+#include "platform/core/Registry.h"
+
 namespace cf {
 
 const std::shared_ptr<Material>& MaterialSlot::Own() {
@@ -15,6 +17,12 @@ void MaterialSlot::Set(std::shared_ptr<Material> material) {
         return;
     material_ = std::move(material);
     owned_ = false;
+}
+
+void FieldCodec<MaterialSlot>::Read(MaterialSlot& slot, const Json& json, LoadContext& ctx) {
+    std::shared_ptr<Material> material;
+    FieldCodec<std::shared_ptr<Material>>::Read(material, json, ctx);
+    slot.Set(std::move(material));
 }
 
 }  // namespace cf

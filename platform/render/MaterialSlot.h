@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "platform/core/Registry.h"
+#include "platform/core/RegistryFwd.h"
 #include "platform/render/Material.h"
 
 namespace cf {
@@ -28,11 +28,7 @@ private:
 
 template <>
 struct FieldCodec<MaterialSlot> {
-    static void Read(MaterialSlot& slot, const Json& json, LoadContext& ctx) {
-        std::shared_ptr<Material> material;
-        FieldCodec<std::shared_ptr<Material>>::Read(material, json, ctx);
-        slot.Set(std::move(material));
-    }
+    static void Read(MaterialSlot& slot, const Json& json, LoadContext& ctx);
     static void Copy(const MaterialSlot& src, MaterialSlot& dst, const CloneMap&) { dst.Set(src.Shared()); }
 };
 

@@ -12,10 +12,10 @@
 
 #include <memory>
 
-#include "platform/core/World.h"
-#include "platform/render/MaterialSlot.h"
+#include "platform/core/Component.h"
 #include "platform/geometry/Mesh.h"
 #include "platform/geometry/Primitive.h"
+#include "platform/render/MaterialSlot.h"
 
 namespace cf {
 

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/render/Renderer.h"
 
 namespace cf {

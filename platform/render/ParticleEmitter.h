@@ -32,9 +32,9 @@
 
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/RandomStream.h"
-#include "platform/core/World.h"
 #include "platform/geometry/Primitive.h"
 
 namespace cf {

@@ -5,11 +5,20 @@
 #include <optional>
 
 #include "platform/core/Input.h"
+#include "platform/core/World.h"
+#include "platform/geometry/PrimitiveMesh.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/render/ShadowFrustum.h"
+#include "platform/render/SkinnedRenderer.h"
+#include "platform/render/TextMesh.h"
 #include "platform/render/gl/BatchBuilder.h"
 #include "platform/render/gl/Font.h"
 #include "platform/render/gl/FrameData.h"
 #include "platform/render/gl/GlRenderer.h"
-#include "platform/geometry/PrimitiveMesh.h"
 
 namespace cf {
 namespace {

@@ -19,34 +19,30 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/EnumNames.h"
 #include "platform/core/Math.h"
-#include "platform/core/World.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Image.h"
-#include "platform/render/Light.h"
-#include "platform/render/Material.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleEmitter.h"
-#include "platform/render/SceneSky.h"
-#include "platform/render/ShadowFrustum.h"
-#include "platform/render/SkinnedRenderer.h"
-#include "platform/render/Sprite.h"
+#include "platform/core/System.h"
+#include "platform/render/Rect.h"
 #include "platform/render/TextAnchor.h"
-#include "platform/render/TextMesh.h"
 
 namespace cf {
+
+class Camera;
+struct Image;
+class Light;
+class Material;
+class MeshRenderer;
+class ParticleEmitter;
+struct ShadowFrustum;
+class SkinnedRenderer;
+class Sprite;
+class TextMesh;
 
 namespace gl {
 class BatchBuilder;
 class GlRenderer;
 struct FrameData;
 }  // namespace gl
-
-// A rectangle in screen pixels: the top-left corner, then the size.
-struct Rect {
-    float x = 0, y = 0, width = 0, height = 0;
-    friend constexpr bool operator==(Rect, Rect) = default;
-};
 
 enum class FillOrigin { Left, Right };
 
@@ -92,7 +88,7 @@ public:
     explicit Renderer(World& world);
     ~Renderer() override;
 
-    SystemOrder Order() const override { return SystemOrder::Renderer; }
+    SystemPlace Order() const override { return SystemOrder::Renderer; }
     // Forgets the previous frame's 2D work.
     void BeginFrame() override;
     void Draw() override;

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 #include "platform/render/Material.h"
 
 namespace cf {

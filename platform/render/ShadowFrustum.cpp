@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Component.h"
+
 namespace cf {
 namespace {
 

@@ -1,5 +1,8 @@
 #include "platform/render/SkinnedRenderer.h"
 
+#include "platform/core/RecordCodec.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/render/Renderer.h"
 
 namespace cf {
@@ -28,5 +31,7 @@ void SkinnedRenderer::Describe(TypeBuilder<SkinnedRenderer>& t) {
 }
 
 CF_REGISTER_COMPONENT(SkinnedRenderer)
+
+template struct RecordCodec<BonePart>;
 
 }  // namespace cf

@@ -21,10 +21,11 @@
 #include <vector>
 
 #include "platform/core/Axis.h"
-#include "platform/core/RecordCodec.h"
-#include "platform/core/World.h"
-#include "platform/render/MaterialSlot.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/RegistryFwd.h"
 #include "platform/geometry/Primitive.h"
+#include "platform/render/MaterialSlot.h"
 
 namespace cf {
 

@@ -1,5 +1,6 @@
 #include "platform/render/Sprite.h"
 
+#include "platform/core/Registry.h"
 #include "platform/data/Assets.h"
 
 namespace cf {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/Registry.h"
+#include "platform/core/Asset.h"
 #include "platform/render/Image.h"
 
 namespace cf {

@@ -4,8 +4,8 @@
 
 #include <array>
 
+#include "platform/core/EnumNames.h"
 #include "platform/core/Math.h"
-#include "platform/core/Registry.h"
 
 namespace cf {
 

@@ -1,5 +1,7 @@
 #include "platform/render/TextMesh.h"
 
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/render/Renderer.h"
 
 namespace cf {

@@ -10,8 +10,8 @@
 
 #include <string>
 
+#include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/core/World.h"
 #include "platform/render/TextAnchor.h"
 
 namespace cf {

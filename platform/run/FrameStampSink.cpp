@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/core/World.h"
+
 namespace cf {
 
 void FrameStampSink::Write(LogLevel level, std::string_view line) {

@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "platform/core/Component.h"
 #include "platform/core/Log.h"
-#include "platform/core/World.h"
 
 namespace cf {
 

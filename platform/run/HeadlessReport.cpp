@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/core/World.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 

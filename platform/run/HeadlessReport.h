@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

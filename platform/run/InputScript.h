@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/core/Input.h"
+#include "platform/core/RegistryFwd.h"
 #include "platform/data/Assets.h"
 
 namespace cf {

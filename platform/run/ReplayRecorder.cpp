@@ -6,6 +6,7 @@
 
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/run/HeadlessReport.h"
 
 namespace cf {

@@ -17,8 +17,9 @@
 #include <string>
 
 #include "platform/core/CFile.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/PassKey.h"
-#include "platform/core/World.h"
 #include "platform/run/Replay.h"
 
 namespace cf {

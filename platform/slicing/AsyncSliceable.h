@@ -2,7 +2,7 @@
 // Marks an object tree as one that blades may cut apart (a person). It carries no data: blades test
 // for its presence on the root of what they hit.
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 

@@ -24,8 +24,8 @@
 
 #include <memory>
 
+#include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/core/World.h"
 #include "platform/render/Material.h"
 
 namespace cf {

@@ -1,5 +1,7 @@
 #include "platform/ui/Button.h"
 
+#include "platform/core/RecordCodec.h"
+#include "platform/core/Registry.h"
 #include "platform/ui/ButtonActions.h"
 
 namespace cf {
@@ -32,5 +34,7 @@ void Button::Click() {
 }
 
 CF_REGISTER_COMPONENT(Button)
+
+template struct RecordCodec<ButtonBinding>;
 
 }  // namespace cf

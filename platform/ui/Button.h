@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/RecordCodec.h"
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
+#include "platform/core/RegistryFwd.h"
 
 namespace cf {
 

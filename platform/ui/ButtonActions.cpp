@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "platform/core/Component.h"
+
 namespace cf {
 namespace {
 

@@ -24,7 +24,7 @@
 #include <string_view>
 
 #include "platform/core/Log.h"
-#include "platform/core/World.h"
+#include "platform/core/Object.h"
 
 namespace cf {
 

@@ -1,6 +1,8 @@
 #include "platform/ui/Canvas.h"
 
 #include "platform/core/Input.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/ui/Canvases.h"
 #include "platform/ui/EventSystem.h"
 

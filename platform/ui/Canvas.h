@@ -13,7 +13,8 @@
 // first), then in the order they became active; a canvas below another canvas is drawn on its own,
 // not as part of the outer one. The canvas object itself may carry a graphic (a full-screen backdrop).
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/ui/RectLayout.h"
 
 namespace cf {

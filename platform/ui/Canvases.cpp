@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/World.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"

@@ -10,7 +10,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/core/World.h"
+#include "platform/core/Math.h"
+#include "platform/core/System.h"
 #include "platform/ui/RectLayout.h"
 
 namespace cf {
@@ -20,7 +21,7 @@ class Canvas;
 class Canvases : public System {
 public:
     explicit Canvases(World& world) : world_(world) {}
-    SystemOrder Order() const override { return SystemOrder::Canvases; }
+    SystemPlace Order() const override { return SystemOrder::Canvases; }
 
     // The canvases, in drawing order.
     std::vector<Canvas*> Ordered() const;

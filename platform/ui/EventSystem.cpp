@@ -1,6 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
 #include "platform/core/Input.h"
+#include "platform/core/World.h"
 #include "platform/ui/Canvases.h"
 
 namespace cf {

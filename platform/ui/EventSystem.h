@@ -13,8 +13,9 @@
 //   active, enabled and interactable.
 // Handlers may change the scene; destructions stay deferred to the end of the frame.
 
+#include "platform/core/Component.h"
 #include "platform/core/Input.h"
-#include "platform/core/World.h"
+#include "platform/core/System.h"
 #include "platform/ui/Button.h"
 
 namespace cf {
@@ -24,7 +25,7 @@ class Canvases;
 class EventSystem : public System {
 public:
     explicit EventSystem(World& world);
-    SystemOrder Order() const override { return SystemOrder::EventSystem; }
+    SystemPlace Order() const override { return SystemOrder::EventSystem; }
 
     void BeginFrame() override;
 

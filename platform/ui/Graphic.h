@@ -3,8 +3,8 @@
 // element catches the pointer. A graphic is drawn at its object's RectTransform (or, without one, at
 // its parent element's rectangle) when it is enabled and its object is active on a canvas.
 
-#include "platform/core/Registry.h"
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/ui/RectLayout.h"
 
 namespace cf {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/ui/LayoutGroups.h"
 #include "platform/ui/RectTransform.h"
 

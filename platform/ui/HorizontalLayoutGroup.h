@@ -22,7 +22,7 @@
 
 #include <array>
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 #include "platform/render/TextAnchor.h"
 
 namespace cf {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/core/World.h"
+#include "platform/core/System.h"
 
 namespace cf {
 
@@ -15,7 +15,7 @@ class HorizontalLayoutGroup;
 class LayoutGroups : public System {
 public:
     explicit LayoutGroups(World&) {}
-    SystemOrder Order() const override { return SystemOrder::LayoutGroups; }
+    SystemPlace Order() const override { return SystemOrder::LayoutGroups; }
 
     void AdvanceFrame(float dt) override;
     std::size_t Count() const { return groups_.size(); }

@@ -7,7 +7,7 @@
 // origin at the top left, y down.
 
 #include "platform/core/Math.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/Rect.h"
 
 namespace cf {
 

@@ -1,5 +1,8 @@
 #include "platform/ui/RectTransform.h"
 
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
 #include "platform/ui/Canvas.h"
 
 namespace cf {

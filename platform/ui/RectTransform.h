@@ -19,7 +19,8 @@
 
 #include <optional>
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/ui/RectLayout.h"
 
 namespace cf {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/Object.h"
+#include "platform/core/Registry.h"
+
 namespace cf {
 
 void Slider::Describe(TypeBuilder<Slider>& t) {

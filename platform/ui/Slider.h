@@ -14,8 +14,9 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Input.h"
-#include "platform/core/World.h"
+#include "platform/core/Math.h"
 #include "platform/ui/RectTransform.h"
 
 namespace cf {

@@ -1,5 +1,6 @@
 #include "platform/ui/Text.h"
 
+#include "platform/core/Registry.h"
 #include "platform/render/Renderer.h"
 
 namespace cf {

@@ -1,5 +1,8 @@
 #include "platform/ui/UIImage.h"
 
+#include "platform/core/Registry.h"
+#include "platform/render/Sprite.h"
+
 namespace cf {
 
 void UIImage::Describe(TypeBuilder<UIImage>& t) {

@@ -22,8 +22,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/PassKey.h"
-#include "platform/core/World.h"
 #include "platform/render/Image.h"
 #include "platform/render/Renderer.h"
 

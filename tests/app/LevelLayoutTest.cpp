@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/Object.h"
 #include "platform/data/Assets.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicMaterial.h"

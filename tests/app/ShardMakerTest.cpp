@@ -11,6 +11,7 @@
 #include "game/hazards/BreakScr.h"
 #include "game/hazards/GlassDisapear.h"
 #include "game/hazards/GlassScr.h"
+#include "platform/core/Object.h"
 #include "platform/data/Assets.h"
 #include "platform/physics/ConvexHullCollider.h"
 #include "platform/physics/RigidBody.h"

@@ -2,6 +2,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/core/World.h"
 #include "platform/data/Assets.h"
 #include "platform/physics/SphereCollider.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
 
 namespace cf::test {
 
@@ -19,10 +19,7 @@ public:
     Ref<Recorder> peer;  // a component reference, for template copy tests
     float number = 0;
 
-    static void Describe(TypeBuilder<Recorder>& t) {
-        t.Field("label", &Recorder::label).Field("link", &Recorder::link).Field("peer", &Recorder::peer);
-        t.Field("number", &Recorder::number, {-1e6, 1e6});
-    }
+    static void Describe(TypeBuilder<Recorder>& t);
 
     void Note(const char* hook) { journal.push_back(label + ":" + hook); }
 

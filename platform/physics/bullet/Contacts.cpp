@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/core/Object.h"
 #include "platform/physics/bullet/Convert.h"
 
 namespace cf::bullet {

@@ -33,6 +33,7 @@ class btEmptyShape;
 class btCollisionObject;
 
 namespace cf {
+class Object;
 class World;
 enum class ForceMode;
 }  // namespace cf

@@ -2,7 +2,7 @@
 // Composition of poses (rotation and translation, no scale), and reading and writing the world pose
 // of a scene object.
 
-#include "platform/core/World.h"
+#include "platform/core/Object.h"
 #include "platform/physics/bullet/States.h"
 
 namespace cf::bullet {

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 
+#include "platform/core/Component.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"

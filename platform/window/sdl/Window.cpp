@@ -16,6 +16,7 @@
 #include "platform/core/AppControl.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/window/sdl/OverlayFrame.h"
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/crowd/TouchInput.h"
+#include "platform/core/Component.h"
 #include "platform/data/Assets.h"
 #include "support/CrowdScene.h"
 

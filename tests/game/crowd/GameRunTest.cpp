@@ -13,6 +13,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
+#include "platform/core/World.h"
 #include "platform/data/Assets.h"
 #include "platform/data/Prefs.h"
 #include "platform/render/Camera.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/crowd/ColScr.h"
+#include "platform/core/Component.h"
 #include "platform/data/Assets.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"

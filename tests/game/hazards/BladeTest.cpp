@@ -4,6 +4,7 @@
 
 #include "game/hazards/Cutter.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/Component.h"
 #include "platform/core/Debris.h"
 #include "platform/data/Assets.h"
 #include "platform/physics/BoxCollider.h"

@@ -6,6 +6,7 @@
 #include "game/hazards/BreakableScr.h"
 #include "game/hazards/GlassDisapear.h"
 #include "game/hazards/GlassScr.h"
+#include "platform/core/Component.h"
 #include "platform/core/Debris.h"
 #include "platform/core/Random.h"
 #include "platform/physics/BoxCollider.h"

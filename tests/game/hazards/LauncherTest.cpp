@@ -8,6 +8,7 @@
 #include "game/hazards/Blower.h"
 #include "game/hazards/Trampoline.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Component.h"
 #include "platform/data/Assets.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"

@@ -7,6 +7,7 @@
 #include "game/hazards/LineMove.h"
 #include "game/hazards/SInMove.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/data/Assets.h"
 
 namespace cf::test {

@@ -6,6 +6,7 @@
 #include "game/hazards/DanceMan.h"
 #include "game/hazards/FinishZone.h"
 #include "game/hazards/PlusOneText.h"
+#include "platform/core/Component.h"
 #include "platform/core/Random.h"
 #include "platform/data/Assets.h"
 #include "platform/physics/BoxCollider.h"

@@ -5,6 +5,7 @@
 #include "game/hazards/SawKill.h"
 #include "game/hazards/TNTScr.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/Component.h"
 #include "platform/physics/BoxCollider.h"
 #include "tests/game/hazards/Ragdoll.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/hazards/StartSlice.h"
+#include "platform/core/Component.h"
 #include "platform/core/Debris.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"

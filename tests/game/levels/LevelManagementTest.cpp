@@ -20,6 +20,7 @@
 #include "platform/core/Debris.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/World.h"
 #include "platform/data/Assets.h"
 #include "platform/data/Prefs.h"
 #include "platform/data/PublisherSdk.h"

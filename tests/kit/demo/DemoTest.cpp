@@ -8,6 +8,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/World.h"
 #include "platform/data/Assets.h"
 #include "platform/data/SceneManager.h"
 #include "platform/run/HeadlessReport.h"

@@ -8,6 +8,7 @@
 #include "kit/hub/LayerDefault.h"
 #include "kit/hub/LayerDefaultEditor.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/data/Prefs.h"
 #include "platform/render/Renderer.h"
 

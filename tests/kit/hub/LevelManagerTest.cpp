@@ -10,6 +10,7 @@
 #include "kit/hub/Observer.h"
 #include "kit/hub/RestartLevel.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/data/Assets.h"
 #include "platform/data/Prefs.h"
 #include "platform/data/SceneManager.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kit/panels/EventTriggers.h"
+#include "platform/core/Component.h"
 #include "tests/kit/panels/TemplateScene.h"
 
 namespace cf {

@@ -6,6 +6,7 @@
 
 #include "kit/panels/EndPanelLevelText.h"
 #include "kit/panels/ScoreManager.h"
+#include "platform/core/Component.h"
 #include "tests/kit/panels/TemplateScene.h"
 
 namespace cf {

@@ -3,13 +3,14 @@
 #include <cmath>
 #include <string>
 
-#include "platform/core/Input.h"
-#include "platform/render/Camera.h"
-#include "platform/ui/Slider.h"
 #include "kit/panels/DirectionalIndicator_Arc.h"
 #include "kit/panels/DirectionalIndicator_Slider.h"
 #include "kit/panels/ResolutionHandler.h"
 #include "kit/panels/TextControl.h"
+#include "platform/core/Input.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Slider.h"
 
 namespace cf {
 namespace {

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/Log.h"
 #include "kit/widgets/GOLineProgressBar.h"
 #include "kit/widgets/SceneLineProgressBar.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
 
 namespace cf {
 namespace {

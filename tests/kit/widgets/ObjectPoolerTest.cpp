@@ -4,9 +4,11 @@
 
 #include <optional>
 
-#include "platform/core/Log.h"
-#include "platform/core/Random.h"
 #include "kit/widgets/ObjectPooler.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Random.h"
+#include "platform/core/World.h"
 
 namespace cf {
 namespace {

@@ -4,10 +4,11 @@
 
 #include <stdexcept>
 
-#include "platform/anim/Animator.h"
-#include "platform/core/Log.h"
 #include "kit/widgets/SceneLineProgressBar.h"
 #include "kit/widgets/SceneStageProgressBar.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
 
 namespace cf {
 namespace {

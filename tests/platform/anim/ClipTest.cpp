@@ -4,6 +4,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/anim/Animators.h"
+#include "platform/core/Math.h"
 #include "platform/data/Assets.h"
 
 namespace cf {

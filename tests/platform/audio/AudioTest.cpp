@@ -16,6 +16,7 @@
 #include "platform/audio/SoundEffect.h"
 #include "platform/audio/SoundGate.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "support/TempFolder.h"
 #include "support/WavFile.h"
 

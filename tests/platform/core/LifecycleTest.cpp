@@ -87,7 +87,7 @@ public:
 // as a contact handler's first use of a system does.
 struct LateSystem : System {
     explicit LateSystem(World&) {}
-    SystemOrder Order() const override { return static_cast<SystemOrder>(-1); }
+    SystemPlace Order() const override { return SystemPlace::Before(SystemOrder::Input, 1); }
     void StepPhysics(float) override { Recorder::journal.push_back("late:step"); }
     void AdvanceFrame(float) override { Recorder::journal.push_back("late:advance"); }
 };
@@ -95,11 +95,11 @@ template <int N>
 struct Filler : System {
     explicit Filler(World&) {}
     // Ahead of the others: the list is reordered.
-    SystemOrder Order() const override { return static_cast<SystemOrder>(-1000 - N); }
+    SystemPlace Order() const override { return SystemPlace::Before(SystemOrder::Input, 1000 + N); }
 };
 struct MakerSystem : System {
     explicit MakerSystem(World& w) : world(w) {}
-    SystemOrder Order() const override { return static_cast<SystemOrder>(-2); }
+    SystemPlace Order() const override { return SystemPlace::Before(SystemOrder::Input, 2); }
     void StepPhysics(float) override {
         Recorder::journal.push_back("maker:step");
         world.Get<LateSystem>();

@@ -2,8 +2,10 @@
 
 #include <memory>
 
-#include "platform/core/Singleton.h"
+#include "platform/core/Component.h"
 #include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Singleton.h"
 #include "platform/core/World.h"
 
 namespace cf {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/World.h"
 #include "platform/data/Assets.h"
 #include "platform/data/SceneManager.h"
 #include "platform/geometry/Mesh.h"
@@ -67,9 +68,8 @@ TEST_P(AssetRootTest, ATemplateOutsideTheRootIsRefusedUnread) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_THAT(LoadInstance(c.path),
-                    AllOf(HasSubstr("s.json: /objects/0/template: the path '"), HasSubstr(c.reason),
-                          Not(HasSubstr("secretKey"))));
+        EXPECT_THAT(LoadInstance(c.path), AllOf(HasSubstr("s.json: /objects/0/template: the path '"),
+                                                HasSubstr(c.reason), Not(HasSubstr("secretKey"))));
         EXPECT_EQ(world.RootCount(), 0u);
     }
 }
@@ -86,11 +86,13 @@ TEST_P(AssetRootTest, APathThatStaysInsideIsFollowed) {
 }
 
 TEST_P(AssetRootTest, AssetsMeshFilesImagesAndBuildListsAreHeldToTheRoot) {
-    test::WriteText(folder / "root/s.json",
-                    R"({"objects": [{"components": [{"type": "SphereCollider", "material": "../../outside/Secret"}]}]})");
-    EXPECT_THAT(Assets::LoadScene(world, "s.json"),
-                AllOf(HasSubstr("s.json: /objects/0/components/0/material: the path '../outside/Secret.json' climbs"),
-                      Not(HasSubstr("secretKey"))));
+    test::WriteText(
+        folder / "root/s.json",
+        R"({"objects": [{"components": [{"type": "SphereCollider", "material": "../../outside/Secret"}]}]})");
+    EXPECT_THAT(
+        Assets::LoadScene(world, "s.json"),
+        AllOf(HasSubstr("s.json: /objects/0/components/0/material: the path '../outside/Secret.json' climbs"),
+              Not(HasSubstr("secretKey"))));
 
     test::WriteText(folder / "root/meshes/m.json", R"({"type": "Mesh", "file": "out/Secret.mesh"})");
     Loaded<std::shared_ptr<Mesh>> mesh = Assets::Load<Mesh>("meshes/m.json");
@@ -105,8 +107,9 @@ TEST_P(AssetRootTest, AssetsMeshFilesImagesAndBuildListsAreHeldToTheRoot) {
                 HasSubstr("build.json: /1: the path 'out/Secret.json' leads out"));
 
     // The same kinds of reference are followed when they stay inside.
-    test::WriteText(folder / "root/s.json",
-                    R"({"objects": [{"components": [{"type": "SphereCollider", "material": "tint.json"}]}]})");
+    test::WriteText(
+        folder / "root/s.json",
+        R"({"objects": [{"components": [{"type": "SphereCollider", "material": "tint.json"}]}]})");
     EXPECT_EQ(Assets::LoadScene(world, "s.json"), "");
     EXPECT_EQ(world.Get<SceneManager>().ReadBuildList("build.json").find("/0:"), std::string::npos);
 }

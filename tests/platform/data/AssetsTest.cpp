@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/data/Assets.h"
 #include "support/Recorder.h"
 #include "support/TempFolder.h"

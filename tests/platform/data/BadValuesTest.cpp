@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/data/Assets.h"
 #include "support/TempFolder.h"
 

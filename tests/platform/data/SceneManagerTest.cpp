@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/data/Assets.h"
 #include "platform/data/SceneManager.h"
 #include "support/Recorder.h"

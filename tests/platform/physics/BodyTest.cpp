@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 
+#include "platform/core/Component.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/ConstantForce.h"
 #include "platform/physics/PhysicsScene.h"

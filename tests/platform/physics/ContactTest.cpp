@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Component.h"
 #include "platform/core/HookLogger.h"
+#include "platform/core/Registry.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/NoSelfCollision.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Component.h"
 #include "platform/physics/ConvexHullCollider.h"
 #include "platform/physics/PhysicsScene.h"
 #include "platform/physics/SolidMass.h"

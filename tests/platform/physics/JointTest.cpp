@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 
+#include "platform/core/Component.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/FixedJoint.h"

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/Component.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/PhysicsScene.h"

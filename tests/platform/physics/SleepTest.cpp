@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/core/Component.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/PhysicsScene.h"
 

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/World.h"
 #include "platform/data/Assets.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MaterialSlot.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SkinnedRenderer.h"
 #include "support/TempFolder.h"
 
 namespace cf {

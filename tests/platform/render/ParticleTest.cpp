@@ -7,8 +7,13 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Random.h"
 #include "platform/data/Assets.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/RenderFixture.h"
 

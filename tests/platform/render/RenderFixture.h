@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/core/World.h"
 #include "platform/render/Renderer.h"
 #include "platform/window/Window.h"
 

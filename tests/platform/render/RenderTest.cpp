@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/Component.h"
+#include "platform/geometry/Mesh.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderFixture.h"
+#include "platform/render/SkinnedRenderer.h"
+#include "platform/render/TextMesh.h"
 #include "support/TempFolder.h"
 
 namespace cf::test {

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderFixture.h"
 #include "support/ChainfallRun.h"
 #include "support/TempFolder.h"

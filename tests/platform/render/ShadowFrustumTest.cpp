@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/render/ShadowFrustum.h"
 
 namespace cf {

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Component.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/render/RenderFixture.h"
 
 namespace cf::test {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/World.h"
 #include "platform/run/HeadlessReport.h"
 
 namespace cf {

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "platform/core/World.h"
 #include "platform/run/InputScript.h"
 #include "support/TempFolder.h"
 

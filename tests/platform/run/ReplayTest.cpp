@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Input.h"
+#include "platform/core/World.h"
 #include "platform/run/Replay.h"
 #include "platform/run/ReplayRecorder.h"
 #include "support/TempFolder.h"

@@ -6,11 +6,14 @@
 #include <map>
 #include <tuple>
 
+#include "platform/core/Component.h"
 #include "platform/core/Debris.h"
 #include "platform/physics/ConvexHullCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SolidMass.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderFixture.h"
 #include "platform/slicing/MeshSlicer.h"

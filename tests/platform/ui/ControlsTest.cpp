@@ -4,7 +4,11 @@
 
 #include "UiScene.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/data/Assets.h"
+#include "platform/render/Image.h"
+#include "platform/render/Sprite.h"
 
 namespace cf {
 

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "UiScene.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 namespace {

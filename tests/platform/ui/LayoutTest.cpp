@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiScene.h"
+#include "platform/core/Component.h"
 
 namespace cf {
 namespace {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/physics/bullet/GridBroadphase.h"
 #include "platform/physics/bullet/SegmentBound.h"
 #include "platform/physics/bullet/SubstepWorld.h"

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/physics/bullet/ConeTwistJoint.h"
 #include "platform/physics/bullet/WarmJointSolver.h"
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/World.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/gl/Font.h"
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/core/AppControl.h"
+#include "platform/core/Component.h"
 #include "platform/core/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ButtonActions.h"
