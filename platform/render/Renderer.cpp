@@ -75,8 +75,14 @@ struct Frustum {
 };
 
 gl::MeshInstance MakeInstance(const Mat4& m, Color color, float shapeScale, float shapeLength,
-                              bool shadowed) {
+                              bool shadowed, const Material* look = nullptr) {
     gl::MeshInstance instance;
+    if (look && look->pattern != MaterialPattern::None) {
+        instance.pattern[0] = static_cast<float>(look->pattern);
+        instance.pattern[1] = look->patternScale;
+        instance.pattern[2] = look->patternSpeed;
+        instance.patternColor = look->patternColor;
+    }
     instance.shadowed = shadowed ? 1.0f : 0.0f;
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 4; ++col) instance.rows[row][col] = m.m[col * 4 + row];
@@ -240,6 +246,8 @@ void Renderer::BuildScene(float width, float height) {
         return;
 
     frame.viewProjection = camera->ProjectionMatrix(width / height) * camera->ViewMatrix();
+    frame.eye = camera->GetObject().Position();
+    frame.time = static_cast<float>(std::fmod(world_.GameTime(), 1000.0));
     // Shadows only show in the light's direct part: without one there is nothing to darken.
     std::optional<ShadowFrustum> shadow;
     if (shadows_ && light->shadowStrength > 0 && light->intensity > 0) {
@@ -281,12 +289,12 @@ void Renderer::BuildMeshes(const Camera& camera, float height, const ShadowFrust
     };
     // `shadowed`: the instance casts shadows and takes them (particles do neither).
     auto add = [&](Primitive mesh, const Mat4& m, Color color, float shapeScale, float shapeLength,
-                   bool shadowed) {
+                   bool shadowed, const Material* look) {
         const float scale = LargestScale(m);
         const Vec3 centre{m.m[12], m.m[13], m.m[14]};
         const float radius = (PrimitiveBoundingRadius(mesh) * shapeScale + shapeLength) * scale;
         const float round = RoundRadius(mesh, shapeScale) * scale;
-        const gl::MeshInstance instance = MakeInstance(m, color, shapeScale, shapeLength, shadowed);
+        const gl::MeshInstance instance = MakeInstance(m, color, shapeScale, shapeLength, shadowed, look);
         if (shadowed && casts(centre, radius, color))
             casters_->Add(mesh, DetailOnScreen(round / shadow->texelSize), instance, false, 0);
         float depth;
@@ -296,9 +304,9 @@ void Renderer::BuildMeshes(const Camera& camera, float height, const ShadowFrust
         batches_->Add(mesh, DetailOnScreen(thickness), instance, color.a < 1, depth);
     };
     // A built-in mesh at its unit size (see Primitive.h).
-    auto addUnit = [&](Primitive mesh, const Mat4& m, Color color, bool shadowed) {
+    auto addUnit = [&](Primitive mesh, const Mat4& m, Color color, bool shadowed, const Material* look) {
         bool capsule = mesh == Primitive::Capsule;
-        add(mesh, m, color, capsule ? 0.5f : 1.0f, capsule ? 0.5f : 0.0f, shadowed);
+        add(mesh, m, color, capsule ? 0.5f : 1.0f, capsule ? 0.5f : 0.0f, shadowed, look);
     };
     for (MeshRenderer* renderer : meshes_) {
         const Mat4 m = renderer->GetObject().LocalToWorld();
@@ -306,7 +314,8 @@ void Renderer::BuildMeshes(const Camera& camera, float height, const ShadowFrust
         if (const std::shared_ptr<Mesh>& custom = renderer->SharedMesh()) {
             const Vec3 centre{m.m[12], m.m[13], m.m[14]};
             const float radius = custom->BoundingRadius() * LargestScale(m);
-            const gl::MeshInstance instance = MakeInstance(m, color, 1, 0, true);
+            const gl::MeshInstance instance =
+                MakeInstance(m, color, 1, 0, true, renderer->SharedMaterial().get());
             if (casts(centre, radius, color))
                 casters_->Add(custom, instance, false, 0);
             float depth;
@@ -314,7 +323,7 @@ void Renderer::BuildMeshes(const Camera& camera, float height, const ShadowFrust
                 batches_->Add(custom, instance, color.a < 1, depth);
             continue;
         }
-        addUnit(renderer->mesh, m, color, true);
+        addUnit(renderer->mesh, m, color, true, renderer->SharedMaterial().get());
     }
     for (SkinnedRenderer* renderer : skinned_) {
         Color color = MaterialColor(renderer->SharedMaterial());
@@ -328,7 +337,8 @@ void Renderer::BuildMeshes(const Camera& camera, float height, const ShadowFrust
                 to && (part.shape == Primitive::Capsule || part.shape == Primitive::Cylinder);
             Mat4 local = reaches ? ReachMatrix(part, bone->InverseTransformPoint(to->Position()), shape)
                                  : PartMatrix(part, shape);
-            add(part.shape, bone->LocalToWorld() * local, color, shape[0], shape[1], true);
+            add(part.shape, bone->LocalToWorld() * local, color, shape[0], shape[1], true,
+                renderer->SharedMaterial().get());
         }
     }
     // Particles: a Quad turns to face the camera, round meshes keep the unit shape.
@@ -338,7 +348,7 @@ void Renderer::BuildMeshes(const Camera& camera, float height, const ShadowFrust
             const Color color = emitter->ColorOf(p);
             if (emitter->SizeOf(p) <= 0 || color.a <= 0)
                 continue;
-            addUnit(emitter->mesh, emitter->Placement(p, facing), color, false);
+            addUnit(emitter->mesh, emitter->Placement(p, facing), color, false, nullptr);
         }
     }
     batches_->Finish(frame_->meshes);

@@ -15,12 +15,15 @@
 namespace cf::gl {
 
 // One drawn primitive: the first three rows of its local-to-world matrix, its colour, its shape
-// (see PrimitiveMesh.h) and whether the light's shadow falls on it (1) or not (0, particles).
+// (see PrimitiveMesh.h), whether the light's shadow falls on it (1) or not (0, particles), and its
+// material's pattern: the MaterialPattern as a number (0: none), its scale and speed, and its colour.
 struct MeshInstance {
     float rows[3][4];
     Color color;
     float shape[2];
     float shadowed = 1;
+    float pattern[3] = {0, 0, 0};
+    Color patternColor;
 };
 
 // Consecutive instances of one mesh, drawn with one call: a built-in mesh at a detail, or a Mesh
@@ -92,6 +95,8 @@ struct FrameData {
     Color lightColor = Color::White();
     Color ambient;
     Color skyTop, skyBottom;
+    Vec3 eye;       // the camera's position, for highlights
+    float time = 0; // seconds of game time, for moving patterns
 
     MeshList meshes;
     ShadowPass shadow;

@@ -26,9 +26,17 @@ layout(location = 5) in vec4 iRow2;
 layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec2 iShape;
 layout(location = 8) in float iShadowed;
+layout(location = 9) in vec3 iPattern;
+layout(location = 10) in vec4 iPatternColor;
+vec3 LocalPosition() { return aPosition * iShape.x + vec3(0.0, aSegment * iShape.y, 0.0); }
 vec3 WorldPosition() {
-    vec4 local = vec4(aPosition * iShape.x + vec3(0.0, aSegment * iShape.y, 0.0), 1.0);
+    vec4 local = vec4(LocalPosition(), 1.0);
     return vec3(dot(iRow0, local), dot(iRow1, local), dot(iRow2, local));
+}
+// The lengths of the local axes in the world: the object's scale.
+vec3 LocalScale() {
+    mat3 linear = transpose(mat3(iRow0.xyz, iRow1.xyz, iRow2.xyz));
+    return vec3(length(linear[0]), length(linear[1]), length(linear[2]));
 }
 vec3 WorldNormal() {
     mat3 linear = transpose(mat3(iRow0.xyz, iRow1.xyz, iRow2.xyz));
@@ -49,9 +57,21 @@ uniform float uShadowOffset;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vShadow;
+out vec3 vWorld;
+out vec3 vLocal;
+out vec3 vLocalNormal;
 flat out float vShadowed;
+flat out vec3 vScale;
+flat out vec3 vPattern;
+flat out vec4 vPatternColor;
 void main() {
     vec3 world = WorldPosition();
+    vWorld = world;
+    vLocal = LocalPosition();
+    vLocalNormal = aNormal;
+    vScale = LocalScale();
+    vPattern = iPattern;
+    vPatternColor = iPatternColor;
     vShadowed = iShadowed;
     vNormal = WorldNormal();
     vColor = iColor;
@@ -67,17 +87,31 @@ void main() {
 // blending 2 x 2 texels), three quarters of a texel around the point: their footprints overlap, so
 // the edge is soft (about three and a half texels wide) without bands. Outside
 // the map's square there is no shadow (its border reads as farthest); beyond its far end, none.
+//
+// A material's pattern (see Material.h) is worked out in the mesh's frame: `q` is the point in
+// local metres (the unit mesh times the object's scale), `uv` its place on the face it lies on
+// (the two local axes across it) and `extent` that face's half size. Each pattern gives the surface
+// colour, how shiny it is and, for the see-through ones, its alpha; bands are antialiased with their
+// screen-space width, so they neither shimmer nor alias when far.
 const char* kMeshFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vShadow;
+in vec3 vWorld;
+in vec3 vLocal;
+in vec3 vLocalNormal;
 flat in float vShadowed;
+flat in vec3 vScale;
+flat in vec3 vPattern;
+flat in vec4 vPatternColor;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
+uniform vec3 uEye;
+uniform float uTime;
 out vec4 fragColor;
 float Lit() {
     float strength = uShadowStrength * vShadowed;
@@ -89,14 +123,166 @@ float Lit() {
                 texture(uShadowMap, p + vec3(-d, d, 0.0)) + texture(uShadowMap, p + vec3(d, d, 0.0));
     return 1.0 - strength * (1.0 - 0.25 * sum);
 }
+
+struct Surface {
+    vec3 color;
+    float alpha;
+    float shine;  // 0: matte; up to 1: a bright, sharp highlight
+    float glow;   // light of its own, not shaded
+};
+
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float Noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x),
+               f.y);
+}
+// 1 on the second half of each unit of s, 0 on the first, with a smooth step one pixel wide.
+float Band(float s) {
+    float w = max(fwidth(s), 1e-4);
+    float t = abs(fract(s) - 0.5) * 2.0;
+    return smoothstep(0.5 - w, 0.5 + w, t);
+}
+// Coverage of a line `width` wide at distance d, one pixel of smoothing.
+float Ink(float d, float width) {
+    float w = max(fwidth(d), 1e-4);
+    return 1.0 - smoothstep(width - w, width + w, d);
+}
+float Segment(vec2 p, vec2 a, vec2 b) {
+    vec2 ab = b - a;
+    float t = clamp(dot(p - a, ab) / dot(ab, ab), 0.0, 1.0);
+    return length(p - a - ab * t);
+}
+// The face's two across axes, `up` second (local Y, or Z on faces that look along Y).
+vec2 Across(vec3 v, vec3 n) {
+    vec3 a = abs(n);
+    if (a.y >= a.x && a.y >= a.z) return v.xz;
+    return a.x >= a.z ? v.zy : v.xy;
+}
+bool FacesUp(vec3 n) { vec3 a = abs(n); return a.y >= a.x && a.y >= a.z; }
+
+Surface Stripes(vec2 uv, float scale) {
+    float band = Band((uv.x + uv.y) / (2.0 * scale));
+    return Surface(mix(vColor.rgb, vPatternColor.rgb, band), vColor.a, 0.1, 0.0);
+}
+Surface Brushed(vec3 q, vec3 base) {
+    vec3 s = vScale;
+    vec2 grain = s.x >= s.y && s.x >= s.z ? q.xy + q.zz : s.y >= s.z ? q.yx + q.zz : q.zx + q.yy;
+    float streak = Noise(vec2(grain.x * 3.0, grain.y * 260.0)) * 0.6 + Noise(vec2(grain.x * 12.0, grain.y * 900.0)) * 0.4;
+    return Surface(base * (0.82 + 0.3 * streak), vColor.a, 0.9, 0.0);
+}
+Surface Blade(vec3 q, vec2 uv, vec2 extent, float scale) {
+    float rim = min(0.08, 0.25 * min(extent.x, extent.y));
+    float edge = min(extent.x - abs(uv.x), extent.y - abs(uv.y));
+    Surface metal = Brushed(q, vColor.rgb * 1.15);
+    float inside = smoothstep(rim - fwidth(edge), rim + fwidth(edge), edge);
+    float band = Band((uv.x + uv.y) / (2.0 * scale));
+    vec3 warning = mix(vColor.rgb * 0.22, vPatternColor.rgb, band);
+    return Surface(mix(metal.color, warning, inside), vColor.a, mix(1.0, 0.25, inside), 0.0);
+}
+Surface Teeth(vec3 p, float count) {
+    vec2 d = p.xz * 2.0;  // the unit disc
+    float r = length(d);
+    float turn = atan(d.y, d.x) / 6.2831853 + 0.5;
+    float tooth = fract(turn * count);
+    if (r > 0.95 - 0.2 * tooth)
+        discard;
+    Surface s = Brushed(vec3(r * 3.0, turn * 40.0, 0.0), vColor.rgb);
+    s.color *= 0.9 + 0.1 * sin(r * 90.0);
+    float gullet = smoothstep(0.7, 0.76, r);
+    s.color = mix(s.color, vColor.rgb * 1.25, gullet);  // ground teeth, brighter
+    s.color *= 1.0 - 0.35 * smoothstep(0.8, 0.95, tooth) * gullet;  // each tooth's cutting face
+    float ring = step(0.3, r) * (1.0 - step(0.44, r));
+    float segment = Band(turn * 6.0);
+    s.color = mix(s.color, mix(vPatternColor.rgb, vec3(0.08), segment), ring);
+    s.color = mix(s.color, vPatternColor.rgb, 1.0 - step(0.14, r));
+    return s;
+}
+Surface Glass(vec2 uv, vec2 extent, vec3 n, vec3 view, float scale) {
+    float edge = min(extent.x - abs(uv.x), extent.y - abs(uv.y));
+    float rim = edge >= 0.0 ? Ink(edge, 0.035) : 0.0;
+    float s = (uv.x * 0.8 + uv.y) / scale;
+    float glint = Ink(abs(fract(s) - 0.35) * scale, 0.05) * 0.55 + Ink(abs(fract(s) - 0.5) * scale, 0.018) * 0.45;
+    float grazing = pow(1.0 - abs(dot(n, view)), 3.0);
+    float light = max(max(rim, glint), grazing);
+    return Surface(mix(vColor.rgb, vec3(1.0), light), mix(vColor.a, 0.9, light), 1.0, 0.25 * light);
+}
+Surface Arrows(vec2 uv, float scale, float speed) {
+    float cell = (fract(uv.x / scale) - 0.5) * scale;
+    float s = (uv.y - abs(cell) * 0.9) / scale - uTime * speed;
+    float chevron = Ink(abs(fract(s) - 0.5) * scale, 0.12 * scale);
+    float air = speed != 0.0 ? Noise(vec2(uv.x * 3.0, uv.y * 0.8 - uTime * speed * 2.0)) : 0.0;
+    float amount = max(chevron, 0.6 * smoothstep(0.55, 0.9, air));
+    return Surface(mix(vColor.rgb, vPatternColor.rgb, amount), mix(vColor.a, vPatternColor.a, amount), 0.1,
+                   0.2 * amount);
+}
+// "TNT" in a unit box of letters 0.36 wide, 0.62 tall, centred at the origin: its ink coverage.
+float Letters(vec2 p) {
+    float d = 1e3;
+    for (int i = 0; i < 3; ++i) {
+        vec2 c = p - vec2(float(i - 1) * 0.5, 0.0);
+        if (i == 1) {
+            d = min(d, Segment(c, vec2(-0.16, -0.3), vec2(-0.16, 0.3)));
+            d = min(d, Segment(c, vec2(0.16, -0.3), vec2(0.16, 0.3)));
+            d = min(d, Segment(c, vec2(-0.16, 0.3), vec2(0.16, -0.3)));
+        } else {
+            d = min(d, Segment(c, vec2(-0.18, 0.3), vec2(0.18, 0.3)));
+            d = min(d, Segment(c, vec2(0.0, -0.3), vec2(0.0, 0.3)));
+        }
+    }
+    return Ink(d, 0.065);
+}
+Surface Label(vec2 uv, vec2 extent, vec3 n, float speed) {
+    vec2 f = uv / max(extent, vec2(1e-4));  // -1 to 1 across the face
+    float pulse = speed != 0.0 ? 0.5 + 0.5 * sin(uTime * speed * 6.2831853) : 0.0;
+    vec3 base = mix(vColor.rgb, vPatternColor.rgb, 0.6 * pulse);
+    Surface s = Surface(base * (0.9 + 0.2 * Noise(uv * 18.0)), vColor.a, 0.15, 0.45 * pulse);
+    if (FacesUp(n)) {
+        float r = length(f);
+        float spark = speed != 0.0 ? Ink(r, 0.16 + 0.08 * Noise(vec2(uTime * 30.0, 0.0))) : 0.0;
+        s.color = mix(s.color, vec3(0.12), Ink(r, 0.09));
+        s.color = mix(s.color, vec3(1.0, 0.9, 0.4), spark);
+        s.glow = max(s.glow, spark);
+        return s;
+    }
+    float band = 1.0 - step(0.42, abs(f.y));
+    float trim = Ink(abs(abs(f.y) - 0.42), 0.035);
+    s.color = mix(s.color, vec3(0.95, 0.9, 0.75), band);
+    s.color = mix(s.color, vec3(0.1), max(trim, Letters(vec2(f.x * 0.9, f.y * 0.62 / 0.42 * 0.5))));
+    return s;
+}
+
+Surface Pattern(vec3 n, vec3 view) {
+    int kind = int(vPattern.x + 0.5);
+    vec3 q = vLocal * vScale;
+    vec2 uv = Across(q, vLocalNormal);
+    vec2 extent = Across(0.5 * vScale, vLocalNormal);
+    if (kind == 1) return Stripes(uv, vPattern.y);
+    if (kind == 2) return Brushed(q, vColor.rgb);
+    if (kind == 3) return Blade(q, uv, extent, vPattern.y);
+    if (kind == 4) return Teeth(vLocal, vPattern.y);
+    if (kind == 5) return Glass(uv, extent, n, view, vPattern.y);
+    if (kind == 6) return Arrows(uv, vPattern.y, vPattern.z);
+    if (kind == 7) return Label(uv, extent, vLocalNormal, vPattern.z);
+    return Surface(vColor.rgb, vColor.a, 0.0, 0.0);
+}
+
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
+    vec3 view = normalize(uEye - vWorld);
+    Surface s = Pattern(n, view);
     float diffuse = max(dot(n, -uLightDirection), 0.0);
     if (diffuse > 0.0)
         diffuse *= Lit();
     vec3 ambient = uAmbient * (0.9 + 0.1 * n.y);
-    fragColor = vec4(vColor.rgb * (ambient + uLightColor * diffuse), vColor.a);
+    vec3 color = s.color * (ambient + uLightColor * diffuse);
+    if (s.shine > 0.0 && diffuse > 0.0) {
+        float highlight = pow(max(dot(reflect(uLightDirection, n), view), 0.0), mix(8.0, 60.0, s.shine));
+        color += uLightColor * highlight * s.shine * 0.7 * min(diffuse * 4.0, 1.0);
+    }
+    fragColor = vec4(mix(color, s.color, s.glow), s.alpha);
 }
 )";
 
@@ -178,6 +364,10 @@ void InstanceAttributes(int first) {
                           reinterpret_cast<const void*>(base + offsetof(MeshInstance, shape)));
     glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(base + offsetof(MeshInstance, shadowed)));
+    glVertexAttribPointer(9, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(MeshInstance, pattern)));
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(MeshInstance, patternColor)));
 }
 
 unsigned MakeTexture(int width, int height, GLenum format, const void* pixels, GLint filter) {
@@ -295,7 +485,7 @@ void GlRenderer::Upload(GpuMesh& mesh, const std::vector<MeshVertex>& vertices, 
     glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(MeshVertex, segment)));
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    for (int attribute = 3; attribute <= 8; ++attribute) {
+    for (int attribute = 3; attribute <= 10; ++attribute) {
         glEnableVertexAttribArray(attribute);
         glVertexAttribDivisor(attribute, 1);
     }
@@ -408,6 +598,8 @@ int GlRenderer::DrawMeshes(const FrameData& frame, bool blended) {
     meshProgram_.Set("uShadowOffset", 1.5f * shadow.texelSize);
     meshProgram_.Set("uShadowTexel", shadow.On() ? 1.0f / static_cast<float>(shadow.mapSize) : 0.0f);
     meshProgram_.Set("uShadowMap", kShadowUnit);
+    meshProgram_.Set("uEye", frame.eye);
+    meshProgram_.Set("uTime", frame.time);
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
