@@ -75,12 +75,13 @@ struct Frustum {
 };
 
 gl::MeshInstance MakeInstance(const Mat4& m, Color color, float shapeScale, float shapeLength,
-                              bool shadowed, const Material* look = nullptr) {
+                              bool shadowed, const Material* look = nullptr, bool boxFaces = false) {
     gl::MeshInstance instance;
     if (look && look->pattern != MaterialPattern::None) {
         instance.pattern[0] = static_cast<float>(look->pattern);
         instance.pattern[1] = look->patternScale;
         instance.pattern[2] = look->patternSpeed;
+        instance.pattern[3] = boxFaces ? 1.0f : 0.0f;
         instance.patternColor = look->patternColor;
     }
     instance.shadowed = shadowed ? 1.0f : 0.0f;
@@ -132,10 +133,10 @@ Mat4 PartMatrix(const BonePart& part, float shape[2]) {
     return Mat4::TRS(part.center, turn, scale);
 }
 
-// The local frame of a capsule or cylinder part that reaches from its centre to the bone-local
-// point `end`: the unit mesh's Y axis turned onto the segment, placed halfway along it.
-Mat4 ReachMatrix(const BonePart& part, Vec3 end, float shape[2]) {
-    const Vec3 span = end - part.center;
+// The local frame of a capsule or cylinder part that reaches from the bone-local point `from` to
+// `end`: the unit mesh's Y axis turned onto the segment, placed halfway along it.
+Mat4 ReachMatrix(const BonePart& part, Vec3 from, Vec3 end, float shape[2]) {
+    const Vec3 span = end - from;
     const float length = Length(span);
     Quat turn = Quat::Identity();
     if (length > 1e-6f) {
@@ -146,7 +147,7 @@ Mat4 ReachMatrix(const BonePart& part, Vec3 end, float shape[2]) {
                : angle > 90         ? Quat::AngleAxis(180, Vec3::Right())
                                     : Quat::Identity();
     }
-    const Vec3 middle = (part.center + end) * 0.5f;
+    const Vec3 middle = (from + end) * 0.5f;
     shape[0] = part.radius;
     shape[1] = length * 0.5f;
     if (part.shape == Primitive::Capsule)
@@ -154,6 +155,21 @@ Mat4 ReachMatrix(const BonePart& part, Vec3 end, float shape[2]) {
     shape[0] = 1;
     shape[1] = 0;
     return Mat4::TRS(middle, turn, {2 * part.radius, length * 0.5f, 2 * part.radius});
+}
+
+// Where a bent limb from `from` to `to` (world points) has its elbow: off the middle of the line
+// by a quarter of its length, across it as the camera sees it (`forward` is the view direction),
+// on the lower side, as a hanging elbow would be.
+Vec3 Elbow(Vec3 from, Vec3 to, Vec3 forward) {
+    const Vec3 span = to - from;
+    Vec3 across = Cross(span, forward);
+    const float size = Length(across);
+    if (size < 1e-6f)
+        return (from + to) * 0.5f;
+    across = across * (0.25f * Length(span) / size);
+    if (across.y > 0)
+        across = across * -1.0f;
+    return (from + to) * 0.5f + across;
 }
 
 // Moves a label's origin along one view axis so that its text block, which reaches `before` behind
@@ -294,7 +310,8 @@ void Renderer::BuildMeshes(const Camera& camera, float height, const ShadowFrust
         const Vec3 centre{m.m[12], m.m[13], m.m[14]};
         const float radius = (PrimitiveBoundingRadius(mesh) * shapeScale + shapeLength) * scale;
         const float round = RoundRadius(mesh, shapeScale) * scale;
-        const gl::MeshInstance instance = MakeInstance(m, color, shapeScale, shapeLength, shadowed, look);
+        const gl::MeshInstance instance =
+            MakeInstance(m, color, shapeScale, shapeLength, shadowed, look, mesh == Primitive::Box);
         if (shadowed && casts(centre, radius, color))
             casters_->Add(mesh, DetailOnScreen(round / shadow->texelSize), instance, false, 0);
         float depth;
@@ -326,7 +343,9 @@ void Renderer::BuildMeshes(const Camera& camera, float height, const ShadowFrust
         addUnit(renderer->mesh, m, color, true, renderer->SharedMaterial().get());
     }
     for (SkinnedRenderer* renderer : skinned_) {
-        Color color = MaterialColor(renderer->SharedMaterial());
+        const Material* look = renderer->SharedMaterial().get();
+        const Color base = MaterialColor(renderer->SharedMaterial()), tint = renderer->tint;
+        const Color color{base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a};
         for (const BonePart& part : renderer->bones) {
             Object* bone = part.bone.Get();
             if (!bone || !bone->ActiveInHierarchy())
@@ -335,10 +354,25 @@ void Renderer::BuildMeshes(const Camera& camera, float height, const ShadowFrust
             const Object* to = part.to.Get();
             const bool reaches =
                 to && (part.shape == Primitive::Capsule || part.shape == Primitive::Cylinder);
-            Mat4 local = reaches ? ReachMatrix(part, bone->InverseTransformPoint(to->Position()), shape)
-                                 : PartMatrix(part, shape);
-            add(part.shape, bone->LocalToWorld() * local, color, shape[0], shape[1], true,
-                renderer->SharedMaterial().get());
+            const Mat4 frame = bone->LocalToWorld();
+            if (!reaches) {
+                Mat4 local = PartMatrix(part, shape);
+                add(part.shape, frame * local, color, shape[0], shape[1], true, look);
+                continue;
+            }
+            const Vec3 end = bone->InverseTransformPoint(to->Position());
+            if (part.bendBeyond <= 0 || Length(end - part.center) <= part.bendBeyond) {
+                add(part.shape, frame * ReachMatrix(part, part.center, end, shape), color, shape[0], shape[1],
+                    true, look);
+                continue;
+            }
+            const Vec3 elbow = bone->InverseTransformPoint(
+                Elbow(bone->TransformPoint(part.center), to->Position(), forward));
+            add(part.shape, frame * ReachMatrix(part, part.center, elbow, shape), color, shape[0], shape[1], true,
+                look);
+            add(part.shape, frame * ReachMatrix(part, elbow, end, shape), color, shape[0], shape[1], true, look);
+            add(Primitive::Sphere, frame * Mat4::TRS(elbow, Quat::Identity(), Vec3::One() * (2.4f * part.radius)),
+                color, 1, 0, true, look);
         }
     }
     // Particles: a Quad turns to face the camera, round meshes keep the unit shape.
@@ -364,7 +398,7 @@ void Renderer::BuildTexts(const Camera& camera, float aspect) {
         if (label->text.empty() || label->color.a <= 0)
             continue;
         const Object& object = label->GetObject();
-        Vec3 origin = object.Position();
+        Vec3 origin = object.Position() + label->offset;
         if (Dot(origin - eye.Position(), forward) <= 0)
             continue;  // behind the camera
         gl::TextLayout layout = font.Layout(label->text, 1, label->alignment);

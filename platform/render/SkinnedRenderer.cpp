@@ -15,7 +15,8 @@ void BonePart::Describe(TypeBuilder<BonePart>& t) {
         .Field("radius", &BonePart::radius, {0, 1e3})
         .Field("height", &BonePart::height, {0, 1e3})
         .Field("size", &BonePart::size, {0, 1e3})
-        .Field("to", &BonePart::to);
+        .Field("to", &BonePart::to)
+        .Field("bendBeyond", &BonePart::bendBeyond, {0, 1e3});
 }
 
 void SkinnedRenderer::OnEnable() {

@@ -15,7 +15,11 @@
 // A capsule or cylinder with `to` (an object of the template) runs instead from `center` to that
 // object's origin, however far it has moved, and its `height` and `direction` are not read: a limb
 // that reaches its hand where a joint has put the hand. A capsule's round ends sit on both points.
-// Material access works as on MeshRenderer.
+// With `bendBeyond` (metres, 0: never), a reaching part longer than that is drawn bent in the middle,
+// as two halves meeting at an elbow below the straight line (seen from the camera) and a joint
+// there: a stretched limb that reads as an arm reaching out rather than a strand.
+// Material access works as on MeshRenderer; `tint` multiplies the material's colour for this
+// renderer alone (white: as the material is), for a look that changes without another material.
 
 #include <memory>
 #include <vector>
@@ -38,6 +42,7 @@ struct BonePart {
     float height = 0.5f;
     Vec3 size{0.2f, 0.2f, 0.2f};
     Ref<Object> to;  // null: the part keeps its own measures
+    float bendBeyond = 0;
 
     static void Describe(TypeBuilder<BonePart>& t);
 };
@@ -48,6 +53,7 @@ struct FieldCodec<BonePart> : RecordCodec<BonePart> {};
 class SkinnedRenderer : public Component {
 public:
     std::vector<BonePart> bones;
+    Color tint = Color::White();
 
     const std::shared_ptr<Material>& SharedMaterial() const { return material_.Shared(); }
     const std::shared_ptr<Material>& GetMaterial() { return material_.Own(); }

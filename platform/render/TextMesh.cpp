@@ -20,7 +20,8 @@ void TextMesh::Describe(TypeBuilder<TextMesh>& t) {
         .Field("characterSize", &TextMesh::characterSize, {0, 1e3})
         .Field("anchor", &TextMesh::anchor)
         .Field("alignment", &TextMesh::alignment)
-        .Field("keepInView", &TextMesh::keepInView);
+        .Field("keepInView", &TextMesh::keepInView)
+        .Field("offset", &TextMesh::offset, {-1e3, 1e3});
 }
 
 CF_REGISTER_COMPONENT(TextMesh)

@@ -5,6 +5,8 @@
 // meshes it is in front of, blended with its colour's alpha, while active and enabled. With
 // `keepInView`, a label whose text block would cross the edge of the main camera's view is drawn
 // moved in, just inside it (its object stays where it is): a label that must be read in full.
+// `offset` moves the label from its object's position in world axes (not turned with the object):
+// a label that floats above something that tumbles.
 //
 //   {"type": "TextMesh", "text": "+1", "color": [1, 1, 1, 1], "characterSize": 0.5}
 
@@ -24,6 +26,7 @@ public:
     TextAnchor anchor = TextAnchor::MiddleCenter;
     TextAlignment alignment = TextAlignment::Center;
     bool keepInView = false;
+    Vec3 offset;
 
     static void Describe(TypeBuilder<TextMesh>& t);
 

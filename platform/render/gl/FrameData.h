@@ -16,13 +16,15 @@ namespace cf::gl {
 
 // One drawn primitive: the first three rows of its local-to-world matrix, its colour, its shape
 // (see PrimitiveMesh.h), whether the light's shadow falls on it (1) or not (0, particles), and its
-// material's pattern: the MaterialPattern as a number (0: none), its scale and speed, and its colour.
+// material's pattern: the MaterialPattern as a number (0: none), its scale, its speed and whether
+// the mesh fills its unit box face to face (1: a built-in box, so that face rims can be drawn), and
+// the pattern's colour.
 struct MeshInstance {
     float rows[3][4];
     Color color;
     float shape[2];
     float shadowed = 1;
-    float pattern[3] = {0, 0, 0};
+    float pattern[4] = {0, 0, 0, 0};
     Color patternColor;
 };
 

@@ -26,7 +26,7 @@ layout(location = 5) in vec4 iRow2;
 layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec2 iShape;
 layout(location = 8) in float iShadowed;
-layout(location = 9) in vec3 iPattern;
+layout(location = 9) in vec4 iPattern;
 layout(location = 10) in vec4 iPatternColor;
 vec3 LocalPosition() { return aPosition * iShape.x + vec3(0.0, aSegment * iShape.y, 0.0); }
 vec3 WorldPosition() {
@@ -62,7 +62,7 @@ out vec3 vLocal;
 out vec3 vLocalNormal;
 flat out float vShadowed;
 flat out vec3 vScale;
-flat out vec3 vPattern;
+flat out vec4 vPattern;
 flat out vec4 vPatternColor;
 void main() {
     vec3 world = WorldPosition();
@@ -90,7 +90,8 @@ void main() {
 //
 // A material's pattern (see Material.h) is worked out in the mesh's frame: `q` is the point in
 // local metres (the unit mesh times the object's scale), `uv` its place on the face it lies on
-// (the two local axes across it) and `extent` that face's half size. Each pattern gives the surface
+// (the two local axes across it) and `extent` that face's half size (on a box; other meshes have
+// no rims). Each pattern gives the surface
 // colour, how shiny it is and, for the see-through ones, its alpha; bands are antialiased with their
 // screen-space width, so they neither shimmer nor alias when far.
 const char* kMeshFragment = R"(#version 330 core
@@ -102,7 +103,7 @@ in vec3 vLocal;
 in vec3 vLocalNormal;
 flat in float vShadowed;
 flat in vec3 vScale;
-flat in vec3 vPattern;
+flat in vec4 vPattern;
 flat in vec4 vPatternColor;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -206,7 +207,7 @@ Surface Glass(vec2 uv, vec2 extent, vec3 n, vec3 view, float scale) {
     float glint = Ink(abs(fract(s) - 0.35) * scale, 0.05) * 0.55 + Ink(abs(fract(s) - 0.5) * scale, 0.018) * 0.45;
     float grazing = pow(1.0 - abs(dot(n, view)), 3.0);
     float light = max(max(rim, glint), grazing);
-    return Surface(mix(vColor.rgb, vec3(1.0), light), mix(vColor.a, 0.9, light), 1.0, 0.25 * light);
+    return Surface(mix(vColor.rgb, vec3(1.0), light), min(vColor.a * (1.0 + 2.0 * light), 1.0), 1.0, 0.25 * light);
 }
 Surface Arrows(vec2 uv, float scale, float speed) {
     float cell = (fract(uv.x / scale) - 0.5) * scale;
@@ -257,7 +258,8 @@ Surface Pattern(vec3 n, vec3 view) {
     int kind = int(vPattern.x + 0.5);
     vec3 q = vLocal * vScale;
     vec2 uv = Across(q, vLocalNormal);
-    vec2 extent = Across(0.5 * vScale, vLocalNormal);
+    // Other meshes than boxes have no face rims: as if every face were far larger than the mesh.
+    vec2 extent = vPattern.w > 0.5 ? Across(0.5 * vScale, vLocalNormal) : vec2(1e3);
     if (kind == 1) return Stripes(uv, vPattern.y);
     if (kind == 2) return Brushed(q, vColor.rgb);
     if (kind == 3) return Blade(q, uv, extent, vPattern.y);
@@ -364,7 +366,7 @@ void InstanceAttributes(int first) {
                           reinterpret_cast<const void*>(base + offsetof(MeshInstance, shape)));
     glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(base + offsetof(MeshInstance, shadowed)));
-    glVertexAttribPointer(9, 3, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(base + offsetof(MeshInstance, pattern)));
     glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(base + offsetof(MeshInstance, patternColor)));
