@@ -1,15 +1,16 @@
 // The drawing benchmark: frame time at 540 x 960 in a hidden window (off screen with
 // SDL_VIDEODRIVER=offscreen; Mesa's llvmpipe here) for a crowd of ragdolls drawn as capsules, a few
-// level props, and a canvas of bars and texts. Prints per crowd size the mean and 99th-percentile
-// milliseconds per frame (events, the world's frame with its Draw, the buffer swap, and the wait for
-// the rasteriser to finish). With --scene, measures a scene file instead (an asset path, its own UI
-// only). --shadows on, off, or off,on draws the light's shadow map or not (default on); with both,
-// they take turns every ten frames in one window and get a row each. --shadow-map sets the map's
-// texels a side (default the renderer's, 1024). LP_NUM_THREADS sets llvmpipe's rasteriser threads
-// (default: one per core).
+// level props, and a canvas of bars and texts. Prints per crowd size the mean, 95th- and
+// 99th-percentile milliseconds per frame (events, the world's frame with its Draw, the buffer swap,
+// and the wait for the rasteriser to finish). With --scene, measures a scene file instead (an asset
+// path, its own UI only). --shadows on, off, or off,on draws the light's shadow map or not (default
+// on); with both, they take turns every ten frames in one window and get a row each. --shadow-map
+// sets the map's texels a side (default the renderer's, 1024). --props draws the pegs and the floor
+// with a material asset (such as one with a pattern) instead of plain colours, to price a look.
+// LP_NUM_THREADS sets llvmpipe's rasteriser threads (default: one per core).
 //
 //   bench_render [--capsules 500,1500,3000] [--frames 300] [--warmup 30] [--ui 50] [--shadows off,on]
-//                [--shadow-map 1024] [--screenshot OUT.png]
+//                [--shadow-map 1024] [--props materials/Saw.json] [--screenshot OUT.png]
 //   bench_render --scene scenes/Sample.json [--frames 300] [--warmup 30] [--shadows off,on]
 
 #include <algorithm>
@@ -59,6 +60,7 @@ struct Options {
     int shadowMap = 0;  // the renderer's own size
     std::string screenshot;
     std::string scene;
+    std::string props;  // a material asset for the pegs and the floor; empty: plain colours
 };
 
 std::shared_ptr<Material> MakeMaterial(Color color) {
@@ -102,7 +104,7 @@ void AddRagdoll(World& world, Vec3 at, float turn, const std::shared_ptr<Materia
 }
 
 // A wall of ragdolls in front of the camera, all in view up to 1,500 capsules, plus pegs and a floor.
-void BuildScene(World& world, int capsules) {
+void BuildScene(World& world, int capsules, const std::shared_ptr<Material>& props) {
     Object& camera = world.CreateObject("Main Camera");
     camera.SetTag("MainCamera");
     camera.SetPosition({0, 11, -24});
@@ -118,7 +120,7 @@ void BuildScene(World& world, int capsules) {
               y = -2.5f + 1.6f * static_cast<float>(i / columns);
         AddRagdoll(world, {x, y, static_cast<float>(i % 3)}, (i % 2 ? 20.0f : -20.0f), person);
     }
-    auto peg = MakeMaterial({0.35f, 0.4f, 0.5f, 1});
+    auto peg = props ? props : MakeMaterial({0.35f, 0.4f, 0.5f, 1});
     for (int i = 0; i < capsules - ragdolls * kPartsPerRagdoll; ++i) {
         Object& object = world.CreateObject("Peg");
         object.SetPosition(
@@ -131,7 +133,7 @@ void BuildScene(World& world, int capsules) {
     Object& floor = world.CreateObject("Floor");
     floor.SetPosition({0, -3, 2});
     floor.SetLocalScale({30, 1, 10});
-    floor.AddComponent<MeshRenderer>().SetMaterial(MakeMaterial({0.92f, 0.92f, 0.95f, 1}));
+    floor.AddComponent<MeshRenderer>().SetMaterial(props ? props : MakeMaterial({0.92f, 0.92f, 0.95f, 1}));
 }
 
 // A canvas of `count` elements as a busy game screen has: filled progress bars on a dark backing (two
@@ -169,7 +171,7 @@ void BuildInterface(World& world, int count) {
 
 // The frame times of one shadow setting, and the renderer's counts in its last frame.
 struct Figures {
-    double mean = 0, p99 = 0;
+    double mean = 0, p95 = 0, p99 = 0;
     Renderer::Stats stats;
 };
 
@@ -199,6 +201,7 @@ std::vector<Figures> Measure(Window& window, World& world, const Options& option
     }
     for (std::size_t i = 0; i < settings; ++i) {
         figures[i].mean = bench::Mean(ms[i]);
+        figures[i].p95 = bench::Percentile(ms[i], 0.95);
         figures[i].p99 = bench::Percentile(ms[i], 0.99);
     }
     return figures;
@@ -235,6 +238,8 @@ Options Parse(int argc, char** argv) {
             o.shadows = ParseSwitches(argv[i + 1]);
         if (!std::strcmp(argv[i], "--shadow-map"))
             o.shadowMap = std::atoi(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--props"))
+            o.props = argv[i + 1];
     }
     return o;
 }
@@ -257,8 +262,8 @@ bool Run(const Options& options, const std::string& name, Build build) {
     for (std::size_t i = 0; i < figures.size(); ++i) {
         const Figures& f = figures[i];
         const std::string label = name + (options.shadows[i] ? ", shadows" : ", no shadows");
-        std::printf("%34s %8d %8d %8d %10.2f %10.2f %8.0f\n", label.c_str(), f.stats.meshInstances,
-                    f.stats.shadowCasters, f.stats.drawCalls, f.mean, f.p99, 1000 / f.mean);
+        std::printf("%34s %8d %8d %8d %10.2f %10.2f %10.2f %8.0f\n", label.c_str(), f.stats.meshInstances,
+                    f.stats.shadowCasters, f.stats.drawCalls, f.mean, f.p95, f.p99, 1000 / f.mean);
     }
     if (!options.screenshot.empty())
         SaveScreenshot(world, options.screenshot, 540, 960);
@@ -271,8 +276,17 @@ int main(int argc, char** argv) {
     Options options = Parse(argc, argv);
     auto console =
         Log::AddSink(std::make_shared<ConsoleSink>(LevelBit(LogLevel::Warning) | LevelBit(LogLevel::Error)));
-    std::printf("%34s %8s %8s %8s %10s %10s %8s\n", "scene", "drawn", "casters", "calls", "mean ms", "p99 ms",
-                "fps");
+    std::printf("%34s %8s %8s %8s %10s %10s %10s %8s\n", "scene", "drawn", "casters", "calls", "mean ms", "p95 ms",
+                "p99 ms", "fps");
+    std::shared_ptr<Material> props;
+    if (!options.props.empty()) {
+        Loaded<std::shared_ptr<Material>> loaded = Assets::Load<Material>(options.props);
+        if (!loaded) {
+            std::fprintf(stderr, "bench_render: %s\n", loaded.error.c_str());
+            return 1;
+        }
+        props = loaded.value;
+    }
     if (!options.scene.empty()) {
         return Run(options, options.scene,
                    [&](World& world) {
@@ -286,7 +300,7 @@ int main(int argc, char** argv) {
     }
     for (int capsules : options.capsules) {
         if (!Run(options, std::to_string(capsules) + " capsules", [&](World& world) {
-                BuildScene(world, capsules);
+                BuildScene(world, capsules, props);
                 BuildInterface(world, options.ui);
                 return true;
             }))

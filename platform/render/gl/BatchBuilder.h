@@ -1,7 +1,8 @@
 #pragma once
 // Sorts one frame's mesh instances into draw batches: opaque instances grouped by mesh (built-in
 // meshes, then Mesh assets in the order first seen), then blended instances farthest first, split
-// into runs of one mesh. Keeps its buffers from frame to frame.
+// into runs of one mesh. Instances with a material pattern go into batches of their own (see
+// MeshBatch::patterned). Keeps its buffers from frame to frame.
 
 #include <array>
 #include <memory>
@@ -31,13 +32,15 @@ private:
     };
     struct Custom {
         std::shared_ptr<const Mesh> mesh;
+        bool patterned;
         std::vector<MeshInstance> instances;
     };
 
-    std::array<std::vector<MeshInstance>, kPrimitiveCount * kMeshDetailCount>
-        opaque_;                                               // by mesh, then detail
-    std::vector<Custom> custom_;                               // opaque Mesh assets, first seen first
-    std::unordered_map<const Mesh*, std::size_t> customSlot_;  // index in custom_ by mesh
+    std::array<std::vector<MeshInstance>, kPrimitiveCount * kMeshDetailCount * 2>
+        opaque_;                   // by mesh, then detail, then plain or patterned
+    std::vector<Custom> custom_;  // opaque Mesh assets, first seen first
+    // Index in custom_ by mesh, for plain and for patterned instances.
+    std::array<std::unordered_map<const Mesh*, std::size_t>, 2> customSlot_;
     std::vector<Blended> blended_;
 };
 

@@ -29,7 +29,8 @@ struct MeshInstance {
 };
 
 // Consecutive instances of one mesh, drawn with one call: a built-in mesh at a detail, or a Mesh
-// asset (`custom`), which is drawn with shape (1, 0).
+// asset (`custom`), which is drawn with shape (1, 0). `patterned` batches hold only instances with a
+// pattern and are drawn by the program that works patterns out; the others by a plain one.
 struct MeshBatch {
     Primitive mesh;
     MeshDetail detail = MeshDetail::High;
@@ -37,6 +38,7 @@ struct MeshBatch {
     int first = 0;
     int count = 0;
     bool blended = false;
+    bool patterned = false;
 };
 
 // Instances and the batches that draw them.

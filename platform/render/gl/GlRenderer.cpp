@@ -57,21 +57,25 @@ uniform float uShadowOffset;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vShadow;
+flat out float vShadowed;
+#ifdef PATTERNS
 out vec3 vWorld;
 out vec3 vLocal;
 out vec3 vLocalNormal;
-flat out float vShadowed;
 flat out vec3 vScale;
 flat out vec4 vPattern;
 flat out vec4 vPatternColor;
+#endif
 void main() {
     vec3 world = WorldPosition();
+#ifdef PATTERNS
     vWorld = world;
     vLocal = LocalPosition();
     vLocalNormal = aNormal;
     vScale = LocalScale();
     vPattern = iPattern;
     vPatternColor = iPatternColor;
+#endif
     vShadowed = iShadowed;
     vNormal = WorldNormal();
     vColor = iColor;
@@ -88,6 +92,7 @@ void main() {
 // the edge is soft (about three and a half texels wide) without bands. Outside
 // the map's square there is no shadow (its border reads as farthest); beyond its far end, none.
 //
+// Compiled twice: plainly, and with PATTERNS defined for the batches whose instances have a pattern.
 // A material's pattern (see Material.h) is worked out in the mesh's frame: `q` is the point in
 // local metres (the unit mesh times the object's scale), `uv` its place on the face it lies on
 // (the two local axes across it) and `extent` that face's half size (on a box; other meshes have
@@ -98,21 +103,13 @@ const char* kMeshFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vShadow;
-in vec3 vWorld;
-in vec3 vLocal;
-in vec3 vLocalNormal;
 flat in float vShadowed;
-flat in vec3 vScale;
-flat in vec4 vPattern;
-flat in vec4 vPatternColor;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
-uniform vec3 uEye;
-uniform float uTime;
 out vec4 fragColor;
 float Lit() {
     float strength = uShadowStrength * vShadowed;
@@ -131,6 +128,16 @@ struct Surface {
     float shine;  // 0: matte; up to 1: a bright, sharp highlight
     float glow;   // light of its own, not shaded
 };
+
+#ifdef PATTERNS
+in vec3 vWorld;
+in vec3 vLocal;
+in vec3 vLocalNormal;
+flat in vec3 vScale;
+flat in vec4 vPattern;
+flat in vec4 vPatternColor;
+uniform vec3 uEye;
+uniform float uTime;
 
 float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 float Noise(vec2 p) {
@@ -269,21 +276,28 @@ Surface Pattern(vec3 n, vec3 view) {
     if (kind == 7) return Label(uv, extent, vLocalNormal, vPattern.z);
     return Surface(vColor.rgb, vColor.a, 0.0, 0.0);
 }
+#endif
 
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
+#ifdef PATTERNS
     vec3 view = normalize(uEye - vWorld);
     Surface s = Pattern(n, view);
+#else
+    Surface s = Surface(vColor.rgb, vColor.a, 0.0, 0.0);
+#endif
     float diffuse = max(dot(n, -uLightDirection), 0.0);
     if (diffuse > 0.0)
         diffuse *= Lit();
     vec3 ambient = uAmbient * (0.9 + 0.1 * n.y);
     vec3 color = s.color * (ambient + uLightColor * diffuse);
+#ifdef PATTERNS
     if (s.shine > 0.0 && diffuse > 0.0) {
         float highlight = pow(max(dot(reflect(uLightDirection, n), view), 0.0), mix(8.0, 60.0, s.shine));
         color += uLightColor * highlight * s.shine * 0.7 * min(diffuse * 4.0, 1.0);
     }
+#endif
     fragColor = vec4(mix(color, s.color, s.glow), s.alpha);
 }
 )";
@@ -354,6 +368,12 @@ std::string InstanceVertex(const char* main) {
     return std::string(kInstanceVertex) + main;
 }
 
+// A shader's source with PATTERNS defined, after its #version line.
+std::string WithPatterns(const std::string& source) {
+    const std::size_t line = source.find('\n') + 1;
+    return source.substr(0, line) + "#define PATTERNS\n" + source.substr(line);
+}
+
 void InstanceAttributes(int first) {
     const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
     const std::size_t base = static_cast<std::size_t>(first) * sizeof(MeshInstance);
@@ -400,6 +420,8 @@ Mat4 ScreenMatrix(Vec2 size) {
 
 GlRenderer::GlRenderer()
     : meshProgram_("mesh", InstanceVertex(kMeshMain).c_str(), kMeshFragment),
+      patternProgram_("pattern", WithPatterns(InstanceVertex(kMeshMain)).c_str(),
+                      WithPatterns(kMeshFragment).c_str()),
       depthProgram_("shadow", InstanceVertex(kDepthMain).c_str(), kDepthFragment),
       skyProgram_("sky", kSkyVertex, kSkyFragment),
       quadProgram_("quad", kQuadVertex, kQuadFragment) {
@@ -589,19 +611,10 @@ int GlRenderer::DrawMeshes(const FrameData& frame, bool blended) {
     auto wanted = [&](const MeshBatch& batch) { return batch.count > 0 && batch.blended == blended; };
     if (std::none_of(frame.meshes.batches.begin(), frame.meshes.batches.end(), wanted))
         return 0;
-    const ShadowPass& shadow = frame.shadow;
-    meshProgram_.Use();
-    meshProgram_.Set("uViewProjection", frame.viewProjection);
-    meshProgram_.Set("uLightDirection", frame.lightDirection);
-    meshProgram_.Set("uLightColor", Vec3{frame.lightColor.r, frame.lightColor.g, frame.lightColor.b});
-    meshProgram_.Set("uAmbient", Vec3{frame.ambient.r, frame.ambient.g, frame.ambient.b});
-    meshProgram_.Set("uShadowStrength", shadow.On() ? shadow.strength : 0.0f);
-    meshProgram_.Set("uShadowMatrix", shadow.viewProjection);
-    meshProgram_.Set("uShadowOffset", 1.5f * shadow.texelSize);
-    meshProgram_.Set("uShadowTexel", shadow.On() ? 1.0f / static_cast<float>(shadow.mapSize) : 0.0f);
-    meshProgram_.Set("uShadowMap", kShadowUnit);
-    meshProgram_.Set("uEye", frame.eye);
-    meshProgram_.Set("uTime", frame.time);
+    SetLighting(patternProgram_, frame);
+    patternProgram_.Set("uEye", frame.eye);
+    patternProgram_.Set("uTime", frame.time);
+    SetLighting(meshProgram_, frame);
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
@@ -611,14 +624,33 @@ int GlRenderer::DrawMeshes(const FrameData& frame, bool blended) {
     glFrontFace(GL_CW);  // meshes wind counter-clockwise in a left-handed world: clockwise on screen
     glCullFace(GL_BACK);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    return DrawBatches(frame.meshes, instanceBuffer_, blended);
+    return DrawBatches(frame.meshes, instanceBuffer_, blended, true);
 }
 
-int GlRenderer::DrawBatches(const MeshList& list, unsigned buffer, bool blended) {
+void GlRenderer::SetLighting(const ShaderProgram& program, const FrameData& frame) {
+    const ShadowPass& shadow = frame.shadow;
+    program.Use();
+    program.Set("uViewProjection", frame.viewProjection);
+    program.Set("uLightDirection", frame.lightDirection);
+    program.Set("uLightColor", Vec3{frame.lightColor.r, frame.lightColor.g, frame.lightColor.b});
+    program.Set("uAmbient", Vec3{frame.ambient.r, frame.ambient.g, frame.ambient.b});
+    program.Set("uShadowStrength", shadow.On() ? shadow.strength : 0.0f);
+    program.Set("uShadowMatrix", shadow.viewProjection);
+    program.Set("uShadowOffset", 1.5f * shadow.texelSize);
+    program.Set("uShadowTexel", shadow.On() ? 1.0f / static_cast<float>(shadow.mapSize) : 0.0f);
+    program.Set("uShadowMap", kShadowUnit);
+}
+
+int GlRenderer::DrawBatches(const MeshList& list, unsigned buffer, bool blended, bool lit) {
     int calls = 0;
+    bool patterned = false;  // the program in use: meshProgram_ is, after DrawMeshes
     for (const MeshBatch& batch : list.batches) {
         if (batch.count <= 0 || batch.blended != blended)
             continue;
+        if (lit && batch.patterned != patterned) {
+            patterned = batch.patterned;
+            (patterned ? patternProgram_ : meshProgram_).Use();
+        }
         const GpuMesh& mesh =
             batch.custom
                 ? CustomFor(batch.custom)
@@ -671,7 +703,7 @@ int GlRenderer::DrawShadowMap(const FrameData& frame) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glEnable(GL_DEPTH_CLAMP);
-    const int calls = DrawBatches(shadow.casters, casterBuffer_, false);
+    const int calls = DrawBatches(shadow.casters, casterBuffer_, false, false);
     glDisable(GL_DEPTH_CLAMP);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);

@@ -64,9 +64,13 @@ private:
     // Draws the scene's batches that are blended, or those that are not, lit and shadowed; returns
     // the number of calls.
     int DrawMeshes(const FrameData& frame, bool blended);
-    // Draws the list's batches that are blended, or those that are not, with the program and depth
-    // state that are set, their instances in `buffer`; returns the number of calls.
-    int DrawBatches(const MeshList& list, unsigned buffer, bool blended);
+    // Sets the light, the shadow map and the view on a lit program, leaving it in use.
+    void SetLighting(const ShaderProgram& program, const FrameData& frame);
+    // Draws the list's batches that are blended, or those that are not, with the depth state that is
+    // set, their instances in `buffer`; returns the number of calls. `lit` batches are drawn by the
+    // plain or the pattern program as each batch asks (the plain one in use at the call); otherwise
+    // by the program in use.
+    int DrawBatches(const MeshList& list, unsigned buffer, bool blended, bool lit);
     // Draws the casters into the shadow map when the frame has shadows, then binds the framebuffer
     // that was bound again; returns the number of calls.
     int DrawShadowMap(const FrameData& frame);
@@ -82,7 +86,7 @@ private:
     // The texture unit of the shadow map (units 0 and 1 hold the 2D pass's image and font).
     static constexpr int kShadowUnit = 2;
 
-    ShaderProgram meshProgram_, depthProgram_, skyProgram_, quadProgram_;
+    ShaderProgram meshProgram_, patternProgram_, depthProgram_, skyProgram_, quadProgram_;
     std::array<GpuMesh, kPrimitiveCount * kMeshDetailCount> meshes_;  // by primitive, then detail
     std::unordered_map<const Mesh*, CustomMesh> custom_;
     unsigned instanceBuffer_ = 0, casterBuffer_ = 0;
