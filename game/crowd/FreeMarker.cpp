@@ -31,8 +31,7 @@ void FreeMarker::OnFrame() {
     const GuyScript* guy = guy_.Get();
     if (!guy)
         return;
-    const PeopleControlManager* crowd = guy->peopleControlManager.Get();
-    Show(!guy->isDead && !guy->isBusy && !(crowd && crowd->IsMember(*guy)));
+    Show(!guy->isDead && !guy->isBusy && !PeopleControlManager::IsInGroup(*guy));
     if (SkinnedRenderer* body = body_.Get())
         body->tint = guy->isDead ? deadTint : Color::White();
 }

@@ -356,21 +356,24 @@ void Renderer::BuildMeshes(const Camera& camera, float height, const ShadowFrust
                 to && (part.shape == Primitive::Capsule || part.shape == Primitive::Cylinder);
             const Mat4 frame = bone->LocalToWorld();
             if (!reaches) {
-                Mat4 local = PartMatrix(part, shape);
+                const Mat4 local = PartMatrix(part, shape);
                 add(part.shape, frame * local, color, shape[0], shape[1], true, look);
                 continue;
             }
             const Vec3 end = bone->InverseTransformPoint(to->Position());
+            // One segment of the reach, from and to bone-local points (its shape is set with its frame).
+            auto segment = [&](Vec3 from, Vec3 until) {
+                const Mat4 local = ReachMatrix(part, from, until, shape);
+                add(part.shape, frame * local, color, shape[0], shape[1], true, look);
+            };
             if (part.bendBeyond <= 0 || Length(end - part.center) <= part.bendBeyond) {
-                add(part.shape, frame * ReachMatrix(part, part.center, end, shape), color, shape[0], shape[1],
-                    true, look);
+                segment(part.center, end);
                 continue;
             }
             const Vec3 elbow = bone->InverseTransformPoint(
                 Elbow(bone->TransformPoint(part.center), to->Position(), forward));
-            add(part.shape, frame * ReachMatrix(part, part.center, elbow, shape), color, shape[0], shape[1], true,
-                look);
-            add(part.shape, frame * ReachMatrix(part, elbow, end, shape), color, shape[0], shape[1], true, look);
+            segment(part.center, elbow);
+            segment(elbow, end);
             add(Primitive::Sphere, frame * Mat4::TRS(elbow, Quat::Identity(), Vec3::One() * (2.4f * part.radius)),
                 color, 1, 0, true, look);
         }

@@ -152,5 +152,28 @@ TEST_F(BonePartFileTest, MisspeltPartFieldFailsTheLoadNamingIt) {
     EXPECT_NE(loaded.error.find("heigth"), std::string::npos) << loaded.error;
 }
 
+using MaterialFileTest = BonePartFileTest;
+
+TEST_F(MaterialFileTest, PatternsReadWithTheirDefaultsAndABadNameIsNamed) {
+    Loaded<std::shared_ptr<Material>> plain =
+        Assets::Load<Material>(Write("Plain.json", R"({"type": "Material", "color": [1, 0, 0, 1]})"));
+    ASSERT_TRUE(plain) << plain.error;
+    EXPECT_EQ(plain.value->pattern, MaterialPattern::None);
+
+    Loaded<std::shared_ptr<Material>> saw = Assets::Load<Material>(Write("Saw.json", R"({"type": "Material",
+        "pattern": "Teeth", "patternColor": [1, 0, 0, 1], "patternScale": 24, "patternSpeed": 2})"));
+    ASSERT_TRUE(saw) << saw.error;
+    EXPECT_EQ(saw.value->pattern, MaterialPattern::Teeth);
+    EXPECT_EQ(saw.value->patternColor, (Color{1, 0, 0, 1}));
+    EXPECT_FLOAT_EQ(saw.value->patternScale, 24);
+    EXPECT_FLOAT_EQ(saw.value->patternSpeed, 2);
+
+    Loaded<std::shared_ptr<Material>> bad =
+        Assets::Load<Material>(Write("Bad.json", R"({"type": "Material", "pattern": "Zigzag"})"));
+    EXPECT_FALSE(bad);
+    EXPECT_NE(bad.error.find("/pattern"), std::string::npos) << bad.error;
+    EXPECT_NE(bad.error.find("Zigzag"), std::string::npos) << bad.error;
+}
+
 }  // namespace
 }  // namespace cf
