@@ -276,8 +276,8 @@ int main(int argc, char** argv) {
     Options options = Parse(argc, argv);
     auto console =
         Log::AddSink(std::make_shared<ConsoleSink>(LevelBit(LogLevel::Warning) | LevelBit(LogLevel::Error)));
-    std::printf("%34s %8s %8s %8s %10s %10s %10s %8s\n", "scene", "drawn", "casters", "calls", "mean ms", "p95 ms",
-                "p99 ms", "fps");
+    std::printf("%34s %8s %8s %8s %10s %10s %10s %8s\n", "scene", "drawn", "casters", "calls", "mean ms",
+                "p95 ms", "p99 ms", "fps");
     std::shared_ptr<Material> props;
     if (!options.props.empty()) {
         Loaded<std::shared_ptr<Material>> loaded = Assets::Load<Material>(options.props);

@@ -46,7 +46,8 @@ enum class MaterialPattern { None, Stripes, Brushed, Blade, Teeth, Glass, Arrows
 
 template <>
 struct EnumNames<MaterialPattern> {
-    static constexpr std::array names{"None", "Stripes", "Brushed", "Blade", "Teeth", "Glass", "Arrows", "Label"};
+    static constexpr std::array names{"None",  "Stripes", "Brushed", "Blade",
+                                      "Teeth", "Glass",   "Arrows",  "Label"};
 };
 
 class Material : public Asset {

@@ -74,8 +74,8 @@ struct Frustum {
     }
 };
 
-gl::MeshInstance MakeInstance(const Mat4& m, Color color, float shapeScale, float shapeLength,
-                              bool shadowed, const Material* look = nullptr, bool boxFaces = false) {
+gl::MeshInstance MakeInstance(const Mat4& m, Color color, float shapeScale, float shapeLength, bool shadowed,
+                              const Material* look = nullptr, bool boxFaces = false) {
     gl::MeshInstance instance;
     if (look && look->pattern != MaterialPattern::None) {
         instance.pattern[0] = static_cast<float>(look->pattern);
@@ -374,8 +374,9 @@ void Renderer::BuildMeshes(const Camera& camera, float height, const ShadowFrust
                 Elbow(bone->TransformPoint(part.center), to->Position(), forward));
             segment(part.center, elbow);
             segment(elbow, end);
-            add(Primitive::Sphere, frame * Mat4::TRS(elbow, Quat::Identity(), Vec3::One() * (2.4f * part.radius)),
-                color, 1, 0, true, look);
+            add(Primitive::Sphere,
+                frame * Mat4::TRS(elbow, Quat::Identity(), Vec3::One() * (2.4f * part.radius)), color, 1, 0,
+                true, look);
         }
     }
     // Particles: a Quad turns to face the camera, round meshes keep the unit shape.

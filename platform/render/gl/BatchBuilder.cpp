@@ -16,7 +16,8 @@ void BatchBuilder::Add(Primitive mesh, MeshDetail detail, const MeshInstance& in
     if (blended)
         blended_.push_back({depth, mesh, detail, nullptr, instance});
     else
-        opaque_[(static_cast<int>(mesh) * kMeshDetailCount + static_cast<int>(detail)) * 2 + Patterned(instance)]
+        opaque_[(static_cast<int>(mesh) * kMeshDetailCount + static_cast<int>(detail)) * 2 +
+                Patterned(instance)]
             .push_back(instance);
 }
 

@@ -37,7 +37,7 @@ private:
     };
 
     std::array<std::vector<MeshInstance>, kPrimitiveCount * kMeshDetailCount * 2>
-        opaque_;                   // by mesh, then detail, then plain or patterned
+        opaque_;                  // by mesh, then detail, then plain or patterned
     std::vector<Custom> custom_;  // opaque Mesh assets, first seen first
     // Index in custom_ by mesh, for plain and for patterned instances.
     std::array<std::unordered_map<const Mesh*, std::size_t>, 2> customSlot_;

@@ -99,8 +99,8 @@ struct FrameData {
     Color lightColor = Color::White();
     Color ambient;
     Color skyTop, skyBottom;
-    Vec3 eye;       // the camera's position, for highlights
-    float time = 0; // seconds of game time, for moving patterns
+    Vec3 eye;        // the camera's position, for highlights
+    float time = 0;  // seconds of game time, for moving patterns
 
     MeshList meshes;
     ShadowPass shadow;

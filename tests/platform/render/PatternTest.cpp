@@ -56,7 +56,8 @@ protected:
         for (std::size_t i = 0; i < a.size(); ++i) count += a[i] != b[i];
         return count;
     }
-    static std::shared_ptr<Material> Patterned(MaterialPattern pattern, Color color, Color second, float scale) {
+    static std::shared_ptr<Material> Patterned(MaterialPattern pattern, Color color, Color second,
+                                               float scale) {
         auto material = MakeMaterial(color);
         material->pattern = pattern;
         material->patternColor = second;
