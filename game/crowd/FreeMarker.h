@@ -5,7 +5,7 @@
 // once dead, its body is drawn darker (the renderer's tint), so that a free person, a dead one and a
 // member read apart at a glance. Touches no body, joint or material.
 //
-//   {"type": "FreeMarker", "marker": "Hips", "height": 0.8}
+//   {"type": "FreeMarker", "marker": "Hips", "height": 1.3}
 
 #include "platform/core/World.h"
 #include "platform/render/SkinnedRenderer.h"
@@ -18,7 +18,7 @@ class GuyScript;
 class FreeMarker : public Component {
 public:
     Ref<Object> marker;     // carries the TextMesh shown over a free person
-    float height = 0.8f;    // above the marker's object, in metres
+    float height = 1.3f;    // above the marker's object, in metres: over a standing head
     float bob = 0.08f;      // up and down by this much, in metres
     float bobSpeed = 3.5f;  // radians a second
     Color deadTint{0.5f, 0.5f, 0.55f, 1};
