@@ -4,6 +4,8 @@
 
 #include "game/crowd/GuyScript.h"
 #include "game/crowd/PeopleControlManager.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 
 namespace cf {
 

@@ -7,7 +7,8 @@
 //
 //   {"type": "FreeMarker", "marker": "Hips", "height": 1.3}
 
-#include "platform/core/World.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/render/SkinnedRenderer.h"
 #include "platform/render/TextMesh.h"
 

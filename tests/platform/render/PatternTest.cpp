@@ -4,7 +4,14 @@
 
 #include <cmath>
 
+#include "platform/core/Math.h"
+#include "platform/geometry/Primitive.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderFixture.h"
+#include "platform/render/SkinnedRenderer.h"
 
 namespace cf::test {
 namespace {
