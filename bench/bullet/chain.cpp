@@ -9,7 +9,14 @@
 // median and maximum over the run, for both copies.
 //
 //   bench_chain [--n 10,50,100,200,300] [--steps 500] [--warmup 20] [--substeps S] [--iterations I]
-//               [--self-collision on|off]
+//               [--self-collision on|off] [--threads 1,2,4,8]
+//
+// With --threads the layer's copy alone is stepped, once per thread count (the copies in turns),
+// and each N and thread count gets a line in the plain Bullet peer's format, with the thread count
+// and the hash of the state after the last step (equal for every thread count when the step's
+// result does not depend on it):
+//
+//   N=300 bodies=3300 threads=4 mean_ms=... p99_ms=... link_gap_median_m=... link_gap_max_m=... hash=...
 //
 // The bones of a ragdoll do not collide with each other (a NoSelfCollision group, as in the person
 // template) unless --self-collision is on; bodies joined by a joint never do.
@@ -19,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -175,6 +183,7 @@ struct Settings {
     int substeps = bullet::PhysicsWorld::kDefaultSubsteps;
     int iterations = bullet::PhysicsWorld::kDefaultIterations;
     bool selfCollision = false;
+    std::vector<int> threads;  // empty: the layer beside its raw twin, on one thread
 };
 
 Settings ParseSettings(int argc, char** argv) {
@@ -192,6 +201,8 @@ Settings ParseSettings(int argc, char** argv) {
             s.substeps = std::atoi(value);
         else if (arg == "--iterations")
             s.iterations = std::atoi(value);
+        else if (arg == "--threads")
+            s.threads = bench::ParseList(value);
         else if (arg == "--self-collision")
             s.selfCollision = std::string(value) == "on";
         else
@@ -204,10 +215,11 @@ Settings ParseSettings(int argc, char** argv) {
 
 class Chain {
 public:
-    Chain(const ChainScene& scene, const Settings& settings)
+    Chain(const ChainScene& scene, const Settings& settings, int threads = 1)
         : substeps_(settings.substeps), selfCollision_(settings.selfCollision) {
         world_.SetFixedStep(kStep);
         Physics& physics = world_.Get<Physics>();
+        physics.SetThreads(threads);
         physics.SetSubsteps(settings.substeps);
         physics.SetIterations(settings.iterations);
         physics.SetSleepAllowed(false);  // the benchmark scene never sleeps
@@ -245,6 +257,7 @@ public:
             world_.Frame(kStep);
     }
     void SetRaw(bool raw) { raw_ = raw; }
+    std::uint64_t StateHash() const { return world_.TryGet<Physics>()->StateHash(); }
 
     float WorstLinkGap() const { return raw_ ? WorstBulletGap() : WorstObjectGap(); }
 
@@ -376,10 +389,40 @@ void Measure(Chain& layer, Chain& raw, const Settings& settings, Figures* layerF
     *rawFigures = rawSamples.Summary();
 }
 
+// The layer's copy on each thread count, stepped in turns as in Measure.
+void MeasureThreads(int n, const Settings& settings) {
+    const ChainScene scene = BuildChain(n);
+    std::vector<std::unique_ptr<Chain>> chains;
+    for (int threads : settings.threads) chains.push_back(std::make_unique<Chain>(scene, settings, threads));
+    constexpr int kTurn = 25;
+    for (auto& chain : chains)
+        for (int i = 0; i < settings.warmup; ++i) chain->Step();
+    std::vector<Samples> samples(chains.size());
+    for (int done = 0; done < settings.steps; done += kTurn) {
+        const int count = std::min(kTurn, settings.steps - done);
+        for (std::size_t c = 0; c < chains.size(); ++c)
+            for (int i = 0; i < count; ++i) samples[c].Take(*chains[c], [&] { chains[c]->Step(); });
+    }
+    for (std::size_t c = 0; c < chains.size(); ++c) {
+        const Figures f = samples[c].Summary();
+        std::printf("N=%d bodies=%zu threads=%d mean_ms=%.3f p99_ms=%.3f link_gap_median_m=%.4f "
+                    "link_gap_max_m=%.4f hash=%016llx\n",
+                    n, scene.bodies.size(), settings.threads[c], f.meanMs, f.p99Ms, f.medianGap, f.maxGap,
+                    static_cast<unsigned long long>(chains[c]->StateHash()));
+        std::fflush(stdout);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const Settings settings = ParseSettings(argc, argv);
+    if (!settings.threads.empty()) {
+        std::printf("chain benchmark: %d substeps, %d iterations, %d steps of %.2f s after %d warm-up steps\n",
+                    settings.substeps, settings.iterations, settings.steps, kStep, settings.warmup);
+        for (int n : settings.counts) MeasureThreads(n, settings);
+        return 0;
+    }
     std::printf("chain benchmark: %d substeps, %d iterations, %d steps of %.2f s after %d warm-up steps\n",
                 settings.substeps, settings.iterations, settings.steps, kStep, settings.warmup);
     std::printf("%5s | %10s %10s | %10s %10s | %6s | %14s %14s | %14s %14s\n", "N", "layer mean", "layer p99",

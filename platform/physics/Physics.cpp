@@ -1,5 +1,8 @@
 #include "platform/physics/Physics.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/RigidBody.h"
@@ -7,7 +10,15 @@
 
 namespace cf {
 
-Physics::Physics(World& world) : world_(world), backend_(std::make_unique<bullet::PhysicsWorld>(world)) {}
+namespace {
+
+std::atomic<int> defaultThreads{1};
+
+}  // namespace
+
+Physics::Physics(World& world) : world_(world), backend_(std::make_unique<bullet::PhysicsWorld>(world)) {
+    backend_->SetThreads(defaultThreads.load(std::memory_order_relaxed));
+}
 
 Physics::~Physics() = default;
 
@@ -41,6 +52,21 @@ bool Physics::SleepAllowed() const {
 
 void Physics::SetSleepAllowed(bool allowed) {
     backend_->SetSleepAllowed(allowed);
+}
+int Physics::Threads() const {
+    return backend_->Threads();
+}
+void Physics::SetThreads(int threads) {
+    backend_->SetThreads(threads);
+}
+int Physics::DefaultThreads() {
+    return defaultThreads.load(std::memory_order_relaxed);
+}
+void Physics::SetDefaultThreads(int threads) {
+    defaultThreads.store(std::max(threads, 1), std::memory_order_relaxed);
+}
+std::uint64_t Physics::StateHash() const {
+    return backend_->StateHash();
 }
 
 float Physics::StepLength() const {

@@ -21,6 +21,7 @@
 // SphereCollider.h, CapsuleCollider.h, CylinderCollider.h, ConvexHullCollider.h), Joint.h with
 // CharacterJoint.h and FixedJoint.h, ConstantForce.h and PhysicMaterial.h.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,16 @@ public:
     // Whether bodies that lie still fall asleep (RigidBody.h); on by default. Off wakes them all.
     bool SleepAllowed() const;
     void SetSleepAllowed(bool allowed);
+    // The threads that step the world, the calling one included. The result is the same bit for
+    // bit on any number of them; contact and trigger hooks always run on the calling thread, in
+    // the same order. A new world starts with DefaultThreads() (1 unless the process set another).
+    int Threads() const;
+    void SetThreads(int threads);
+    static int DefaultThreads();
+    static void SetDefaultThreads(int threads);
+    // A hash of every body's pose and velocities and every joint's impulses after the last step:
+    // equal for worlds in the same state bit for bit.
+    std::uint64_t StateHash() const;
 
     // The length of the physics step being run (valid in physics-step hooks and contact hooks).
     float StepLength() const;

@@ -23,6 +23,7 @@
 #include "platform/physics/bullet/Prefetch.h"
 #include "platform/physics/bullet/Shapes.h"
 #include "platform/physics/bullet/Sleep.h"
+#include "platform/physics/bullet/StateHash.h"
 #include "platform/physics/bullet/SubstepWorld.h"
 #include "platform/physics/bullet/WorldHooks.h"
 
@@ -157,6 +158,18 @@ PhysicsWorld::~PhysicsWorld() {
 
 void PhysicsWorld::SetSubsteps(int substeps) {
     substeps_ = std::max(1, substeps);
+}
+
+int PhysicsWorld::Threads() const {
+    return dynamics_->Threads();
+}
+
+void PhysicsWorld::SetThreads(int threads) {
+    dynamics_->SetThreads(threads);
+}
+
+std::uint64_t PhysicsWorld::StateHash() const {
+    return bullet::StateHash(*dynamics_, *solver_);
 }
 
 void PhysicsWorld::SetIterations(int iterations) {

@@ -82,6 +82,9 @@ public:
     // Whether still bodies may fall asleep (Sleep.h); on by default. Off wakes every body.
     bool SleepAllowed() const;
     void SetSleepAllowed(bool allowed);
+    int Threads() const;
+    void SetThreads(int threads);
+    std::uint64_t StateHash() const;
 
     // Membership, from the components' enable and disable hooks.
     void AddBody(RigidBody& body);

@@ -1,5 +1,6 @@
 #include "platform/physics/bullet/SubstepWorld.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/physics/bullet/GridBroadphase.h"
@@ -151,9 +152,17 @@ private:
     btManifoldArray manifolds_;
 };
 
+// Bodies and manifolds per chunk of a pass: enough work to outweigh handing a chunk over.
+constexpr int kBodyGrain = 64;
+constexpr int kManifoldGrain = 64;
+
 // A dynamic body that sleeps: it keeps its place, and nothing of it is solved.
 bool Sleeping(const btCollisionObject* object) {
     return !object->isStaticOrKinematicObject() && !object->isActive();
+}
+// Neither asleep nor moved by its owner.
+bool Moving(const btRigidBody& body) {
+    return !body.isStaticOrKinematicObject() && body.isActive();
 }
 
 }  // namespace
@@ -162,9 +171,29 @@ SubstepWorld::SubstepWorld(btCollisionDispatcher* dispatcher, btBroadphaseInterf
                            WarmJointSolver* solver, btCollisionConfiguration* configuration)
     : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration),
       solver_(solver),
+      pool_(std::make_unique<WorkerPool>(1)),
       grid_(dynamic_cast<const GridBroadphase*>(broadphase)) {
     // Bounds of static and other inactive objects are updated by whoever moves them.
     setForceUpdateAllAabbs(false);
+    solver_->SetPool(pool_.get());
+}
+
+SubstepWorld::~SubstepWorld() = default;
+
+void SubstepWorld::SetThreads(int threads) {
+    threads = std::max(threads, 1);
+    if (threads == pool_->Threads())
+        return;
+    pool_ = std::make_unique<WorkerPool>(threads);
+    solver_->SetPool(pool_.get());
+}
+
+template <class Body>
+void SubstepWorld::ForBodies(Body body) {
+    btRigidBody** bodies = m_nonStaticRigidBodies.size() ? &m_nonStaticRigidBodies[0] : nullptr;
+    pool_->For(m_nonStaticRigidBodies.size(), kBodyGrain, [&](int begin, int end) {
+        for (int b = begin; b < end; ++b) body(*bodies[b]);
+    });
 }
 
 void SubstepWorld::Step(float step, int substeps, StepListener* listener) {
@@ -175,15 +204,13 @@ void SubstepWorld::Step(float step, int substeps, StepListener* listener) {
     const float length = step / static_cast<float>(substeps);
     m_solverInfo.m_timeStep = length;
     for (int i = 0; i < substeps; ++i) {
-        clearForces();
-        applyGravity();
+        PrepareSubstep();
         if (listener)
             listener->BeforeSubstep();
-        for (int b = 0; b < m_nonStaticRigidBodies.size(); ++b) {
-            btRigidBody* body = m_nonStaticRigidBodies[b];
-            if (!body->isStaticOrKinematicObject() && body->isActive())
-                body->applyDamping(length);
-        }
+        ForBodies([&](btRigidBody& body) {
+            if (Moving(body))
+                body.applyDamping(length);
+        });
         if (i > 0)
             RefreshContacts();
         solver_->solveGroup(solverBodies_.size() ? &solverBodies_[0] : nullptr, solverBodies_.size(),
@@ -192,8 +219,26 @@ void SubstepWorld::Step(float step, int substeps, StepListener* listener) {
                             m_solverInfo, m_debugDrawer, m_dispatcher1);
         integrateTransforms(length);
     }
-    clearForces();
+    ForBodies([](btRigidBody& body) { body.clearForces(); });
     solver_->ReleaseUnused();
+}
+
+// The forces of the last substep cleared and gravity applied, as Bullet's clearForces and
+// applyGravity do.
+void SubstepWorld::PrepareSubstep() {
+    ForBodies([](btRigidBody& body) {
+        body.clearForces();
+        if (body.isActive())
+            body.applyGravity();
+    });
+}
+
+// Bullet's integration, body by body in chunks. Nothing here sets a motion threshold for continuous
+// collision detection, so no body's integration reaches beyond the body itself.
+void SubstepWorld::integrateTransforms(btScalar timeStep) {
+    btRigidBody** bodies = m_nonStaticRigidBodies.size() ? &m_nonStaticRigidBodies[0] : nullptr;
+    pool_->For(m_nonStaticRigidBodies.size(), kBodyGrain,
+               [&](int begin, int end) { integrateTransformsInternal(bodies + begin, end - begin, timeStep); });
 }
 
 // Sweeps the bounds of each awake body that is not round over the step, finds the pairs and their
@@ -202,15 +247,14 @@ void SubstepWorld::Step(float step, int substeps, StepListener* listener) {
 // where they stand, so a sweep would only cost the prediction and pass pairs that lie apart on to
 // the narrowphase.
 void SubstepWorld::Collide(float step) {
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-        btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (body->isStaticOrKinematicObject() || !body->isActive())
-            continue;
-        if (IsRound(*body->getCollisionShape()))
-            body->setInterpolationWorldTransform(body->getWorldTransform());
+    ForBodies([&](btRigidBody& body) {
+        if (!Moving(body))
+            return;
+        if (IsRound(*body.getCollisionShape()))
+            body.setInterpolationWorldTransform(body.getWorldTransform());
         else
-            body->predictIntegratedTransform(step, body->getInterpolationWorldTransform());
-    }
+            body.predictIntegratedTransform(step, body.getInterpolationWorldTransform());
+    });
     m_dispatchInfo.m_timeStep = step;
     m_dispatchInfo.m_stepCount++;
     updateAabbs();
@@ -250,11 +294,14 @@ void SubstepWorld::ListSolved() {
 }
 
 void SubstepWorld::RefreshContacts() {
-    for (int i = 0; i < manifolds_.size(); ++i) {
-        PrefetchManifolds(&manifolds_[0], manifolds_.size(), i);
-        btPersistentManifold* m = manifolds_[i];
-        m->refreshContactPoints(m->getBody0()->getWorldTransform(), m->getBody1()->getWorldTransform());
-    }
+    btPersistentManifold** manifolds = manifolds_.size() ? &manifolds_[0] : nullptr;
+    pool_->For(manifolds_.size(), kManifoldGrain, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            PrefetchManifolds(manifolds + begin, end - begin, i - begin);
+            btPersistentManifold* m = manifolds[i];
+            m->refreshContactPoints(m->getBody0()->getWorldTransform(), m->getBody1()->getWorldTransform());
+        }
+    });
 }
 
 }  // namespace cf::bullet

@@ -21,10 +21,18 @@
 // the same scene built in the same order steps to bit-identical results. Sleeping bodies (Bullet's
 // ISLAND_SLEEPING, which only the owner's Sleep sets) are neither solved nor integrated, and
 // neither are their contacts and joints; the world itself puts nothing to sleep.
+//
+// The passes over bodies and manifolds that touch only their own item (the sweep of the bounds,
+// forces, damping, refreshing contact points, integration) and the solver's joint setup run on a
+// pool of worker threads (SetThreads), in fixed chunks; everything else runs on the calling thread
+// in the order above, so the result is the same bit for bit on any number of threads.
 
 #include <btBulletDynamicsCommon.h>
 
+#include <memory>
+
 #include "platform/physics/bullet/WarmJointSolver.h"
+#include "platform/physics/bullet/WorkerPool.h"
 
 namespace cf::bullet {
 
@@ -47,6 +55,12 @@ public:
     SubstepWorld(btCollisionDispatcher* dispatcher, btBroadphaseInterface* broadphase,
                  WarmJointSolver* solver, btCollisionConfiguration* configuration);
 
+    ~SubstepWorld() override;
+
+    // The threads that step the world, the caller's included (1 by default, below 1 counts as 1).
+    int Threads() const { return pool_->Threads(); }
+    void SetThreads(int threads);
+
     // Advances by `step` seconds in `substeps` equal substeps.
     void Step(float step, int substeps, StepListener* listener = nullptr);
     // The manifolds that had contact points after the last step's collision pass, triggers' too.
@@ -57,8 +71,14 @@ private:
     void Collide(float step);
     void ListSolved();
     void RefreshContacts();
+    void PrepareSubstep();
+    void integrateTransforms(btScalar timeStep) override;
+    // Calls body(b) for every body that is not static, in chunks on the pool.
+    template <class Body>
+    void ForBodies(Body body);
 
     WarmJointSolver* solver_;
+    std::unique_ptr<WorkerPool> pool_;
     const GridBroadphase* grid_;  // the broadphase, when it is one; null otherwise
     btAlignedObjectArray<btCollisionObject*> solverBodies_;
     btAlignedObjectArray<btPersistentManifold*> manifolds_;

@@ -18,8 +18,9 @@
 //   misrepresented as being the original software.
 //   3. This notice may not be removed or altered from any source distribution.
 //
-// Altered: its three walks over the joints (reset, count, fill) are one walk that also warm-starts
-// each joint's rows; rows are cleared without a string instruction; split into functions.
+// Altered: its walks over the joints (reset and count, fill) run on a worker pool with the solver
+// bodies and first rows found in between, then each joint's rows are warm-started; rows are cleared
+// without a string instruction; split into functions.
 
 #include "platform/physics/bullet/WarmJointSolver.h"
 
@@ -30,9 +31,13 @@
 #include <utility>
 
 #include "platform/physics/bullet/Prefetch.h"
+#include "platform/physics/bullet/WorkerPool.h"
 
 namespace cf::bullet {
 namespace {
+
+// Joints per chunk of a setup pass.
+constexpr int kJointGrain = 32;
 
 // Zeroes a row with straight-line 16-byte stores. A memset of a row, or a loop the compiler turns
 // into one, is a string instruction whose start-up cost is most of clearing the row.
@@ -92,6 +97,14 @@ void WarmJointSolver::ReleaseUnused() {
     }
 }
 
+std::span<const float> WarmJointSolver::Impulses(const btTypedConstraint& constraint) const {
+    const int id = constraint.getUserConstraintId();
+    if (id < 0 || id >= static_cast<int>(cache_.size()) || cache_[id].owner != &constraint)
+        return {};
+    const Rows& rows = cache_[id];
+    return {rows.impulse, static_cast<std::size_t>(std::min(rows.count, kMaxRows))};
+}
+
 btVector3 WarmJointSolver::DirectionOf(const btSolverConstraint& row) {
     const btVector3& axis =
         row.m_contactNormal1.length2() > 0 ? row.m_contactNormal1 : row.m_relpos1CrossNormal;
@@ -135,29 +148,21 @@ void WarmJointSolver::CountRows(btTypedConstraint& constraint, btTypedConstraint
     }
 }
 
-// Appends `count` rows to the joint rows and returns the first of them.
-btSolverConstraint* WarmJointSolver::AddRows(int firstRow, int count) {
+// Makes room for `count` joint rows, their contents not yet set.
+void WarmJointSolver::ReserveRows(int count) {
     btConstraintArray& pool = m_tmpSolverNonContactConstraintPool;
-    const int size = firstRow + count;
-    // The total is known only after the last joint, so grow geometrically (once, in the first solves).
-    if (size > pool.capacity())
-        pool.reserve(2 * size);
-    pool.resizeNoInitialize(size);
-    return &pool[firstRow];
+    // Grows geometrically (once, in the first solves), as the total changes from step to step.
+    if (count > pool.capacity())
+        pool.reserve(2 * count);
+    pool.resizeNoInitialize(count);
 }
 
-// Sets up the rows of joint `index`, counted and with at least one row, from `firstRow` on.
-void WarmJointSolver::ConvertJoint(btTypedConstraint& constraint, int index, int firstRow,
-                                   const btContactSolverInfo& infoGlobal) {
+// Sets up the rows of joint `index`, counted and placed, with at least one row.
+void WarmJointSolver::ConvertJoint(btTypedConstraint& constraint, int index, const btContactSolverInfo& infoGlobal) {
     const int count = m_tmpConstraintSizesPool[index].m_numConstraintRows;
-    btSolverConstraint* rows = AddRows(firstRow, count);
-    const int bodyA = getOrInitSolverBody(constraint.getRigidBodyA(), infoGlobal.m_timeStep);
-    const int bodyB = getOrInitSolverBody(constraint.getRigidBodyB(), infoGlobal.m_timeStep);
-    const int iterations = constraint.getOverrideNumSolverIterations() > 0
-                               ? constraint.getOverrideNumSolverIterations()
-                               : infoGlobal.m_numIterations;
-    m_maxOverrideNumSolverIterations = std::max(m_maxOverrideNumSolverIterations, iterations);
-    for (int r = 0; r < count; ++r) ClearRow(rows[r], bodyA, bodyB, iterations);
+    btSolverConstraint* rows = &m_tmpSolverNonContactConstraintPool[firstRow_[index]];
+    const int bodyA = bodyA_[index], bodyB = bodyB_[index];
+    for (int r = 0; r < count; ++r) ClearRow(rows[r], bodyA, bodyB, iterations_[index]);
     FillRows(constraint, rows, infoGlobal);
     for (int r = 0; r < count; ++r)
         FinishRow(constraint, m_tmpSolverBodyPool[bodyA], m_tmpSolverBodyPool[bodyB], infoGlobal.m_damping,
@@ -251,29 +256,65 @@ void WarmJointSolver::convertContacts(btPersistentManifold** manifolds, int numM
     }
 }
 
+template <class Body>
+void WarmJointSolver::ForJoints(int count, Body body) {
+    if (!pool_) {
+        body(0, count);
+        return;
+    }
+    pool_->For(count, kJointGrain, body);
+}
+
+// Gives each counted joint its first row, its solver bodies (made on first use, in joint order)
+// and its slot in the cache; returns the number of rows.
+int WarmJointSolver::PlaceJoints(btTypedConstraint** constraints, int numConstraints,
+                                 const btContactSolverInfo& infoGlobal) {
+    int row = 0;
+    for (int i = 0; i < numConstraints; ++i) {
+        btTypedConstraint& constraint = *constraints[i];
+        const int count = m_tmpConstraintSizesPool[i].m_numConstraintRows;
+        firstRow_[i] = row;
+        if (count > 0) {
+            bodyA_[i] = getOrInitSolverBody(constraint.getRigidBodyA(), infoGlobal.m_timeStep);
+            bodyB_[i] = getOrInitSolverBody(constraint.getRigidBodyB(), infoGlobal.m_timeStep);
+            iterations_[i] = constraint.getOverrideNumSolverIterations() > 0
+                                 ? constraint.getOverrideNumSolverIterations()
+                                 : infoGlobal.m_numIterations;
+            m_maxOverrideNumSolverIterations = std::max(m_maxOverrideNumSolverIterations, iterations_[i]);
+        }
+        slot_[i] = SlotOf(constraint);
+        cache_[slot_[i]].used = true;
+        row += count;
+    }
+    return row;
+}
+
 void WarmJointSolver::convertJoints(btTypedConstraint** constraints, int numConstraints,
                                     const btContactSolverInfo& infoGlobal) {
     m_tmpConstraintSizesPool.resizeNoInitialize(numConstraints);
-    m_tmpSolverNonContactConstraintPool.resizeNoInitialize(0);
     numConstraints_ = numConstraints;
-    firstRow_.resize(numConstraints);
-    slot_.resize(numConstraints);
+    for (std::vector<int>* perJoint : {&firstRow_, &slot_, &iterations_, &bodyA_, &bodyB_})
+        perJoint->resize(static_cast<std::size_t>(numConstraints));
+    ForJoints(numConstraints, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            PrefetchJoint(constraints + begin, end - begin, i - begin);
+            CountRows(*constraints[i], m_tmpConstraintSizesPool[i]);
+        }
+    });
+    ReserveRows(PlaceJoints(constraints, numConstraints, infoGlobal));
+    ForJoints(numConstraints, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            PrefetchJoint(constraints + begin, end - begin, i - begin);
+            if (m_tmpConstraintSizesPool[i].m_numConstraintRows > 0)
+                ConvertJoint(*constraints[i], i, infoGlobal);
+        }
+    });
     const float factor = infoGlobal.m_warmstartingFactor;
-    int row = 0;
     for (int i = 0; i < numConstraints; ++i) {
-        PrefetchJoint(constraints, numConstraints, i);
-        btTypedConstraint& constraint = *constraints[i];
-        CountRows(constraint, m_tmpConstraintSizesPool[i]);
         const int count = m_tmpConstraintSizesPool[i].m_numConstraintRows;
-        if (count > 0)
-            ConvertJoint(constraint, i, row, infoGlobal);
-        firstRow_[i] = row;
-        slot_[i] = SlotOf(constraint);
-        Rows& rows = cache_[slot_[i]];
-        rows.used = true;
+        const Rows& rows = cache_[slot_[i]];
         if (count == rows.count && count <= kMaxRows)
-            WarmStart(rows, row, count, factor);
-        row += count;
+            WarmStart(rows, firstRow_[i], count, factor);
     }
 }
 

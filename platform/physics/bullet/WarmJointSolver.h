@@ -23,20 +23,34 @@
 // with the body transforms unchanged, only getInfo1 of a joint now follows getInfo2 of the one
 // before it.
 //
-// Only for single-threaded use. The cache is keyed by the constraint's user constraint id, which
+// The joint setup runs in three passes: each joint's reset and row count, then, on the calling
+// thread in joint order, its first row, solver bodies and cache slot, then each joint's rows. The
+// first and last take one joint at a time and run on the worker pool (SetPool), if any; the
+// warm starts, which add to the bodies' velocities, follow on the calling thread in joint order.
+// Rows, bodies and impulses come out the same as in one walk, on any number of threads.
+//
+// Called from one thread at a time. The cache is keyed by the constraint's user constraint id, which
 // this solver assigns; callers must not use that id themselves.
 
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 
+#include <span>
 #include <vector>
 
 namespace cf::bullet {
 
+class WorkerPool;
+
 class WarmJointSolver : public btSequentialImpulseConstraintSolver {
 public:
+    // The pool that the joint setup runs on; null (the default) runs it on the calling thread.
+    void SetPool(WorkerPool* pool) { pool_ = pool; }
+
     // Forgets the cached impulses of joints that took no part in a solve since the last call.
     // Call once per step, after the step's solves.
     void ReleaseUnused();
+    // The impulses of the constraint's rows at the end of its last solve; empty for one not solved.
+    std::span<const float> Impulses(const btTypedConstraint& constraint) const;
 
 protected:
     void convertContacts(btPersistentManifold** manifolds, int numManifolds,
@@ -74,10 +88,12 @@ private:
     // only turns.
     static btVector3 DirectionOf(const btSolverConstraint& row);
 
+    template <class Body>
+    void ForJoints(int count, Body body);
     static void CountRows(btTypedConstraint& constraint, btTypedConstraint::btConstraintInfo1& info1);
-    btSolverConstraint* AddRows(int firstRow, int count);
-    void ConvertJoint(btTypedConstraint& constraint, int index, int firstRow,
-                      const btContactSolverInfo& infoGlobal);
+    int PlaceJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& infoGlobal);
+    void ReserveRows(int count);
+    void ConvertJoint(btTypedConstraint& constraint, int index, const btContactSolverInfo& infoGlobal);
     static void ClearRow(btSolverConstraint& row, int bodyA, int bodyB, int iterations);
     static void FillRows(btTypedConstraint& constraint, btSolverConstraint* rows,
                          const btContactSolverInfo& infoGlobal);
@@ -87,9 +103,14 @@ private:
     std::vector<Rows> cache_;
     std::vector<int> freeSlots_;
     std::vector<ActiveRow> active_;
-    // Per constraint of the current solve: its first row and its slot in the cache.
+    // Per constraint of the current solve: its first row, its slot in the cache, its iterations and
+    // its two solver bodies.
     std::vector<int> firstRow_;
     std::vector<int> slot_;
+    std::vector<int> iterations_;
+    std::vector<int> bodyA_;
+    std::vector<int> bodyB_;
+    WorkerPool* pool_ = nullptr;
     int numConstraints_ = 0;
 };
 
