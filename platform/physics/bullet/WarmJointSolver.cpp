@@ -38,6 +38,12 @@ namespace {
 
 // Joints per chunk of a setup pass.
 constexpr int kJointGrain = 32;
+// A phase of a sweep runs on the pool when it has at least this many groups, in about this many
+// chunks per thread (the groups' sizes vary).
+constexpr int kParallelGroups = 8;
+// ... and at least this many rows still iterating: fewer take less time than handing them over.
+constexpr int kParallelRows = 2048;
+constexpr int kChunksPerThread = 4;
 
 // Zeroes a row with straight-line 16-byte stores. A memset of a row, or a loop the compiler turns
 // into one, is a string instruction whose start-up cost is most of clearing the row.
@@ -309,6 +315,7 @@ void WarmJointSolver::convertJoints(btTypedConstraint** constraints, int numCons
                 ConvertJoint(*constraints[i], i, infoGlobal);
         }
     });
+    ScheduleJoints();
     const float factor = infoGlobal.m_warmstartingFactor;
     for (int i = 0; i < numConstraints; ++i) {
         const int count = m_tmpConstraintSizesPool[i].m_numConstraintRows;
@@ -335,30 +342,84 @@ btScalar WarmJointSolver::solveSingleIteration(int iteration, btCollisionObject*
     return std::max(joints, contacts);
 }
 
+// Schedules the joints with rows by their solver bodies; the fixed body, which no row changes,
+// joins nothing.
+void WarmJointSolver::ScheduleJoints() {
+    solvedJoints_.clear();
+    for (int i = 0; i < numConstraints_; ++i)
+        if (m_tmpConstraintSizesPool[i].m_numConstraintRows > 0)
+            solvedJoints_.push_back(i);
+    const auto changed = [this](int body) { return m_tmpSolverBodyPool[body].m_originalBody ? body : -1; };
+    schedule_.Build(m_tmpSolverBodyPool.size(), static_cast<int>(solvedJoints_.size()), [&](int k) {
+        const int joint = solvedJoints_[k];
+        return std::pair{changed(bodyA_[joint]), changed(bodyB_[joint])};
+    });
+}
+
 // A row takes part in the first m_overrideNumSolverIterations iterations of a solve, in the solve's
-// row order. The rows still taking part are kept in a short list that drops each row once its
-// iterations are done, so the iterations that only the hand links go on with visit those rows
-// alone instead of every ragdoll row (a sweep of megabytes in a large crowd).
+// row order (the joints' order: rows are never shuffled). Each group keeps its joints still taking
+// part in a short list that drops each joint once its iterations are done, so the iterations that
+// only the hand links go on with visit those rows alone instead of every ragdoll row (a sweep of
+// megabytes in a large crowd).
 btScalar WarmJointSolver::SolveJointRows(int iteration) {
     if (iteration == 0) {
-        active_.clear();
-        for (int j = 0; j < m_tmpSolverNonContactConstraintPool.size(); ++j) {
-            const int row = m_orderNonContactConstraintPool[j];
-            active_.push_back({row, m_tmpSolverNonContactConstraintPool[row].m_overrideNumSolverIterations});
+        active_.resize(static_cast<std::size_t>(schedule_.ItemCount()));
+        activeCount_.resize(static_cast<std::size_t>(schedule_.Groups()));
+        groupResidual_.assign(static_cast<std::size_t>(schedule_.Groups()), 0);
+        groupRows_.resize(static_cast<std::size_t>(schedule_.Groups()));
+        for (int g = 0; g < schedule_.Groups(); ++g) {
+            int at = schedule_.ItemsStart(g);
+            for (int item : schedule_.Items(g)) {
+                const int joint = solvedJoints_[item];
+                const int row = firstRow_[joint];
+                active_[at++] = {row, m_tmpConstraintSizesPool[joint].m_numConstraintRows,
+                                 m_tmpSolverNonContactConstraintPool[row].m_overrideNumSolverIterations};
+            }
+            activeCount_[g] = static_cast<int>(schedule_.Items(g).size());
         }
+        phaseRows_.assign(static_cast<std::size_t>(schedule_.Phases()), 0);
+        for (int phase = 0; phase < schedule_.Phases(); ++phase)
+            for (int g = schedule_.FirstGroup(phase); g < schedule_.EndGroup(phase); ++g)
+                for (int j = 0; j < activeCount_[g]; ++j) phaseRows_[phase] += active_[schedule_.ItemsStart(g) + j].rows;
+    }
+    for (int phase = 0; phase < schedule_.Phases(); ++phase) {
+        if (phaseRows_[phase] == 0)
+            continue;
+        const int first = schedule_.FirstGroup(phase), count = schedule_.EndGroup(phase) - first;
+        const auto sweep = [&](int begin, int end) {
+            for (int g = first + begin; g < first + end; ++g) groupResidual_[g] = SweepGroup(g, iteration);
+        };
+        if (pool_ && count >= kParallelGroups && phaseRows_[phase] >= kParallelRows)
+            pool_->For(count, std::max(1, count / (kChunksPerThread * pool_->Threads())), sweep);
+        else
+            sweep(0, count);
+        phaseRows_[phase] = 0;
+        for (int g = first; g < first + count; ++g) phaseRows_[phase] += groupRows_[g];
     }
     btScalar residual = 0;
-    std::size_t kept = 0;
-    for (const ActiveRow& active : active_) {
-        if (iteration >= active.iterations)
+    for (btScalar groupResidual : groupResidual_) residual = std::max(residual, groupResidual);
+    return residual;
+}
+
+btScalar WarmJointSolver::SweepGroup(int group, int iteration) {
+    ActiveJoint* joints = active_.data() + schedule_.ItemsStart(group);
+    btScalar residual = 0;
+    int kept = 0, rows = 0;
+    for (int j = 0; j < activeCount_[group]; ++j) {
+        const ActiveJoint joint = joints[j];
+        if (iteration >= joint.iterations)
             continue;
-        const btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[active.row];
-        const btScalar change = resolveSingleConstraintRowGeneric(
-            m_tmpSolverBodyPool[row.m_solverBodyIdA], m_tmpSolverBodyPool[row.m_solverBodyIdB], row);
-        residual = std::max(residual, change * change);
-        active_[kept++] = active;
+        for (int r = joint.firstRow; r < joint.firstRow + joint.rows; ++r) {
+            const btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[r];
+            const btScalar change = resolveSingleConstraintRowGeneric(
+                m_tmpSolverBodyPool[row.m_solverBodyIdA], m_tmpSolverBodyPool[row.m_solverBodyIdB], row);
+            residual = std::max(residual, change * change);
+        }
+        joints[kept++] = joint;
+        rows += joint.rows;
     }
-    active_.resize(kept);
+    activeCount_[group] = kept;
+    groupRows_[group] = rows;
     return residual;
 }
 

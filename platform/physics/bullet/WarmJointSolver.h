@@ -29,12 +29,17 @@
 // warm starts, which add to the bodies' velocities, follow on the calling thread in joint order.
 // Rows, bodies and impulses come out the same as in one walk, on any number of threads.
 //
+// The joint rows' sweeps follow a SolveSchedule of the joints: the groups of each phase are swept on
+// the pool at once, with the same result as one sweep of the rows in order.
+//
 // Called from one thread at a time. The cache is keyed by the constraint's user constraint id, which
 // this solver assigns; callers must not use that id themselves.
 
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 
 #include <span>
+
+#include "platform/physics/bullet/SolveSchedule.h"
 #include <vector>
 
 namespace cf::bullet {
@@ -74,15 +79,19 @@ private:
         bool used = false;
     };
 
-    // A joint row still taking part in the solve's iterations, and how many it takes part in.
-    struct ActiveRow {
-        int row = 0;
+    // A joint whose rows still take part in the solve's iterations: its rows, and how many
+    // iterations they take part in.
+    struct ActiveJoint {
+        int firstRow = 0;
+        int rows = 0;
         int iterations = 0;
     };
 
     // The slot of the constraint's cached impulses, new and empty if it has none.
     int SlotOf(btTypedConstraint& constraint);
+    void ScheduleJoints();
     btScalar SolveJointRows(int iteration);
+    btScalar SweepGroup(int group, int iteration);
     void WarmStart(const Rows& rows, int firstRow, int rowCount, float factor);
     // The way a row pushes body A: along its linear axis, or about its angular axis for a row that
     // only turns.
@@ -102,7 +111,15 @@ private:
 
     std::vector<Rows> cache_;
     std::vector<int> freeSlots_;
-    std::vector<ActiveRow> active_;
+    SolveSchedule schedule_;
+    std::vector<int> solvedJoints_;  // the joints with rows, in order: the schedule's items
+    // By the schedule's item positions: each group's joints still iterating first; per group, how
+    // many they are and the group's residual in the last sweep.
+    std::vector<ActiveJoint> active_;
+    std::vector<int> activeCount_;
+    std::vector<btScalar> groupResidual_;
+    std::vector<int> groupRows_;  // per group: its rows still iterating after the last sweep
+    std::vector<int> phaseRows_;  // per phase: the same
     // Per constraint of the current solve: its first row, its slot in the cache, its iterations and
     // its two solver bodies.
     std::vector<int> firstRow_;

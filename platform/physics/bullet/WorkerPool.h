@@ -57,9 +57,10 @@ private:
     int grain_ = 1;
     // The pass's number (high 32 bits), its chunk count (next 16) and the next chunk to claim (low
     // 16): a thread that wakes late finds another pass's number and claims nothing of it.
-    std::atomic<std::uint64_t> claim_{0};
-    std::atomic<int> pending_{0};  // chunks of the current pass not yet finished
-    std::atomic<bool> stop_{false};
+    // Each on a cache line of its own: every thread writes them, and the pass above is read-only.
+    alignas(64) std::atomic<std::uint64_t> claim_{0};
+    alignas(64) std::atomic<int> pending_{0};  // chunks of the current pass not yet finished
+    alignas(64) std::atomic<bool> stop_{false};
     std::uint32_t pass_ = 0;
     std::vector<std::thread> workers_;
 };

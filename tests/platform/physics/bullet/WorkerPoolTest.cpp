@@ -1,0 +1,76 @@
+// The worker pool: every index of a range is visited once, in chunks that depend on the range and
+// the grain only, and a pass's writes are all seen when For returns.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/physics/bullet/WorkerPool.h"
+
+namespace cf::bullet {
+namespace {
+
+std::vector<std::pair<int, int>> ChunksOf(WorkerPool& pool, int count, int grain) {
+    std::mutex mutex;
+    std::vector<std::pair<int, int>> chunks;
+    pool.For(count, grain, [&](int begin, int end) {
+        std::lock_guard lock(mutex);
+        chunks.push_back({begin, end});
+    });
+    std::sort(chunks.begin(), chunks.end());
+    return chunks;
+}
+
+TEST(WorkerPool, ChunksAreTheSameOnAnyNumberOfThreads) {
+    WorkerPool one(1);
+    for (int threads : {2, 3, 8}) {
+        WorkerPool pool(threads);
+        EXPECT_EQ(pool.Threads(), threads);
+        for (auto [count, grain] : {std::pair{0, 4}, {1, 4}, {10, 4}, {1000, 7}, {64, 64}, {5, 0}})
+            EXPECT_EQ(ChunksOf(pool, count, grain), ChunksOf(one, count, grain))
+                << threads << " threads, " << count << " by " << grain;
+    }
+    EXPECT_EQ(ChunksOf(one, 10, 4), (std::vector<std::pair<int, int>>{{0, 4}, {4, 8}, {8, 10}}));
+}
+
+TEST(WorkerPool, EveryIndexOnceInEveryPassAndSeenAfterIt) {
+    WorkerPool pool(4);
+    std::vector<int> visits(5000, 0);
+    for (int pass = 1; pass <= 300; ++pass) {
+        const int count = 1 + (pass * 37) % 5000;
+        pool.For(count, 1 + pass % 50, [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) ++visits[i];
+        });
+        for (int i = 0; i < count; ++i) ASSERT_EQ(visits[i], 1) << "pass " << pass << ", index " << i;
+        std::fill(visits.begin(), visits.begin() + count, 0);
+    }
+}
+
+TEST(WorkerPool, ChunksRunOnTheWorkersToo) {
+    WorkerPool pool(2);
+    std::atomic<bool> caller{false}, worker{false};
+    const std::thread::id self = std::this_thread::get_id();
+    // The first chunk to start waits until another has started: a second thread must take it.
+    std::atomic<int> started{0};
+    pool.For(2, 1, [&](int, int) {
+        (std::this_thread::get_id() == self ? caller : worker) = true;
+        ++started;
+        while (started.load() < 2) std::this_thread::yield();
+    });
+    EXPECT_TRUE(caller);
+    EXPECT_TRUE(worker);
+}
+
+TEST(WorkerPool, BelowOneThreadIsOne) {
+    WorkerPool pool(0);
+    EXPECT_EQ(pool.Threads(), 1);
+    EXPECT_EQ(ChunksOf(pool, 3, 2), (std::vector<std::pair<int, int>>{{0, 2}, {2, 3}}));
+}
+
+}  // namespace
+}  // namespace cf::bullet
