@@ -1,9 +1,11 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include "platform/core/Component.h"
 
@@ -57,6 +59,7 @@ const char* CommandLine::Usage() {
     return "usage: chainfall [--headless] [--scene FILE] [--build FILE] [--frames N | --seconds S]\n"
            "                 [--input FILE] [--seed N] [--prefs FILE] [--dt SECONDS] [--assets DIR]\n"
            "                 [--size WxH] [--screenshot OUT.png] [--record FILE] [--random-play SEED]\n"
+           "                 [--threads N]\n"
            "       chainfall --headless --replay FILE [--record FILE] [--assets DIR]\n"
            "       chainfall --check FILE... [--assets DIR]\n"
            "       chainfall --bot --scene LEVEL [--seed N] [--budget SECONDS] --record OUT\n"
@@ -95,6 +98,9 @@ const char* CommandLine::Usage() {
            "  --replay FILE     play a recording back headless (its scene, seed, frame times and\n"
            "                    input), print the summary and check it against the recorded end\n"
            "  --log-frames      put the frame number before every log line\n"
+           "  --threads N       threads that step the physics, 1 to 64; the result is the same\n"
+           "                    on any number (default: half the cores, at most 8; the bot,\n"
+           "                    the level report and their plays use one each)\n"
            "  --mute            play in the window without sound (runs without a window never\n"
            "                    open a sound device)\n"
            "  --audio-out FILE  write the mixed sound of the run (windowed or headless) to FILE, a\n"
@@ -123,6 +129,15 @@ const char* CommandLine::Usage() {
            "names it), 2 for bad options, 3 when a replay ends\n"
            "in another state than recorded, 4 when a replay has no end line to check against (the\n"
            "recording was cut short).\n";
+}
+
+int CommandLine::PhysicsThreads() const {
+    if (bot || levelReport)
+        return 1;
+    if (threads)
+        return *threads;
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores / 2, 1, kMaxPhysicsThreads);
 }
 
 CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {
@@ -226,6 +241,12 @@ CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {
             std::string_view text = value();
             if (error.empty() && !ParseSize(text, options.width, options.height))
                 fail(text, "WIDTHxHEIGHT in pixels, each from 100 to 4096");
+        } else if (arg == "--threads") {
+            std::string_view text = value();
+            std::uint64_t n = 0;
+            if (error.empty() && (!ParseNumber(text, n) || n < 1 || n > 64))
+                fail(text, "a whole number of threads from 1 to 64");
+            options.threads = static_cast<int>(n);
         } else if (arg == "--dt") {
             std::string_view text = value();
             double dt = 0;
@@ -248,6 +269,9 @@ CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {
         error = "--force goes with --make-shards";
     if (error.empty() && options.randomPlay && !options.input.empty())
         error = "give --input or --random-play, not both";
+    if (error.empty() && (options.bot || options.levelReport) && options.threads)
+        error = std::string(options.bot ? "--bot" : "--level-report") +
+                " cannot go with --threads: its plays run one thread each, a process per core";
     if (error.empty() && options.bot && !options.replay.empty())
         error = "--bot cannot go with --replay";
     if (error.empty() && !options.record.empty() && options.record == options.replay)

@@ -36,10 +36,17 @@ struct CommandLine {
     std::vector<std::string> makeShards;  // --make-shards KIND NAME W H D: a prop to write, nothing played
     int pieces = 10;                      // pieces of the prop (--pieces)
     bool force = false;                   // --make-shards may replace files it did not write (--force)
+    std::optional<int> threads;           // threads of the physics step (--threads)
 
     // Reads the arguments; on a bad one returns a one-line error in `error`.
     static CommandLine Parse(int argc, char** argv, std::string& error);
     static const char* Usage();
+    // The threads that step the physics: one for the bot and the level report, whose plays run one
+    // process per core;
+    // --threads if given; else half the cores (the window's software rasteriser keeps the other
+    // half), at most kMaxPhysicsThreads.
+    int PhysicsThreads() const;
+    static constexpr int kMaxPhysicsThreads = 8;
     // Looks the --scene, --build, --input and --replay files that are not there from the current
     // folder up in the asset root: as asset paths (levels/Sandbox.json), or as paths from the top of a
     // checkout (assets/levels/Sandbox.json). One found in neither place is left as given, for its

@@ -265,7 +265,8 @@ void LevelBot::Refit(const std::vector<Steering>& candidates, const std::vector<
 
 bool LevelBot::Verify() const {
     int status = -1;
-    ChildRuns::RunSelf({"chainfall", "--assets", Assets::Root(), "--headless", "--replay", options_.record},
+    ChildRuns::RunSelf({"chainfall", "--assets", Assets::Root(), "--headless", "--threads", "1", "--replay",
+                        options_.record},
                        status);  // the summary of the playback is not the bot's output
     return status == 0;
 }

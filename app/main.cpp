@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Printable.h"
 #include "platform/data/Assets.h"
+#include "platform/physics/Physics.h"
 #include "platform/run/FrameStampSink.h"
 
 int main(int argc, char** argv) {
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
         cf::Assets::SetRoot((root.empty() ? std::filesystem::path(options.assets) : root).lexically_normal().string());
     }
     options.FindFilesIn(cf::Assets::Root());
+    cf::Physics::SetDefaultThreads(options.PhysicsThreads());
     if (!options.check.empty())
         return cf::LevelChecker::Run(options.check);
     if (options.bot)

@@ -24,11 +24,13 @@ endforeach()
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 # The installed game, run from another folder with bare asset paths, wins the sandbox and writes
-# nothing into its share folder.
-add_test(NAME Install.InstalledGameRunsFromAnyFolder
-  COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DCOMPONENT=${CHAINFALL_COMPONENT}
-    -DSCRATCH=${CMAKE_BINARY_DIR}/install-test -P ${CMAKE_SOURCE_DIR}/cmake/InstalledGameTest.cmake)
-set_tests_properties(Install.InstalledGameRunsFromAnyFolder PROPERTIES TIMEOUT 300)
+# nothing into its share folder (not in the ThreadSanitizer build, which makes the physics tests only).
+if(NOT CHAINFALL_TSAN)
+  add_test(NAME Install.InstalledGameRunsFromAnyFolder
+    COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DCOMPONENT=${CHAINFALL_COMPONENT}
+      -DSCRATCH=${CMAKE_BINARY_DIR}/install-test -P ${CMAKE_SOURCE_DIR}/cmake/InstalledGameTest.cmake)
+  set_tests_properties(Install.InstalledGameRunsFromAnyFolder PROPERTIES TIMEOUT 300)
+endif()
 
 set(CPACK_PACKAGE_NAME chainfall)
 set(CPACK_PACKAGE_VERSION 0.1.0)

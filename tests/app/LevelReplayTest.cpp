@@ -38,17 +38,28 @@ TEST(LevelReplayTest, EveryLevelHasAReplay) {
     }
 }
 
-TEST(LevelReplayTest, EveryReplayStillWinsAndEndsAsRecorded) {
+// The physics step gives the same result on any number of threads, so every replay ends as
+// recorded on one thread and on four.
+void ExpectEveryReplayWinsAsRecorded(const std::string& threads) {
     std::vector<fs::path> replays = FilesIn("replays");
     ASSERT_FALSE(replays.empty());
     for (const fs::path& replay : replays) {
         SCOPED_TRACE(replay.string());
-        test::RunResult run = test::RunChainfall({"--headless", "--replay", replay.string()}, kAssets);
+        test::RunResult run =
+            test::RunChainfall({"--headless", "--threads", threads, "--replay", replay.string()}, kAssets);
         EXPECT_EQ(run.status, 0) << run.out;
         EXPECT_EQ(run.Line("outcome: "), "outcome: won");
         EXPECT_NE(run.Line("stars: "), "stars: 0") << "a win with members in the chain";
         EXPECT_THAT(run.out, HasSubstr("replay check: same end state as recorded"));
     }
+}
+
+TEST(LevelReplayTest, EveryReplayStillWinsAndEndsAsRecorded) {
+    ExpectEveryReplayWinsAsRecorded("1");
+}
+
+TEST(LevelReplayTest, EveryReplayEndsAsRecordedOnFourThreads) {
+    ExpectEveryReplayWinsAsRecorded("4");
 }
 
 // People left on Gauntlet's spikes hang from a pinned forearm; their bones used to gain energy
