@@ -316,13 +316,7 @@ void WarmJointSolver::convertJoints(btTypedConstraint** constraints, int numCons
         }
     });
     ScheduleJoints();
-    const float factor = infoGlobal.m_warmstartingFactor;
-    for (int i = 0; i < numConstraints; ++i) {
-        const int count = m_tmpConstraintSizesPool[i].m_numConstraintRows;
-        const Rows& rows = cache_[slot_[i]];
-        if (count == rows.count && count <= kMaxRows)
-            WarmStart(rows, firstRow_[i], count, factor);
-    }
+    WarmStartJoints(infoGlobal.m_warmstartingFactor);
 }
 
 // The joint rows first, then the contacts by Bullet's own loop, which is shown an empty joint row
@@ -354,6 +348,59 @@ void WarmJointSolver::ScheduleJoints() {
         const int joint = solvedJoints_[k];
         return std::pair{changed(bodyA_[joint]), changed(bodyB_[joint])};
     });
+    active_.resize(static_cast<std::size_t>(schedule_.ItemCount()));
+    activeCount_.resize(static_cast<std::size_t>(schedule_.Groups()));
+    groupResidual_.assign(static_cast<std::size_t>(schedule_.Groups()), 0);
+    groupRows_.resize(static_cast<std::size_t>(schedule_.Groups()));
+    phaseRows_.assign(static_cast<std::size_t>(schedule_.Phases()), 0);
+    for (int phase = 0; phase < schedule_.Phases(); ++phase)
+        for (int g = schedule_.FirstGroup(phase); g < schedule_.EndGroup(phase); ++g) {
+            int at = schedule_.ItemsStart(g);
+            for (int item : schedule_.Items(g)) {
+                const int joint = solvedJoints_[item];
+                const int rows = m_tmpConstraintSizesPool[joint].m_numConstraintRows;
+                active_[at++] = {joint, rows, iterations_[joint]};
+                phaseRows_[phase] += rows;
+            }
+            activeCount_[g] = static_cast<int>(schedule_.Items(g).size());
+        }
+}
+
+// Runs sweep(group) for every group of every phase that has rows still iterating, phase by phase,
+// the groups of a phase on the pool when they are enough to share.
+template <class Sweep>
+void WarmJointSolver::ForGroups(Sweep sweep) {
+    for (int phase = 0; phase < schedule_.Phases(); ++phase) {
+        if (phaseRows_[phase] == 0)
+            continue;
+        const int first = schedule_.FirstGroup(phase), count = schedule_.EndGroup(phase) - first;
+        const auto run = [&](int begin, int end) {
+            for (int g = first + begin; g < first + end; ++g) sweep(g);
+        };
+        if (pool_ && count >= kParallelGroups && phaseRows_[phase] >= kParallelRows)
+            pool_->For(count, std::max(1, count / (kChunksPerThread * pool_->Threads())), run);
+        else
+            run(0, count);
+        phaseRows_[phase] = 0;
+        for (int g = first; g < first + count; ++g) phaseRows_[phase] += groupRows_[g];
+    }
+}
+
+// Warm-starts the joints that kept their row count, group by group as the sweeps go: the impulses
+// add to each body's velocity in joint order.
+void WarmJointSolver::WarmStartJoints(float factor) {
+    ForGroups([&](int group) {
+        int rows = 0;
+        for (int j = 0; j < activeCount_[group]; ++j) {
+            const int joint = active_[schedule_.ItemsStart(group) + j].joint;
+            const int count = m_tmpConstraintSizesPool[joint].m_numConstraintRows;
+            const Rows& cached = cache_[slot_[joint]];
+            if (count == cached.count && count <= kMaxRows)
+                WarmStart(cached, firstRow_[joint], count, factor);
+            rows += count;
+        }
+        groupRows_[group] = rows;
+    });
 }
 
 // A row takes part in the first m_overrideNumSolverIterations iterations of a solve, in the solve's
@@ -362,40 +409,7 @@ void WarmJointSolver::ScheduleJoints() {
 // only the hand links go on with visit those rows alone instead of every ragdoll row (a sweep of
 // megabytes in a large crowd).
 btScalar WarmJointSolver::SolveJointRows(int iteration) {
-    if (iteration == 0) {
-        active_.resize(static_cast<std::size_t>(schedule_.ItemCount()));
-        activeCount_.resize(static_cast<std::size_t>(schedule_.Groups()));
-        groupResidual_.assign(static_cast<std::size_t>(schedule_.Groups()), 0);
-        groupRows_.resize(static_cast<std::size_t>(schedule_.Groups()));
-        for (int g = 0; g < schedule_.Groups(); ++g) {
-            int at = schedule_.ItemsStart(g);
-            for (int item : schedule_.Items(g)) {
-                const int joint = solvedJoints_[item];
-                const int row = firstRow_[joint];
-                active_[at++] = {row, m_tmpConstraintSizesPool[joint].m_numConstraintRows,
-                                 m_tmpSolverNonContactConstraintPool[row].m_overrideNumSolverIterations};
-            }
-            activeCount_[g] = static_cast<int>(schedule_.Items(g).size());
-        }
-        phaseRows_.assign(static_cast<std::size_t>(schedule_.Phases()), 0);
-        for (int phase = 0; phase < schedule_.Phases(); ++phase)
-            for (int g = schedule_.FirstGroup(phase); g < schedule_.EndGroup(phase); ++g)
-                for (int j = 0; j < activeCount_[g]; ++j) phaseRows_[phase] += active_[schedule_.ItemsStart(g) + j].rows;
-    }
-    for (int phase = 0; phase < schedule_.Phases(); ++phase) {
-        if (phaseRows_[phase] == 0)
-            continue;
-        const int first = schedule_.FirstGroup(phase), count = schedule_.EndGroup(phase) - first;
-        const auto sweep = [&](int begin, int end) {
-            for (int g = first + begin; g < first + end; ++g) groupResidual_[g] = SweepGroup(g, iteration);
-        };
-        if (pool_ && count >= kParallelGroups && phaseRows_[phase] >= kParallelRows)
-            pool_->For(count, std::max(1, count / (kChunksPerThread * pool_->Threads())), sweep);
-        else
-            sweep(0, count);
-        phaseRows_[phase] = 0;
-        for (int g = first; g < first + count; ++g) phaseRows_[phase] += groupRows_[g];
-    }
+    ForGroups([&](int group) { groupResidual_[group] = SweepGroup(group, iteration); });
     btScalar residual = 0;
     for (btScalar groupResidual : groupResidual_) residual = std::max(residual, groupResidual);
     return residual;
@@ -409,7 +423,8 @@ btScalar WarmJointSolver::SweepGroup(int group, int iteration) {
         const ActiveJoint joint = joints[j];
         if (iteration >= joint.iterations)
             continue;
-        for (int r = joint.firstRow; r < joint.firstRow + joint.rows; ++r) {
+        const int firstRow = firstRow_[joint.joint];
+        for (int r = firstRow; r < firstRow + joint.rows; ++r) {
             const btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[r];
             const btScalar change = resolveSingleConstraintRowGeneric(
                 m_tmpSolverBodyPool[row.m_solverBodyIdA], m_tmpSolverBodyPool[row.m_solverBodyIdB], row);

@@ -26,7 +26,7 @@
 // The joint setup runs in three passes: each joint's reset and row count, then, on the calling
 // thread in joint order, its first row, solver bodies and cache slot, then each joint's rows. The
 // first and last take one joint at a time and run on the worker pool (SetPool), if any; the
-// warm starts, which add to the bodies' velocities, follow on the calling thread in joint order.
+// warm starts, which add to the bodies' velocities, follow the schedule of the sweeps below.
 // Rows, bodies and impulses come out the same as in one walk, on any number of threads.
 //
 // The joint rows' sweeps follow a SolveSchedule of the joints: the groups of each phase are swept on
@@ -79,10 +79,10 @@ private:
         bool used = false;
     };
 
-    // A joint whose rows still take part in the solve's iterations: its rows, and how many
-    // iterations they take part in.
+    // A joint whose rows still take part in the solve's iterations: the joint, its row count, and
+    // how many iterations its rows take part in.
     struct ActiveJoint {
-        int firstRow = 0;
+        int joint = 0;
         int rows = 0;
         int iterations = 0;
     };
@@ -90,6 +90,9 @@ private:
     // The slot of the constraint's cached impulses, new and empty if it has none.
     int SlotOf(btTypedConstraint& constraint);
     void ScheduleJoints();
+    template <class Sweep>
+    void ForGroups(Sweep sweep);
+    void WarmStartJoints(float factor);
     btScalar SolveJointRows(int iteration);
     btScalar SweepGroup(int group, int iteration);
     void WarmStart(const Rows& rows, int firstRow, int rowCount, float factor);

@@ -3,6 +3,7 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace cf::bullet {
 namespace {
@@ -10,9 +11,10 @@ namespace {
 constexpr std::uint64_t kChunkBits = 16;
 constexpr std::uint64_t kChunkMask = (std::uint64_t(1) << kChunkBits) - 1;
 constexpr int kMaxChunks = int(kChunkMask);
-// How many times a thread checks for work or completion before it sleeps: a few tens of
-// microseconds, about the gap between the passes of one step.
-constexpr int kSpins = 4000;
+// How long a thread keeps checking for work or completion before it sleeps: about the longest gap
+// between the passes of one step, so that the workers of a running step seldom sleep.
+constexpr auto kSpinTime = std::chrono::microseconds(50);
+constexpr int kSpinsPerClockRead = 64;
 
 int ChunksOf(std::uint64_t claim) { return static_cast<int>((claim >> kChunkBits) & kChunkMask); }
 int NextOf(std::uint64_t claim) { return static_cast<int>(claim & kChunkMask); }
@@ -20,11 +22,14 @@ int NextOf(std::uint64_t claim) { return static_cast<int>(claim & kChunkMask); }
 // Waits until `value` no longer holds `seen`: spins first, then sleeps.
 template <class T>
 void AwaitChange(const std::atomic<T>& value, T seen) {
-    for (int i = 0; i < kSpins; ++i) {
-        if (value.load(std::memory_order_acquire) != seen)
-            return;
-        _mm_pause();
-    }
+    const auto until = std::chrono::steady_clock::now() + kSpinTime;
+    do {
+        for (int i = 0; i < kSpinsPerClockRead; ++i) {
+            if (value.load(std::memory_order_acquire) != seen)
+                return;
+            _mm_pause();
+        }
+    } while (std::chrono::steady_clock::now() < until);
     while (value.load(std::memory_order_acquire) == seen) value.wait(seen, std::memory_order_acquire);
 }
 
