@@ -25,6 +25,7 @@
 #include "platform/physics/bullet/WarmJointSolver.h"
 
 #include <BulletDynamics/ConstraintSolver/btConeTwistConstraint.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <xmmintrin.h>
 
 #include <algorithm>
@@ -36,13 +37,13 @@
 namespace cf::bullet {
 namespace {
 
-// Joints per chunk of a setup pass.
-constexpr int kJointGrain = 32;
+// Joints or bodies per chunk of a setup pass.
+constexpr int kSetupGrain = 32;
 // A phase of a sweep runs on the pool when it has at least this many groups, in about this many
 // chunks per thread (the groups' sizes vary).
 constexpr int kParallelGroups = 8;
 // ... and at least this many rows still iterating: fewer take less time than handing them over.
-constexpr int kParallelRows = 2048;
+constexpr int kParallelRows = 256;
 constexpr int kChunksPerThread = 4;
 
 // Zeroes a row with straight-line 16-byte stores. A memset of a row, or a loop the compiler turns
@@ -253,6 +254,41 @@ void WarmJointSolver::FinishRow(btTypedConstraint& constraint, const btSolverBod
     row.m_appliedImpulse = 0.f;
 }
 
+void WarmJointSolver::convertBodies(btCollisionObject** bodies, int numBodies,
+                                    const btContactSolverInfo& infoGlobal) {
+    constexpr int gyroscopic = BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD |
+                               BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    gyroscopicFlags_.resize(static_cast<std::size_t>(numBodies));
+    for (int i = 0; i < numBodies; ++i) {
+        btRigidBody* body = btRigidBody::upcast(bodies[i]);
+        gyroscopicFlags_[i] = body ? body->getFlags() & gyroscopic : 0;
+        if (gyroscopicFlags_[i])
+            body->setFlags(body->getFlags() & ~gyroscopic);
+    }
+    btSequentialImpulseConstraintSolver::convertBodies(bodies, numBodies, infoGlobal);
+    const btScalar step = infoGlobal.m_timeStep;
+    ForChunks(numBodies, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const int flags = gyroscopicFlags_[i];
+            if (!flags)
+                continue;
+            btRigidBody& body = *btRigidBody::upcast(bodies[i]);
+            body.setFlags(body.getFlags() | flags);
+            if (!body.getInvMass())
+                continue;
+            // As Bullet's body setup adds them, in its order.
+            btVector3& torque = m_tmpSolverBodyPool[body.getCompanionId()].m_externalTorqueImpulse;
+            if (flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT)
+                torque -= body.computeGyroscopicForceExplicit(infoGlobal.m_maxGyroscopicForce) *
+                          body.getInvInertiaTensorWorld() * step;
+            if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD)
+                torque += body.computeGyroscopicImpulseImplicit_World(step);
+            if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
+                torque += body.computeGyroscopicImpulseImplicit_Body(step);
+        }
+    });
+}
+
 // Bullet's contact setup, asking for the memory of the manifolds it comes to soon.
 void WarmJointSolver::convertContacts(btPersistentManifold** manifolds, int numManifolds,
                                       const btContactSolverInfo& infoGlobal) {
@@ -263,12 +299,12 @@ void WarmJointSolver::convertContacts(btPersistentManifold** manifolds, int numM
 }
 
 template <class Body>
-void WarmJointSolver::ForJoints(int count, Body body) {
+void WarmJointSolver::ForChunks(int count, Body body) {
     if (!pool_) {
         body(0, count);
         return;
     }
-    pool_->For(count, kJointGrain, body);
+    pool_->For(count, kSetupGrain, body);
 }
 
 // Gives each counted joint its first row, its solver bodies (made on first use, in joint order)
@@ -301,14 +337,14 @@ void WarmJointSolver::convertJoints(btTypedConstraint** constraints, int numCons
     numConstraints_ = numConstraints;
     for (std::vector<int>* perJoint : {&firstRow_, &slot_, &iterations_, &bodyA_, &bodyB_})
         perJoint->resize(static_cast<std::size_t>(numConstraints));
-    ForJoints(numConstraints, [&](int begin, int end) {
+    ForChunks(numConstraints, [&](int begin, int end) {
         for (int i = begin; i < end; ++i) {
             PrefetchJoint(constraints + begin, end - begin, i - begin);
             CountRows(*constraints[i], m_tmpConstraintSizesPool[i]);
         }
     });
     ReserveRows(PlaceJoints(constraints, numConstraints, infoGlobal));
-    ForJoints(numConstraints, [&](int begin, int end) {
+    ForChunks(numConstraints, [&](int begin, int end) {
         for (int i = begin; i < end; ++i) {
             PrefetchJoint(constraints + begin, end - begin, i - begin);
             if (m_tmpConstraintSizesPool[i].m_numConstraintRows > 0)

@@ -16,6 +16,9 @@
 // per-iteration joint solve, so this solver does not make that call for every joint in every
 // iteration.
 //
+// Body setup works out the bodies' gyroscopic impulses (a 3x3 solve each) on the pool after
+// Bullet's setup of the bodies, and adds them as Bullet does.
+//
 // Joint setup visits each joint once: Bullet's setup walks all joints three times (reset, count the
 // rows, fill them), and with thousands of joints and bodies each walk finds them out of the cache
 // again. Here one walk resets, counts, fills and warm-starts each joint in turn. The rows and the
@@ -58,6 +61,7 @@ public:
     std::span<const float> Impulses(const btTypedConstraint& constraint) const;
 
 protected:
+    void convertBodies(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& infoGlobal) override;
     void convertContacts(btPersistentManifold** manifolds, int numManifolds,
                          const btContactSolverInfo& infoGlobal) override;
     void convertJoints(btTypedConstraint** constraints, int numConstraints,
@@ -101,7 +105,7 @@ private:
     static btVector3 DirectionOf(const btSolverConstraint& row);
 
     template <class Body>
-    void ForJoints(int count, Body body);
+    void ForChunks(int count, Body body);
     static void CountRows(btTypedConstraint& constraint, btTypedConstraint::btConstraintInfo1& info1);
     int PlaceJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& infoGlobal);
     void ReserveRows(int count);
@@ -131,6 +135,7 @@ private:
     std::vector<int> bodyA_;
     std::vector<int> bodyB_;
     WorkerPool* pool_ = nullptr;
+    std::vector<int> gyroscopicFlags_;  // per body of the current solve
     int numConstraints_ = 0;
 };
 
