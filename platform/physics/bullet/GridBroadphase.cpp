@@ -5,11 +5,15 @@
 #include <cstring>
 
 #include "platform/physics/bullet/Prefetch.h"
+#include "platform/physics/bullet/WorkerPool.h"
 
 namespace cf::bullet {
 namespace {
 
 using PairKey = std::uint64_t;
+
+// Buckets of the loose grid per chunk of the pair tests.
+constexpr int kBucketGrain = 256;
 
 PairKey MakeKey(std::uint32_t a, std::uint32_t b) {
     if (a > b)
@@ -361,13 +365,29 @@ std::size_t GridBroadphase::Grid::BucketOf(std::uint64_t cell) const {
 
 // Pairs of loose proxies that share a cell and not both still, each pair tested once: in the lowest
 // cell both cover.
-void GridBroadphase::PairWithinCells(std::vector<PairKey>& found) const {
+void GridBroadphase::PairWithinCells(std::vector<PairKey>& found) {
+    const std::size_t buckets = loose_.bucketStart.empty() ? 0 : loose_.bucketStart.size() - 1;
+    if (!pool_ || pool_->Threads() == 1) {
+        PairWithinBuckets(0, buckets, found);
+        return;
+    }
+    const int count = static_cast<int>(buckets);
+    foundByChunk_.resize(static_cast<std::size_t>((count + kBucketGrain - 1) / kBucketGrain));
+    pool_->For(count, kBucketGrain, [&](int begin, int end) {
+        std::vector<PairKey>& chunk = foundByChunk_[static_cast<std::size_t>(begin / kBucketGrain)];
+        chunk.clear();
+        PairWithinBuckets(static_cast<std::size_t>(begin), static_cast<std::size_t>(end), chunk);
+    });
+    for (const std::vector<PairKey>& chunk : foundByChunk_) found.insert(found.end(), chunk.begin(), chunk.end());
+}
+
+void GridBroadphase::PairWithinBuckets(std::size_t first, std::size_t end, std::vector<PairKey>& found) const {
     const std::vector<std::uint32_t>& bucketStart = loose_.bucketStart;
-    for (std::size_t b = 0; b + 1 < bucketStart.size(); ++b) {
-        const std::size_t begin = bucketStart[b], end = bucketStart[b + 1];
-        for (std::size_t i = begin; i < end; ++i) {
+    for (std::size_t b = first; b < end; ++b) {
+        const std::size_t begin = bucketStart[b], stop = bucketStart[b + 1];
+        for (std::size_t i = begin; i < stop; ++i) {
             const Entry& e = loose_.entries[i];
-            for (std::size_t j = i + 1; j < end; ++j) {
+            for (std::size_t j = i + 1; j < stop; ++j) {
                 const Entry& f = loose_.entries[j];
                 if ((e.cell == f.cell) & (e.moved | f.moved) & FirstSharedCell(e, f) &
                     Near(e, f, kLeaveMargin))

@@ -31,6 +31,9 @@
 // bones of one ragdoll), are never listed; the pair cache's filter decides the rest when a pair
 // joins.
 //
+// The pair tests within the loose grid's cells run on a worker pool (SetPool), cell by cell; the
+// pairs found are sorted before they reach the cache, so the result does not depend on the threads.
+//
 // Pairs reach the cache in the order of their proxies' ids, and ids are handed out in the order
 // proxies are made (a freed id is reused only after the next pass), so the same scene built in the
 // same order gives the same pair order, and the same simulation, every run.
@@ -44,6 +47,8 @@
 #include "platform/physics/bullet/SegmentBound.h"
 
 namespace cf::bullet {
+
+class WorkerPool;
 
 // What a pass keeps of each proxy, packed for the pair tests: its bounds and filter, and the grid
 // cells its bounds cover (an inclusive range of cell coordinates).
@@ -85,6 +90,9 @@ public:
     void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
     void printStats() override {}
 
+    // The pool that the pair tests run on; null (the default) runs them on the calling thread.
+    void SetPool(WorkerPool* pool) { pool_ = pool; }
+
     // Proxies of one nonzero family never pair. A new proxy has none; a family is kept until the
     // proxy goes.
     void SetFamily(btBroadphaseProxy* proxy, std::uintptr_t family);
@@ -107,7 +115,8 @@ private:
     bool SettleWorthwhile() const;
     void Settle();
     void FileLoose();
-    void PairWithinCells(std::vector<PairKey>& found) const;
+    void PairWithinCells(std::vector<PairKey>& found);
+    void PairWithinBuckets(std::size_t first, std::size_t end, std::vector<PairKey>& found) const;
     void PairWithSettled(std::vector<PairKey>& found) const;
     void PairLarge(std::vector<PairKey>& found) const;
     void Consider(std::uint32_t a, std::uint32_t b, std::vector<PairKey>& found) const;
@@ -159,6 +168,8 @@ private:
     std::size_t restingLoose_ = 0;  // proxies in the loose grid that did not move
     std::vector<Entry> entryScratch_;
     std::vector<PairKey> found_, merged_, sortScratch_;
+    std::vector<std::vector<PairKey>> foundByChunk_;  // PairWithinCells's pairs, per chunk of cells
+    WorkerPool* pool_ = nullptr;
 };
 
 }  // namespace cf::bullet

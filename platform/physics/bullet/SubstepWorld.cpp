@@ -175,7 +175,7 @@ SubstepWorld::SubstepWorld(btCollisionDispatcher* dispatcher, btBroadphaseInterf
       grid_(dynamic_cast<const GridBroadphase*>(broadphase)) {
     // Bounds of static and other inactive objects are updated by whoever moves them.
     setForceUpdateAllAabbs(false);
-    solver_->SetPool(pool_.get());
+    UsePool();
 }
 
 SubstepWorld::~SubstepWorld() = default;
@@ -185,7 +185,13 @@ void SubstepWorld::SetThreads(int threads) {
     if (threads == pool_->Threads())
         return;
     pool_ = std::make_unique<WorkerPool>(threads);
+    UsePool();
+}
+
+void SubstepWorld::UsePool() {
     solver_->SetPool(pool_.get());
+    if (auto* grid = dynamic_cast<GridBroadphase*>(getBroadphase()))
+        grid->SetPool(pool_.get());
 }
 
 template <class Body>

@@ -23,9 +23,10 @@
 // neither are their contacts and joints; the world itself puts nothing to sleep.
 //
 // The passes over bodies and manifolds that touch only their own item (the sweep of the bounds,
-// forces, damping, refreshing contact points, integration) and the solver's joint setup run on a
-// pool of worker threads (SetThreads), in fixed chunks; everything else runs on the calling thread
-// in the order above, so the result is the same bit for bit on any number of threads.
+// forces, damping, refreshing contact points, integration), the broadphase's pair tests and most of
+// the solver's work (WarmJointSolver) run on a pool of worker threads (SetThreads); everything else
+// runs on the calling thread in the order above, and the result is the same bit for bit on any
+// number of threads.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -68,6 +69,7 @@ public:
     const btAlignedObjectArray<btPersistentManifold*>& TouchingManifolds() const { return touching_; }
 
 private:
+    void UsePool();
     void Collide(float step);
     void ListSolved();
     void RefreshContacts();
