@@ -47,8 +47,8 @@ private:
     void File(int body);
 
     std::vector<int> items_;       // by group, each group's items in order
-    std::vector<int> groupStart_;  // where each group's items start in items_; one past the last
-    std::vector<int> phaseStart_;  // the first group of each phase; one past the last
+    std::vector<int> groupStart_{0};  // where each group's items start in items_; one past the last
+    std::vector<int> phaseStart_{0};  // the first group of each phase; one past the last
     // The phase being built: its items with their bodies, and per body the phase it was last
     // filed in, its parent in the phase's union-find and its group (-1 until it has one).
     struct Pending {

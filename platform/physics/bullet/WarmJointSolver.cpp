@@ -380,10 +380,13 @@ void WarmJointSolver::ScheduleJoints() {
         if (m_tmpConstraintSizesPool[i].m_numConstraintRows > 0)
             solvedJoints_.push_back(i);
     const auto changed = [this](int body) { return m_tmpSolverBodyPool[body].m_originalBody ? body : -1; };
-    schedule_.Build(m_tmpSolverBodyPool.size(), static_cast<int>(solvedJoints_.size()), [&](int k) {
-        const int joint = solvedJoints_[k];
-        return std::pair{changed(bodyA_[joint]), changed(bodyB_[joint])};
-    });
+    solvedBodies_.clear();
+    for (int joint : solvedJoints_) solvedBodies_.push_back({changed(bodyA_[joint]), changed(bodyB_[joint])});
+    if (solvedBodies_ != scheduledBodies_) {
+        schedule_.Build(m_tmpSolverBodyPool.size(), static_cast<int>(solvedBodies_.size()),
+                        [&](int k) { return solvedBodies_[k]; });
+        scheduledBodies_.swap(solvedBodies_);
+    }
     active_.resize(static_cast<std::size_t>(schedule_.ItemCount()));
     activeCount_.resize(static_cast<std::size_t>(schedule_.Groups()));
     groupResidual_.assign(static_cast<std::size_t>(schedule_.Groups()), 0);
@@ -395,7 +398,7 @@ void WarmJointSolver::ScheduleJoints() {
             for (int item : schedule_.Items(g)) {
                 const int joint = solvedJoints_[item];
                 const int rows = m_tmpConstraintSizesPool[joint].m_numConstraintRows;
-                active_[at++] = {joint, rows, iterations_[joint]};
+                active_[at++] = {joint, firstRow_[joint], rows, iterations_[joint]};
                 phaseRows_[phase] += rows;
             }
             activeCount_[g] = static_cast<int>(schedule_.Items(g).size());
@@ -451,19 +454,22 @@ btScalar WarmJointSolver::SolveJointRows(int iteration) {
     return residual;
 }
 
+// Bullet's row solve (resolveSingleConstraintRowGeneric calls it) is called directly, with the row
+// and body pools' storage read once.
 btScalar WarmJointSolver::SweepGroup(int group, int iteration) {
     ActiveJoint* joints = active_.data() + schedule_.ItemsStart(group);
+    const btSingleConstraintRowSolver solve = m_resolveSingleConstraintRowGeneric;
+    const btSolverConstraint* pool = &m_tmpSolverNonContactConstraintPool[0];
+    btSolverBody* bodies = &m_tmpSolverBodyPool[0];
     btScalar residual = 0;
     int kept = 0, rows = 0;
-    for (int j = 0; j < activeCount_[group]; ++j) {
+    const int active = activeCount_[group];
+    for (int j = 0; j < active; ++j) {
         const ActiveJoint joint = joints[j];
         if (iteration >= joint.iterations)
             continue;
-        const int firstRow = firstRow_[joint.joint];
-        for (int r = firstRow; r < firstRow + joint.rows; ++r) {
-            const btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[r];
-            const btScalar change = resolveSingleConstraintRowGeneric(
-                m_tmpSolverBodyPool[row.m_solverBodyIdA], m_tmpSolverBodyPool[row.m_solverBodyIdB], row);
+        for (const btSolverConstraint* row = pool + joint.firstRow; row < pool + joint.firstRow + joint.rows; ++row) {
+            const btScalar change = solve(bodies[row->m_solverBodyIdA], bodies[row->m_solverBodyIdB], *row);
             residual = std::max(residual, change * change);
         }
         joints[kept++] = joint;

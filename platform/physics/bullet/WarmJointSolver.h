@@ -83,10 +83,11 @@ private:
         bool used = false;
     };
 
-    // A joint whose rows still take part in the solve's iterations: the joint, its row count, and
-    // how many iterations its rows take part in.
+    // A joint whose rows still take part in the solve's iterations: the joint, its rows, and how
+    // many iterations they take part in.
     struct ActiveJoint {
         int joint = 0;
+        int firstRow = 0;
         int rows = 0;
         int iterations = 0;
     };
@@ -120,6 +121,9 @@ private:
     std::vector<int> freeSlots_;
     SolveSchedule schedule_;
     std::vector<int> solvedJoints_;  // the joints with rows, in order: the schedule's items
+    // The changed bodies of each of the schedule's items: a solve whose joints act on the same
+    // bodies in the same order keeps the schedule.
+    std::vector<std::pair<int, int>> scheduledBodies_, solvedBodies_;
     // By the schedule's item positions: each group's joints still iterating first; per group, how
     // many they are and the group's residual in the last sweep.
     std::vector<ActiveJoint> active_;

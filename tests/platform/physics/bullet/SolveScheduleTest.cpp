@@ -84,6 +84,13 @@ TEST(SolveSchedule, RandomItemsKeepTheirOrderWhereTheyShareABody) {
     }
 }
 
+TEST(SolveSchedule, NothingBeforeTheFirstBuild) {
+    const SolveSchedule schedule;
+    EXPECT_EQ(schedule.Phases(), 0);
+    EXPECT_EQ(schedule.Groups(), 0);
+    EXPECT_EQ(schedule.ItemCount(), 0);
+}
+
 TEST(SolveSchedule, BuildsAgainFromNothing) {
     SolveSchedule schedule = Scheduled(4, {{0, 1}, {2, 3}, {1, 2}});
     schedule.Build(2, 1, [](int) { return std::pair{0, 1}; });
