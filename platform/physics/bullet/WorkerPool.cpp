@@ -11,6 +11,8 @@ namespace {
 constexpr std::uint64_t kChunkBits = 16;
 constexpr std::uint64_t kChunkMask = (std::uint64_t(1) << kChunkBits) - 1;
 constexpr int kMaxChunks = int(kChunkMask);
+// A pass of fewer chunks runs on the caller alone: handing it over would cost more than it saves.
+constexpr int kMinSharedChunks = 4;
 // How long a thread keeps checking for work or completion before it sleeps: about the longest gap
 // between the passes of one step, so that the workers of a running step seldom sleep.
 constexpr auto kSpinTime = std::chrono::microseconds(50);
@@ -52,7 +54,7 @@ void WorkerPool::Run(int count, int grain, ChunkFn fn, void* context) {
     // A range too long for the chunk count's bits gets longer chunks; that depends on the range only.
     grain = std::max(grain, (count + kMaxChunks - 1) / kMaxChunks);
     const int chunks = (count + grain - 1) / grain;
-    if (workers_.empty() || chunks == 1) {
+    if (workers_.empty() || chunks < kMinSharedChunks) {
         for (int begin = 0; begin < count; begin += grain) fn(context, begin, std::min(count, begin + grain));
         return;
     }

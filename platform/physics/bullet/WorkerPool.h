@@ -8,7 +8,8 @@
 // For() returns when every chunk is done, and its writes are then visible to the caller.
 //
 // Workers spin for a short while after a pass before they sleep, since a step runs several passes
-// in quick succession; a pool of one thread has no workers and runs every chunk on the caller.
+// in quick succession; a pool of one thread has no workers and runs every chunk on the caller, as
+// does any pool for a pass of a few chunks.
 // Only the thread that made the pool calls For(), and not from inside a chunk.
 
 #include <atomic>

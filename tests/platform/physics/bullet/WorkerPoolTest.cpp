@@ -55,10 +55,13 @@ TEST(WorkerPool, ChunksRunOnTheWorkersToo) {
     WorkerPool pool(2);
     std::atomic<bool> caller{false}, worker{false};
     const std::thread::id self = std::this_thread::get_id();
-    // The first chunk to start waits until another has started: a second thread must take it.
+    // Each of the first two chunks to start waits until the other has started: a second thread
+    // must take one.
     std::atomic<int> started{0};
-    pool.For(2, 1, [&](int, int) {
+    pool.For(8, 1, [&](int begin, int) {
         (std::this_thread::get_id() == self ? caller : worker) = true;
+        if (begin >= 2)
+            return;
         ++started;
         while (started.load() < 2) std::this_thread::yield();
     });
