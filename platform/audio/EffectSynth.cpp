@@ -27,10 +27,7 @@ public:
 
     // Scales the whole sound so that its loudest sample is `peak`.
     std::vector<float> Take(float peak) {
-        float loudest = 0;
-        for (float s : samples_) loudest = std::max(loudest, std::fabs(s));
-        if (loudest > 0)
-            for (float& s : samples_) s *= peak / loudest;
+        EffectSynth::ScaleToPeak(samples_, peak);
         return std::move(samples_);
     }
 
@@ -264,6 +261,13 @@ std::vector<float> Star() {
 }
 
 }  // namespace
+
+void EffectSynth::ScaleToPeak(std::vector<float>& samples, float peak) {
+    float loudest = 0;
+    for (float s : samples) loudest = std::max(loudest, std::fabs(s));
+    if (loudest > 0)
+        for (float& s : samples) s *= peak / loudest;
+}
 
 const std::vector<std::string_view>& EffectSynth::Names() {
     static const std::vector<std::string_view> names{"join", "coin",      "cut", "saw", "splash",

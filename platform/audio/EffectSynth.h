@@ -26,6 +26,8 @@ public:
     static const std::vector<std::string_view>& Names();
     // The effect's samples; empty for a name that is not one of them.
     static std::vector<float> Make(std::string_view name);
+    // Scales `samples` so that the loudest is `peak`; silence stays silent.
+    static void ScaleToPeak(std::vector<float>& samples, float peak);
 };
 
 }  // namespace cf

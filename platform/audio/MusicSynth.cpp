@@ -66,10 +66,7 @@ public:
     }
 
     std::vector<float> Take(float peak) {
-        float loudest = 0;
-        for (float s : samples_) loudest = std::max(loudest, std::fabs(s));
-        if (loudest > 0)
-            for (float& s : samples_) s *= peak / loudest;
+        EffectSynth::ScaleToPeak(samples_, peak);
         return std::move(samples_);
     }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -66,6 +67,46 @@ protected:
     static std::string Shown(const LevelManagement& loader) {
         const Object& holder = loader.GetObject();
         return holder.ChildCount() == 0 ? "" : holder.ChildCount() > 1 ? "?" : holder.Child(0).Name();
+    }
+
+    // Plays level after level of a catalogue of kLevels in a child process, through a real
+    // preference file, `move` doing one level's work, and kills the child at a random moment of
+    // each of `rounds` runs; `check` reads what the store kept.
+    static constexpr int kLevels = 2000;
+    void KillWhilePlaying(int rounds, unsigned seed, const std::function<void(LevelManagement&)>& move,
+                          const std::function<void(const nlohmann::json&)>& check) {
+        TempFolder folder;
+        const std::string path = folder / "prefs.json";
+        std::mt19937 delays(seed);
+        for (int round = 0; round < rounds; ++round) {
+            SCOPED_TRACE(round);
+            std::filesystem::remove(path);
+            int ready[2];
+            ASSERT_EQ(pipe(ready), 0);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(ready[0]);
+                Prefs::Open(path);
+                LevelManagement& loader = Loader(kLevels);
+                char byte = 1;
+                (void)!write(ready[1], &byte, 1);
+                while (loader.CurrentLevelIndex < kLevels - 1) move(loader);
+                for (;;) pause();
+            }
+            close(ready[1]);
+            char byte;
+            ASSERT_EQ(read(ready[0], &byte, 1), 1);
+            close(ready[0]);
+            usleep(std::uniform_int_distribution<useconds_t>(0, 30000)(delays));
+            kill(child, SIGKILL);
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+
+            const nlohmann::json stored = nlohmann::json::parse(ReadText(path), nullptr, false);
+            ASSERT_TRUE(stored.is_object()) << ReadText(path);
+            check(stored);
+        }
     }
 
     static constexpr float kDt = 1.0f / 60;
@@ -232,39 +273,11 @@ TEST_F(LevelManagementTest, AnEntrysSkyBecomesTheScenesSkyAndAnEmptyOneLeavesIt)
 // catalogue the position shown is the count. A count written by one save and the position by another
 // leaves a count one ahead, and the next win would skip a level.
 TEST_F(LevelManagementTest, AKillNeverLeavesTheCountAndThePositionOutOfStep) {
-    constexpr int kLevels = 2000;
-    TempFolder folder;
-    const std::string path = folder / "prefs.json";
-    std::mt19937 delays(24);
-    for (int round = 0; round < 40; ++round) {
-        SCOPED_TRACE(round);
-        std::filesystem::remove(path);
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(ready[0]);
-            Prefs::Open(path);
-            LevelManagement& loader = Loader(kLevels);
-            char byte = 1;
-            (void)!write(ready[1], &byte, 1);
-            while (loader.CurrentLevelIndex < kLevels - 1) loader.NextLevel();
-            for (;;) pause();
-        }
-        close(ready[1]);
-        char byte;
-        ASSERT_EQ(read(ready[0], &byte, 1), 1);
-        close(ready[0]);
-        usleep(std::uniform_int_distribution<useconds_t>(0, 30000)(delays));
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-
-        const nlohmann::json stored = nlohmann::json::parse(ReadText(path), nullptr, false);
-        ASSERT_TRUE(stored.is_object()) << ReadText(path);
-        EXPECT_EQ(stored.value("CurrentLevelCount", -1), stored.value("LastLevelIndex", -2)) << stored.dump();
-    }
+    KillWhilePlaying(
+        40, 24, [](LevelManagement& loader) { loader.NextLevel(); },
+        [](const nlohmann::json& stored) {
+            EXPECT_EQ(stored.value("CurrentLevelCount", -1), stored.value("LastLevelIndex", -2)) << stored.dump();
+        });
 }
 
 TEST_F(LevelManagementTest, TheLevelNumberIsThePositionShownOrAfterTheCatalogueTheCompletedCount) {
@@ -346,40 +359,11 @@ TEST_F(LevelManagementTest, AWinKeepsTheBestStarsAndChainByLevelName) {
 // The best results go to the store in one save with the progress: a kill at any moment leaves a
 // level's best stars and best chain both or neither, and never a best for a level not yet reached.
 TEST_F(LevelManagementTest, AKillNeverKeepsHalfOfAWinsBestResults) {
-    constexpr int kLevels = 2000;
-    TempFolder folder;
-    const std::string path = folder / "prefs.json";
-    std::mt19937 delays(5);
-    for (int round = 0; round < 30; ++round) {
-        SCOPED_TRACE(round);
-        std::filesystem::remove(path);
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(ready[0]);
-            Prefs::Open(path);
-            LevelManagement& loader = Loader(kLevels);
-            char byte = 1;
-            (void)!write(ready[1], &byte, 1);
-            while (loader.CurrentLevelIndex < kLevels - 1) {
-                loader.RecordWin(1 + loader.CurrentLevelIndex % 3, loader.CurrentLevelIndex + 1);
-                loader.NextLevel();
-            }
-            for (;;) pause();
-        }
-        close(ready[1]);
-        char byte;
-        ASSERT_EQ(read(ready[0], &byte, 1), 1);
-        close(ready[0]);
-        usleep(std::uniform_int_distribution<useconds_t>(0, 30000)(delays));
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-
-        const nlohmann::json stored = nlohmann::json::parse(ReadText(path), nullptr, false);
-        ASSERT_TRUE(stored.is_object()) << ReadText(path);
+    const auto winAndMoveOn = [](LevelManagement& loader) {
+        loader.RecordWin(1 + loader.CurrentLevelIndex % 3, loader.CurrentLevelIndex + 1);
+        loader.NextLevel();
+    };
+    KillWhilePlaying(30, 5, winAndMoveOn, [](const nlohmann::json& stored) {
         const int shown = stored.value("LastLevelIndex", 0);
         for (int k = 0; k <= shown + 1; ++k) {
             const std::string name = "Level" + std::to_string(k);
@@ -392,7 +376,7 @@ TEST_F(LevelManagementTest, AKillNeverKeepsHalfOfAWinsBestResults) {
                 EXPECT_FALSE(stars) << name << " is not reached";
             }
         }
-    }
+    });
 }
 
 }  // namespace
