@@ -29,7 +29,9 @@ if(NOT CHAINFALL_TSAN)
   add_test(NAME Install.InstalledGameRunsFromAnyFolder
     COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DCOMPONENT=${CHAINFALL_COMPONENT}
       -DSCRATCH=${CMAKE_BINARY_DIR}/install-test -P ${CMAKE_SOURCE_DIR}/cmake/InstalledGameTest.cmake)
-  set_tests_properties(Install.InstalledGameRunsFromAnyFolder PROPERTIES TIMEOUT 300)
+  # The sanitizer build's game keeps the GL driver loaded, as the other tests do.
+  set_tests_properties(Install.InstalledGameRunsFromAnyFolder PROPERTIES TIMEOUT 300
+    ENVIRONMENT "${CHAINFALL_TEST_ENVIRONMENT}")
 endif()
 
 set(CPACK_PACKAGE_NAME chainfall)

@@ -99,6 +99,8 @@ void WavWriter::Write(const float* stereo, std::size_t frames) {
     if (!file_ || !error_.empty())
         return;
     frames = static_cast<std::size_t>(std::min<std::uint64_t>(frames, kMaxFrames - frames_));
+    if (frames == 0)
+        return;
     std::vector<unsigned char> bytes;
     bytes.reserve(frames * kFrameBytes);
     for (std::size_t i = 0; i < 2 * frames; ++i) Put16(bytes, static_cast<std::uint16_t>(ToPcm(stereo[i])));
