@@ -72,7 +72,7 @@ TEST(LevelLayoutTest, StaticLedgesFillTheShaftsDepthAndAreSlippery) {
 
 // The narrowest screen the game is played on: 540 x 1170 (the others are 540 x 960 and 720 x 960).
 constexpr float kNarrowestAspect = 540.0f / 1170.0f;
-constexpr float kPersonHalfWidth = 0.3f;  // a standing person, shoulder to shoulder
+constexpr float kPersonHalfWidth = 0.15f;  // the radius of a person's hips collider
 constexpr float kInWall = 0.15f;  // no person fits between a side wall and an end this close to it
 
 // Levels whose crumbling and sinking ledges still hold people near the side walls, out of the
