@@ -156,7 +156,7 @@ std::string LevelReport::Line(int number, const Row& row) {
     }
     const char* outcome = !row.press.played          ? "failed"
                           : row.press.Won()          ? "won"
-                          : row.press.outcome == 'w' ? "empty win"
+                          : row.press.outcome == 'e' ? "empty win"
                           : row.press.outcome == 'l' ? "lost"
                                                      : "playing";
     const std::string idle =

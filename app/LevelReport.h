@@ -33,7 +33,7 @@ public:
     // One headless play as its summary reports it. Plain data: it comes back through a pipe.
     struct Play {
         bool played = false;
-        char outcome = '?';  // 'w' won (the game declared it), 'l' lost, 'p' still playing
+        char outcome = '?';  // 'w' won, 'e' won with an empty chain, 'l' lost, 'p' still playing
         int stars = 0;
         double winSeconds = -1;  // from the press to the win; -1 without a win
         bool stalled = false;

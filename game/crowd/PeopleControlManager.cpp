@@ -394,7 +394,10 @@ CF_HEADLESS_REPORTER(Crowd, [](World& world, std::vector<std::string>& lines) {
     if (!crowd)
         return;
     const Crowd& state = Crowd::Get();
-    const char* outcome = state.Won() ? "won" : crowd->Lost() ? "lost" : "playing";
+    // A win with nobody left in the chain earns nothing, so it is told apart from a real one.
+    const char* outcome = state.Won()     ? (state.MembersAtWin() > 0 ? "won" : "empty win")
+                          : crowd->Lost() ? "lost"
+                                          : "playing";
     lines.push_back(std::string("outcome: ") + outcome);
     lines.push_back("score: " + std::to_string(crowd->Score()));
     lines.push_back("coins: " + std::to_string(state.Coins()));

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/levels/LevelStars.h"
+#include "platform/run/HeadlessReport.h"
 #include "support/CrowdScene.h"
 
 namespace cf::test {
@@ -64,6 +67,9 @@ TEST_F(LevelStarsCrowdTest, AWinDeclaredOnAnEmptyChainEarnsNone) {
     ASSERT_TRUE(Crowd::Get().Won()) << "the game still declares the win";
     EXPECT_EQ(LevelEnd::Now().membersAtWin, 0);
     EXPECT_EQ(LevelStars::Current(scene.world), 0);
+    const std::vector<std::string> summary = HeadlessReport::Summary(scene.world);
+    EXPECT_NE(std::find(summary.begin(), summary.end(), "outcome: empty win"), summary.end())
+        << "the headless summary does not call it a win";
 }
 
 TEST_F(LevelStarsCrowdTest, AZoneThatOnlyRaisesTheFlagRecordsTheChainToo) {
