@@ -77,7 +77,7 @@ constexpr float kInWall = 0.15f;  // no person fits between a side wall and an e
 
 // Levels whose crumbling and sinking ledges still hold people near the side walls, out of the
 // narrowest view: they need their ledges moved in before the check can hold for them.
-const std::string kNotYetNarrowed[] = {"levels/Crumble.json", "levels/Gauntlet.json"};
+const std::string kNotYetNarrowed[] = {"levels/Gauntlet.json"};
 
 // What the game scene shows its levels with: the main camera's pose and field of view, and the
 // catalogue's level files.
