@@ -24,6 +24,10 @@
 //              chevrons a second, with drifting streaks where patternSpeed is not 0 (moving air).
 //   "Label"    a box of explosives: a pale band with "TNT" on its sides and a fuse on top; with a
 //              patternSpeed, the box glows toward patternColor in pulses and the fuse sparks.
+//   "Bricks"   a wall of bricks patternScale metres high and twice as long, in rows offset by half a
+//              brick, joined by mortar of patternColor; each brick a little lighter or darker.
+//   "Planks"   boards patternScale metres wide along the face's length, their ends staggered, with
+//              seams of patternColor and a faint wood grain.
 //
 //   {"type": "Material", "color": [0.2, 0.2, 0.2, 1], "pattern": "Stripes",
 //    "patternColor": [1, 0.8, 0.1, 1], "patternScale": 0.2}
@@ -42,12 +46,12 @@
 
 namespace cf {
 
-enum class MaterialPattern { None, Stripes, Brushed, Blade, Teeth, Glass, Arrows, Label };
+enum class MaterialPattern { None, Stripes, Brushed, Blade, Teeth, Glass, Arrows, Label, Bricks, Planks };
 
 template <>
 struct EnumNames<MaterialPattern> {
-    static constexpr std::array names{"None",  "Stripes", "Brushed", "Blade",
-                                      "Teeth", "Glass",   "Arrows",  "Label"};
+    static constexpr std::array names{"None",  "Stripes", "Brushed", "Blade", "Teeth",
+                                      "Glass", "Arrows",  "Label",   "Bricks", "Planks"};
 };
 
 class Material : public Asset {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/core/Input.h"
+#include "platform/core/RecordCodec.h"
 #include "platform/core/World.h"
 #include "platform/geometry/PrimitiveMesh.h"
 #include "platform/render/Camera.h"
@@ -185,6 +186,12 @@ float InViewShift(float along, float before, float after, float half) {
 
 }  // namespace
 
+void Renderer::MaterialSwap::Describe(TypeBuilder<MaterialSwap>& t) {
+    t.Field("material", &MaterialSwap::material).Field("drawnAs", &MaterialSwap::drawnAs);
+}
+
+template struct RecordCodec<Renderer::MaterialSwap>;
+
 Renderer::Renderer(World& world)
     : world_(world),
       frame_(std::make_unique<gl::FrameData>()),
@@ -219,6 +226,13 @@ gl::GlRenderer& Renderer::Gpu() {
     if (!gpu_)
         gpu_ = std::make_unique<gl::GlRenderer>();
     return *gpu_;
+}
+
+const std::shared_ptr<Material>& Renderer::Drawn(const std::shared_ptr<Material>& material) const {
+    for (const MaterialSwap& swap : swaps_)
+        if (swap.material == material)
+            return swap.drawnAs;
+    return material;
 }
 
 void Renderer::ReleaseGpu() {
@@ -327,12 +341,12 @@ void Renderer::BuildMeshes(const Camera& camera, float height, const ShadowFrust
     };
     for (MeshRenderer* renderer : meshes_) {
         const Mat4 m = renderer->GetObject().LocalToWorld();
-        const Color color = MaterialColor(renderer->SharedMaterial());
+        const std::shared_ptr<Material>& material = Drawn(renderer->SharedMaterial());
+        const Color color = MaterialColor(material);
         if (const std::shared_ptr<Mesh>& custom = renderer->SharedMesh()) {
             const Vec3 centre{m.m[12], m.m[13], m.m[14]};
             const float radius = custom->BoundingRadius() * LargestScale(m);
-            const gl::MeshInstance instance =
-                MakeInstance(m, color, 1, 0, true, renderer->SharedMaterial().get());
+            const gl::MeshInstance instance = MakeInstance(m, color, 1, 0, true, material.get());
             if (casts(centre, radius, color))
                 casters_->Add(custom, instance, false, 0);
             float depth;
@@ -340,11 +354,12 @@ void Renderer::BuildMeshes(const Camera& camera, float height, const ShadowFrust
                 batches_->Add(custom, instance, color.a < 1, depth);
             continue;
         }
-        addUnit(renderer->mesh, m, color, true, renderer->SharedMaterial().get());
+        addUnit(renderer->mesh, m, color, true, material.get());
     }
     for (SkinnedRenderer* renderer : skinned_) {
-        const Material* look = renderer->SharedMaterial().get();
-        const Color base = MaterialColor(renderer->SharedMaterial()), tint = renderer->tint;
+        const std::shared_ptr<Material>& material = Drawn(renderer->SharedMaterial());
+        const Material* look = material.get();
+        const Color base = MaterialColor(material), tint = renderer->tint;
         const Color color{base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a};
         for (const BonePart& part : renderer->bones) {
             Object* bone = part.bone.Get();

@@ -21,6 +21,7 @@
 
 #include "platform/core/EnumNames.h"
 #include "platform/core/Math.h"
+#include "platform/core/RegistryFwd.h"
 #include "platform/core/System.h"
 #include "platform/render/Rect.h"
 #include "platform/render/TextAnchor.h"
@@ -107,6 +108,18 @@ public:
     void SetSky(std::shared_ptr<Material> sky) { sky_ = std::move(sky); }
     const std::shared_ptr<Material>& Sky() const { return sky_; }
 
+    // Materials drawn in place of others: a mesh or person whose material is a swap's `material` is
+    // drawn with its `drawnAs`, while the renderer keeps its own material. Only the look changes;
+    // the scene's themes set them. Empty (the default) draws every material as it is.
+    struct MaterialSwap {
+        std::shared_ptr<Material> material;
+        std::shared_ptr<Material> drawnAs;
+
+        static void Describe(TypeBuilder<MaterialSwap>& t);
+    };
+    void SetMaterialSwaps(std::vector<MaterialSwap> swaps) { swaps_ = std::move(swaps); }
+    const std::vector<MaterialSwap>& MaterialSwaps() const { return swaps_; }
+
     // Whether the scene's light casts shadows (on by default; the light's shadowStrength still
     // applies). Off, no shadow map is drawn.
     void SetShadows(bool on) { shadows_ = on; }
@@ -155,6 +168,8 @@ private:
     void BuildMeshes(const Camera& camera, float height, const ShadowFrustum* shadow);
     void BuildTexts(const Camera& camera, float aspect);
     gl::GlRenderer& Gpu();
+    // The material a renderer with `material` is drawn with (see SetMaterialSwaps).
+    const std::shared_ptr<Material>& Drawn(const std::shared_ptr<Material>& material) const;
 
     World& world_;
     std::vector<MeshRenderer*> meshes_;
@@ -164,6 +179,7 @@ private:
     std::vector<Light*> lights_;
     std::vector<TextMesh*> texts_;
     std::shared_ptr<Material> sky_;
+    std::vector<MaterialSwap> swaps_;
     std::unique_ptr<gl::FrameData> frame_;  // the scene of the last Draw and this frame's 2D work
     std::unique_ptr<gl::BatchBuilder> batches_;
     std::unique_ptr<gl::BatchBuilder> casters_;
@@ -174,6 +190,10 @@ private:
     int shadowMapSize_ = 1024;
     Stats stats_;
 };
+
+// In JSON a swap reads {"material": "materials/Wall.json", "drawnAs": "materials/themes/Brick.json"}.
+template <>
+struct FieldCodec<Renderer::MaterialSwap> : RecordCodec<Renderer::MaterialSwap> {};
 
 template <class T>
 void Renderer::Leave(std::vector<T*>& list, T* item) {

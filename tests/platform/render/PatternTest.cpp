@@ -118,6 +118,32 @@ TEST_F(PatternTest, StripesShowBothColoursWhileAPlainCopyOfTheMeshStaysPlain) {
     EXPECT_GT(stripedBlue, samples / 4);
 }
 
+// Walls of bricks (left) and boards (right), face on: mostly the wall's colour, with joints of the
+// second colour along the rows (every patternScale up) and, for bricks, across them.
+TEST_F(PatternTest, BricksAndPlanksShowJointsOfTheSecondColourOnTheWallsColour) {
+    constexpr float kDepth = 5;
+    AddMesh(Primitive::Box, {-0.75f, 0, kDepth}, Patterned(MaterialPattern::Bricks, kRed, kBlue, 0.5f),
+            {1.4f, 4, 0.1f});
+    AddMesh(Primitive::Box, {0.75f, 0, kDepth}, Patterned(MaterialPattern::Planks, kRed, kBlue, 0.5f),
+            {1.4f, 4, 0.1f});
+    const Image image = Render();
+    // A joint's colour is shaded darker than the sky's test colours: any strong blue counts.
+    auto joint = [&](Vec2 at) { return At(image, kDepth, at).b > 0.5f; };
+    for (float x : {-0.5f, 0.75f}) {  // clear of the bricks' ends on either row
+        SCOPED_TRACE(x);
+        int wall = 0, joints = 0, samples = 0;
+        for (float y = -1.5f; y <= 1.5f; y += 0.02f, ++samples) {
+            wall += At(image, kDepth, {x, y}).r > 0.5f && !joint({x, y});
+            joints += joint({x, y});
+        }
+        EXPECT_GT(wall, samples * 2 / 3);
+        EXPECT_GE(joints, 4) << "a joint every half metre up";
+    }
+    int across = 0;
+    for (float x = -1.4f; x <= -0.1f; x += 0.01f) across += joint({x, 0.25f});
+    EXPECT_GE(across, 1) << "bricks a metre long, their ends joined across the row";
+}
+
 TEST_F(PatternTest, AStretchedReachBendsAtAnElbowAndTheTintDarkensTheBody) {
     constexpr float kDepth = 5;
     Object& shoulder = world_.CreateObject("Shoulder");

@@ -103,6 +103,21 @@ TEST_F(RenderTest, OwnMaterialChangesOnlyItsRenderer) {
     EXPECT_TRUE(ColorNear(image.At(kCentreX + 22, kCentreY), {1, 1, 0, 1}, 0.15f));
 }
 
+TEST_F(RenderTest, ASwappedMaterialIsDrawnInPlaceOfTheRenderersOwnUntilTheSwapsGo) {
+    auto wall = MakeMaterial(kRed), brick = MakeMaterial({1, 1, 0, 1}), other = MakeMaterial({0, 0, 1, 1});
+    MeshRenderer& left = AddMesh(Primitive::Box, {-0.8f, 0, 5}, wall);
+    AddMesh(Primitive::Box, {0.8f, 0, 5}, other);
+    renderer().SetMaterialSwaps({{wall, brick}});
+    Image image = Render();
+    EXPECT_TRUE(ColorNear(image.At(kCentreX - 22, kCentreY), {1, 1, 0, 1}, 0.15f));
+    EXPECT_TRUE(ColorNear(image.At(kCentreX + 22, kCentreY), {0, 0, 1, 1}, 0.15f)) << "not swapped";
+    EXPECT_EQ(left.SharedMaterial(), wall);
+
+    renderer().SetMaterialSwaps({});
+    image = Render();
+    EXPECT_TRUE(ColorNear(image.At(kCentreX - 22, kCentreY), kRed, 0.15f));
+}
+
 TEST_F(RenderTest, SkinnedPartsFollowTheirBones) {
     Object& guy = world_.CreateObject("Guy");
     guy.SetPosition({0, 0, 5});
