@@ -3,8 +3,8 @@
 #include <string>
 
 #include "game/levels/LevelManagement.h"
-#include "platform/core/Registry.h"
 #include "game/levels/PauseMenu.h"
+#include "platform/core/Registry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
@@ -12,7 +12,9 @@
 namespace cf {
 namespace {
 
+// A locked cell's backing fades more than its texts, which stay legible on it.
 constexpr float kLockedAlpha = 0.45f;
+constexpr float kLockedTextAlpha = 0.7f;
 
 std::string StarsText(int stars) {
     std::string text;
@@ -29,7 +31,8 @@ Text* ChildText(Object& cell, const char* name) {
 
 // Dims every graphic of a locked cell.
 void Dim(Object& cell) {
-    for (Graphic* graphic : cell.GetComponentsInChildren<Graphic>(true)) graphic->color.a *= kLockedAlpha;
+    for (Graphic* graphic : cell.GetComponentsInChildren<Graphic>(true))
+        graphic->color.a *= dynamic_cast<Text*>(graphic) ? kLockedTextAlpha : kLockedAlpha;
 }
 
 }  // namespace
@@ -68,8 +71,9 @@ void LevelSelect::AddCell(LevelManagement& loader, int levelIndex) {
         rect->anchorMin = rect->anchorMax = {0.5f, 1};
         rect->pivot = {0.5f, 1};
         rect->sizeDelta = cellSize;
-        rect->anchoredPosition = {(static_cast<float>(column) - static_cast<float>(columns - 1) / 2) * pitch.x,
-                                  -static_cast<float>(row) * pitch.y};
+        rect->anchoredPosition = {
+            (static_cast<float>(column) - static_cast<float>(columns - 1) / 2) * pitch.x,
+            -static_cast<float>(row) * pitch.y};
     }
     const Level& level = loader.Levels[static_cast<std::size_t>(levelIndex)];
     const std::string name = level.LevelTemplate ? level.LevelTemplate.Get()->Name() : "";

@@ -102,8 +102,7 @@ TEST(ThemeTest, AThemeWithUnknownMusicOrMaterialFailsNamingTheField) {
          "t.json: /music: \"polka\" is not a music theme (one of meadow, harbour, foundry, night)"},
         {R"({"type": "ThemeLook", "materials": [{"material": "Wall.json", "drawnAs": "Brick.json"}]})",
          "/materials/0/drawnAs"},
-        {R"({"type": "ThemeLook", "materials": [{"material": "Wall.json", "drawn": "Wall.json"}]})",
-         "drawn"},
+        {R"({"type": "ThemeLook", "materials": [{"material": "Wall.json", "drawn": "Wall.json"}]})", "drawn"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
