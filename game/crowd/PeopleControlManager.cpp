@@ -366,6 +366,10 @@ Routine PeopleControlManager::WinCor() {
         scoreText->GetObject().SetActive(false);
     if (coinsText)
         coinsText->GetObject().SetActive(false);
+    if (auto* counters = GetWorld().FindComponent<Referencer>())
+        for (const Ref<Object>& backing : counters->backings)
+            if (backing)
+                backing->SetActive(false);
     SetText(bigScoreText, score);
     SetText(bigMoneyText, Crowd::Get().Coins());
 }

@@ -5,7 +5,9 @@
 namespace cf {
 
 void Referencer::Describe(TypeBuilder<Referencer>& t) {
-    t.Field("scoreText", &Referencer::scoreText).Field("coinsText", &Referencer::coinsText);
+    t.Field("scoreText", &Referencer::scoreText)
+        .Field("coinsText", &Referencer::coinsText)
+        .Field("backings", &Referencer::backings);
 }
 
 CF_REGISTER_COMPONENT(Referencer)

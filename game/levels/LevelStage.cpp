@@ -16,10 +16,12 @@ void LevelStage::Note(World& world) {
         cameraRotation_ = object.Rotation();
         for (std::size_t i = 0; i < object.ChildCount(); ++i) cameraChildren_.push_back(&object.Child(i));
     }
-    if (auto* counters = world.FindComponent<Referencer>())
+    if (auto* counters = world.FindComponent<Referencer>()) {
         for (const Ref<Text>& text : {counters->scoreText, counters->coinsText})
             if (text)
                 counters_.push_back({text, text->text});
+        backings_ = counters->backings;
+    }
 }
 
 void LevelStage::Reset(World& world) {
@@ -39,6 +41,9 @@ void LevelStage::Reset(World& world) {
             text->text = counter.authored;
             text->GetObject().SetActive(true);
         }
+    for (const Ref<Object>& backing : backings_)
+        if (Object* object = backing.Get())
+            object->SetActive(true);
 }
 
 }  // namespace cf

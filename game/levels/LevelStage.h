@@ -3,8 +3,9 @@
 // The level loader keeps one. The first reset notes them as the scene left them; every reset puts
 // them back that way, so that a level reached by "Next level" or "Try again" starts as the first one
 // did: the camera in its pose of the scene's load and without the effects a level attached to it
-// (the crowd controller's setup then sets its height), the counters shown with their own texts
-// (the win sequence hides them, and the coin counter is written only when a coin is taken).
+// (the crowd controller's setup then sets its height), the counters and their backings shown, with
+// their own texts (the win sequence hides them, and the coin counter is written only when a coin is
+// taken).
 
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ private:
     Quat cameraRotation_;
     std::vector<Ref<Object>> cameraChildren_;  // what the camera carries at the scene's load
     std::vector<Counter> counters_;
+    std::vector<Ref<Object>> backings_;  // the counters' backings, shown again with them
 };
 
 }  // namespace cf

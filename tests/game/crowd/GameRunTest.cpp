@@ -28,7 +28,7 @@ namespace {
 struct Look {
     Vec3 camera;
     Quat rotation;
-    bool score, coins, startPanel;
+    bool score, coins, backings, startPanel;
     std::string coinsText;
 };
 
@@ -39,6 +39,7 @@ Look LookOf(const World& world) {
             camera.Rotation(),
             canvas.Find("Score")->ActiveSelf(),
             canvas.Find("Coins/Count")->ActiveSelf(),
+            canvas.Find("ScoreBacking")->ActiveSelf() && canvas.Find("Coins")->ActiveSelf(),
             canvas.Find("StartPanel")->ActiveSelf(),
             canvas.Find("Coins/Count")->GetComponent<Text>()->text};
 }
@@ -101,6 +102,7 @@ protected:
         EXPECT_LT(Angle(shown.rotation, started.rotation), 0.01f);
         EXPECT_EQ(shown.score, started.score);
         EXPECT_EQ(shown.coins, started.coins);
+        EXPECT_EQ(shown.backings, started.backings);
         EXPECT_EQ(shown.startPanel, started.startPanel);
         EXPECT_EQ(shown.coinsText, started.coinsText);
         fresh.Clear();
@@ -141,6 +143,8 @@ TEST_F(GameRunTest, TheScriptedDragGathersPeopleCoinsAndWins) {
     EXPECT_GE(Crowd::Get().Coins(), 3);
     EXPECT_TRUE(Shown("WinPanel"));
     EXPECT_FALSE(Shown("LoosePanel"));
+    EXPECT_FALSE(Shown("ScoreBacking")) << "the HUD's counters and their backings make way for the panel";
+    EXPECT_FALSE(Shown("Coins"));
     EXPECT_EQ(world.Find("Canvas")->Find("WinPanel/BigScore")->GetComponent<Text>()->text,
               std::to_string(crowd->Score()));
 }
