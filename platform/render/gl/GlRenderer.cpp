@@ -266,16 +266,15 @@ float Seam(float s, float width) { return Ink(abs(fract(s + 0.5) - 0.5), width);
 Surface Bricks(vec2 uv, float scale) {
     float row = floor(uv.y / scale);
     float along = uv.x / (2.0 * scale) + 0.5 * mod(row, 2.0);
-    float tint = 0.9 + 0.2 * Hash(vec2(floor(along), row));
-    float grit = 0.94 + 0.12 * Noise(uv * (12.0 / scale));
+    float tint = 0.88 + 0.24 * Hash(vec2(floor(along), row));
     float mortar = max(Seam(uv.y / scale, 0.07), Seam(along, 0.035));
-    return Surface(mix(vColor.rgb * tint * grit, vPatternColor.rgb, mortar), vColor.a, 0.05, 0.0);
+    return Surface(mix(vColor.rgb * tint, vPatternColor.rgb, mortar), vColor.a, 0.05, 0.0);
 }
 Surface Planks(vec2 uv, float scale) {
     float board = floor(uv.y / scale);
     float along = uv.x / (12.0 * scale) + Hash(vec2(board, 3.0));
     float tint = 0.9 + 0.2 * Hash(vec2(floor(along), board));
-    float grain = 0.88 + 0.12 * Noise(vec2(uv.x * 0.8 / scale, uv.y * 18.0 / scale));
+    float grain = 0.94 + 0.06 * sin(uv.y * 40.0 / scale + 3.0 * sin(uv.x * 0.9 / scale));
     float seam = max(Seam(uv.y / scale, 0.04), 0.7 * Seam(along, 0.004));
     return Surface(mix(vColor.rgb * tint * grain, vPatternColor.rgb, seam), vColor.a, 0.1, 0.0);
 }
