@@ -63,7 +63,9 @@ const char* CommandLine::Usage() {
            "       chainfall --headless --replay FILE [--record FILE] [--assets DIR]\n"
            "       chainfall --check FILE... [--assets DIR]\n"
            "       chainfall --bot --scene LEVEL [--seed N] [--budget SECONDS] --record OUT\n"
-           "       chainfall --level-report [--budget SECONDS] [--assets DIR]\n"
+           "       chainfall --bot --scene LEVEL [--seed N] --tries N --record OUT\n"
+           "       chainfall --level-report [--budget SECONDS] [--generated N] [--assets DIR]\n"
+           "       chainfall --generate SEED [--difficulty D] --out FILE [--prove [--tries N]]\n"
            "       chainfall --make-shards glass|crumble NAME W H D [--pieces N] [--seed N] [--force]\n"
            "                 [--assets DIR]\n"
            "\n"
@@ -112,9 +114,19 @@ const char* CommandLine::Usage() {
            "                    file or a scene), print the progress and write the best win to the\n"
            "                    --record file\n"
            "  --budget SECONDS  the bot's search time in real seconds (default 120)\n"
+           "  --tries N         the bot's budget in tries instead (a search from a fixed --seed with\n"
+           "                    a budget in tries finds the same win on any machine)\n"
            "  --level-report    play every level of the game scene's catalogue headless (no input,\n"
            "                    one press, 20 random plays, the bot with --budget) and print one row\n"
            "                    each: stars, random-play wins, stalls, deaths, hazards introduced\n"
+           "  --generate SEED   write a level made from SEED to the --out file: the same seed and\n"
+           "                    difficulty give the same bytes\n"
+           "  --difficulty D    the generated level's difficulty, 1 (default) to 10\n"
+           "  --prove           then let the bot win it (seed 1, --tries, default 96): the level's\n"
+           "                    star sizes come from the win, which is kept beside it as FILE's name\n"
+           "                    with .replay; exit 5 when it is not won (the files are removed)\n"
+           "  --generated N     with --level-report: generate and prove seeds 1 to N at every\n"
+           "                    difficulty and print a row per difficulty instead\n"
            "  --make-shards     write a prop that breaks into real pieces to templates/NAME.json,\n"
            "                    its pieces' meshes to meshes/NAME/: a glass pane of W x H x D (H\n"
            "                    thick) that shatters into Voronoi shards, or a block that crumbles\n"
@@ -132,7 +144,7 @@ const char* CommandLine::Usage() {
 }
 
 int CommandLine::PhysicsThreads() const {
-    if (bot || levelReport)
+    if (bot || levelReport || generate)
         return 1;
     if (threads)
         return *threads;
@@ -194,6 +206,35 @@ CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {
             if (error.empty() && !ParseNumber(text, n))
                 fail(text, "a whole number");
             options.randomPlay = n;
+        } else if (arg == "--generate") {
+            std::string_view text = value();
+            std::uint64_t n = 0;
+            if (error.empty() && !ParseNumber(text, n))
+                fail(text, "a whole number");
+            options.generate = n;
+            options.headless = true;
+        } else if (arg == "--difficulty") {
+            std::string_view text = value();
+            std::uint64_t n = 0;
+            if (error.empty() && (!ParseNumber(text, n) || n < 1 || n > 10))
+                fail(text, "a difficulty from 1 to 10");
+            options.difficulty = static_cast<int>(n);
+        } else if (arg == "--generated") {
+            std::string_view text = value();
+            std::uint64_t n = 0;
+            if (error.empty() && (!ParseNumber(text, n) || n < 1 || n > 1000))
+                fail(text, "a whole number of seeds from 1 to 1000");
+            options.generated = static_cast<int>(n);
+        } else if (arg == "--out") {
+            options.out = value();
+        } else if (arg == "--prove") {
+            options.prove = true;
+        } else if (arg == "--tries") {
+            std::string_view text = value();
+            std::uint64_t n = 0;
+            if (error.empty() && (!ParseNumber(text, n) || n < 1 || n > 100000))
+                fail(text, "a whole number of tries from 1 to 100000");
+            options.tries = static_cast<int>(n);
         } else if (arg == "--budget") {
             std::string_view text = value();
             if (error.empty() &&
@@ -265,12 +306,20 @@ CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {
                 "frame times, preferences and input";
     if (error.empty() && options.bot && (options.record.empty() || options.scene.empty()))
         error = "--bot needs --scene (the level to win) and --record (the replay to write)";
+    if (error.empty() && options.generate && options.out.empty())
+        error = "--generate needs --out (the level file to write)";
+    if (error.empty() && !options.generate && (options.prove || !options.out.empty()))
+        error = std::string(options.prove ? "--prove" : "--out") + " goes with --generate";
+    if (error.empty() && options.generated && !options.levelReport)
+        error = "--generated goes with --level-report";
+    if (error.empty() && options.tries && !options.bot && !options.prove)
+        error = "--tries goes with --bot or --prove";
     if (error.empty() && options.force && options.makeShards.empty())
         error = "--force goes with --make-shards";
     if (error.empty() && options.randomPlay && !options.input.empty())
         error = "give --input or --random-play, not both";
-    if (error.empty() && (options.bot || options.levelReport) && options.threads)
-        error = std::string(options.bot ? "--bot" : "--level-report") +
+    if (error.empty() && (options.bot || options.levelReport || options.generate) && options.threads)
+        error = std::string(options.bot ? "--bot" : options.generate ? "--generate" : "--level-report") +
                 " cannot go with --threads: its plays run one thread each, a process per core";
     if (error.empty() && options.bot && !options.replay.empty())
         error = "--bot cannot go with --replay";

@@ -37,6 +37,12 @@ struct CommandLine {
     int pieces = 10;                      // pieces of the prop (--pieces)
     bool force = false;                   // --make-shards may replace files it did not write (--force)
     std::optional<int> threads;           // threads of the physics step (--threads)
+    std::optional<std::uint64_t> generate;  // --generate SEED: write a generated level to --out
+    int difficulty = 1;                     // of the generated level (--difficulty), 1 to 10
+    std::string out;                        // the generated level's file (--out)
+    bool prove = false;                     // let the bot prove the generated level (--prove)
+    std::optional<int> tries;               // the bot's budget in tries instead of seconds (--tries)
+    int generated = 0;  // --level-report --generated N: N seeds of generated levels at every difficulty
 
     // Reads the arguments; on a bad one returns a one-line error in `error`.
     static CommandLine Parse(int argc, char** argv, std::string& error);

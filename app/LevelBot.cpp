@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <thread>
@@ -38,6 +39,7 @@ constexpr double kAfterWin = 1.5;   // seconds played on after a win, so the win
 constexpr int kPopulation = 32;
 constexpr int kElite = 6;
 constexpr int kPatience = 2;  // generations without a better win before the search stops
+constexpr double kNoDeadline = 1e7;  // seconds: the deadline of a search whose budget is in tries
 
 using Clock = std::chrono::steady_clock;
 
@@ -312,10 +314,16 @@ std::string LevelBot::Prepare(const std::string& scratch) const {
 
 int LevelBot::Run() {
     const Clock::time_point began = Clock::now();
-    deadline_ =
-        began + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options_.budget));
-    std::printf("bot: searching %s for a win (seed %llu, budget %g s)\n", options_.scene.c_str(),
-                static_cast<unsigned long long>(options_.seed.value_or(0)), options_.budget);
+    // A budget in tries has no deadline: every try plays to its end.
+    const double seconds = options_.tries ? kNoDeadline : options_.budget;
+    deadline_ = began + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    char budget[48];
+    if (options_.tries)
+        std::snprintf(budget, sizeof budget, "%d tries", *options_.tries);
+    else
+        std::snprintf(budget, sizeof budget, "%g s", options_.budget);
+    std::printf("bot: searching %s for a win (seed %llu, budget %s)\n", options_.scene.c_str(),
+                static_cast<unsigned long long>(options_.seed.value_or(0)), budget);
     std::fflush(stdout);
     ScratchFolder scratch;
     if (std::string error = Prepare(scratch.path); !error.empty()) {
@@ -326,8 +334,10 @@ int LevelBot::Run() {
     Outcome best;
     double foundAfter = 0, starsAfter = 0;
     int tries = 0, stale = 0;
-    for (int generation = 1; Clock::now() < SearchEnd() && stale < kPatience; ++generation) {
-        std::vector<Steering> candidates = Draw(kPopulation);
+    const int maxTries = options_.tries.value_or(std::numeric_limits<int>::max());
+    for (int generation = 1; Clock::now() < SearchEnd() && stale < kPatience && tries < maxTries;
+         ++generation) {
+        std::vector<Steering> candidates = Draw(std::min(kPopulation, maxTries - tries));
         if (generation == 1)
             candidates.front() = Steering(segments_, 0.0f);  // no steering at all, as a baseline
         std::vector<Outcome> outcomes = PlayAll(candidates, scratch.path);
@@ -372,6 +382,7 @@ int LevelBot::Run() {
         return 1;
     }
     const bool verified = Verify();
+    found_ = {verified, best.stars, best.score, tries, Seconds(began)};
     std::printf(
         "bot: won with %d stars, score %d, coins %d, %d people free at the start; first win after "
         "%.1f s, %d stars after %.1f s, %d tries, %.1f s in all; replay %s%s\n",

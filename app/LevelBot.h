@@ -11,6 +11,9 @@
 // member came. The last line gives the stars of the best win and how long the search took to find
 // them.
 //
+// The budget is real seconds (--budget), or tries (--tries): a search from a fixed seed with a budget
+// in tries plays the same candidates and finds the same win on any machine, however fast.
+//
 // Before searching, the bot makes sure that the replay file can be written and that the scene loads,
 // and stops with the reason if not. The search ends when a win has stopped improving, or in time for
 // the best win's replay to be played back in a fresh process (to make sure that it wins there too)
@@ -36,6 +39,16 @@ public:
     // Searches, prints the progress and writes the replay. Returns 0 when a win was found and written,
     // 1 otherwise.
     int Run();
+
+    // How the search ended, for callers that run the bot in their own process (app/LevelProof.h).
+    struct Result {
+        bool won = false;  // a win with at least one star, written and played back the same
+        int stars = 0;
+        int score = 0;  // the chain of the best win
+        int tries = 0;
+        double seconds = 0;
+    };
+    const Result& Found() const { return found_; }
 
 private:
     using Steering = std::vector<float>;
@@ -89,6 +102,7 @@ private:
     Steering spread_;
     Clock::time_point deadline_;  // the start plus the budget
     double verifyReserve_ = 0;    // seconds the playback of the slowest win yet may take
+    Result found_;
 };
 
 }  // namespace cf

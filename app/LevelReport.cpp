@@ -59,6 +59,7 @@ LevelReport::Play LevelReport::FromSummary(const std::vector<std::string>& lines
     play.played = true;
     play.outcome = outcome[0];
     play.stars = std::atoi(Value(lines, "stars").c_str());
+    play.score = std::atoi(Value(lines, "score").c_str());
     play.stalled = Value(lines, "stall") == "yes";
     play.deaths = std::atoi(Value(lines, "deaths").c_str());
     play.pieces = std::atoi(Value(lines, "pieces").c_str());

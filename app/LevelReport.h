@@ -35,6 +35,7 @@ public:
         bool played = false;
         char outcome = '?';  // 'w' won, 'e' won with an empty chain, 'l' lost, 'p' still playing
         int stars = 0;
+        int score = 0;
         double winSeconds = -1;  // from the press to the win; -1 without a win
         bool stalled = false;
         int deaths = 0;
@@ -51,17 +52,20 @@ public:
         std::vector<Play> random;
         std::vector<std::string> introduces;
     };
-    // Reads the summary lines of a run ("outcome:", "stars:", "stall:", "won after:", "deaths:",
-    // "pieces:").
+    // Reads the summary lines of a run ("outcome:", "stars:", "score:", "stall:", "won after:",
+    // "deaths:", "pieces:").
     static Play FromSummary(const std::vector<std::string>& lines);
     static std::string Header();
     static std::string Line(int number, const Row& row);
 
+    // Plays `level` in this process for `seconds` after the press (or with no input at all, without
+    // `press`): with no steering, or random play `randomSeed`. It ends early at a win or a loss.
+    Play PlayOnce(const std::string& level, std::optional<std::uint64_t> randomSeed, bool press,
+                  double seconds) const;
+
 private:
     // The catalogue's level files, in order, or an error.
     std::string Catalogue(std::vector<std::string>& levels) const;
-    Play PlayOnce(const std::string& level, std::optional<std::uint64_t> randomSeed, bool press,
-                  double seconds) const;
     void RunBot(const std::string& level, Row& row) const;
 
     const CommandLine& options_;

@@ -9,6 +9,7 @@
 #include "app/GameSession.h"
 #include "app/LevelBot.h"
 #include "app/LevelChecker.h"
+#include "app/LevelProof.h"
 #include "app/LevelReport.h"
 #include "app/ShardMaker.h"
 #include "platform/core/Log.h"
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
         return cf::LevelChecker::Run(options.check);
     if (options.bot)
         return cf::LevelBot(options).Run();
+    if (options.generate)
+        return cf::LevelProof(options).Run();
     if (options.levelReport)
         return cf::LevelReport(options).Run();
     if (!options.makeShards.empty())
