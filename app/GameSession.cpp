@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/EndlessProofs.h"
 #include "app/HotReload.h"
 #include "app/LevelScene.h"
 #include "app/SteeringScript.h"
@@ -103,6 +104,7 @@ std::string GameSession::Start() {
         }
     }
     Random::Seed(seed_);
+    EndlessSource::Install(std::make_unique<EndlessProofs>(Assets::Root(), Prefs::Path()));
     if (!replay_)
         world_.Get<Input>().SetScreenSize(
             {static_cast<float>(options_.width), static_cast<float>(options_.height)});

@@ -11,6 +11,8 @@
 #include "app/ChildRuns.h"
 #include "app/GameSession.h"
 #include "app/HazardKinds.h"
+#include "app/LevelGenerator.h"
+#include "app/LevelProof.h"
 #include "app/LevelScene.h"
 #include "app/SteeringScript.h"
 #include "game/crowd/Crowd.h"
@@ -179,7 +181,107 @@ std::string LevelReport::Line(int number, const Row& row) {
     return text;
 }
 
+std::string LevelReport::GeneratedHeader() {
+    char text[256];
+    std::snprintf(text, sizeof text, "%-10s| %-8s| %-13s| %-15s| %-24s| %-7s| %-7s| %s", "difficulty", "proven",
+                  "tries med/max", "time med/max", "press-only", "random", "stalls", "hazards/people");
+    return text;
+}
+
+std::string LevelReport::GeneratedLine(const GeneratedRow& row) {
+    int won = 0, lost = 0, playing = 0, best = 0;
+    for (const Play& play : row.press) {
+        (play.Won() ? won : play.outcome == 'l' ? lost : playing) += 1;
+        best = std::max(best, play.stars);
+    }
+    int randomWins = 0, stalls = 0;
+    for (const Play& play : row.random) {
+        randomWins += play.Won() ? 1 : 0;
+        stalls += play.stalled ? 1 : 0;
+    }
+    auto worst = [](const std::vector<double>& values) {
+        return values.empty() ? -1 : *std::max_element(values.begin(), values.end());
+    };
+    char tries[32], time[48], press[64], share[16], counts[32];
+    std::snprintf(tries, sizeof tries, "%.0f/%.0f", std::max(0.0, Median(row.tries)),
+                  std::max(0.0, worst(row.tries)));
+    std::snprintf(time, sizeof time, "%s/%s", Seconds(Median(row.seconds)).c_str(),
+                  Seconds(worst(row.seconds)).c_str());
+    std::snprintf(press, sizeof press, "%d won, %d lost, %d on, %d*", won, lost, playing, best);
+    std::snprintf(share, sizeof share, "%d%%",
+                  row.random.empty() ? 0 : static_cast<int>(100 * randomWins / static_cast<int>(row.random.size())));
+    std::snprintf(counts, sizeof counts, "%g/%g", std::max(0.0, Median(row.hazards)),
+                  std::max(0.0, Median(row.people)));
+    const std::string proven = std::to_string(row.tries.size()) + "/" + std::to_string(row.seeds);
+    char text[256];
+    std::snprintf(text, sizeof text, "%-10d| %-8s| %-13s| %-15s| %-24s| %-7s| %-7d| %s", row.difficulty,
+                  proven.c_str(), tries, time, press, share, stalls, counts);
+    return text;
+}
+
+bool LevelReport::AddGenerated(std::uint64_t seed, const std::string& folder, GeneratedRow& row) const {
+    const std::string level =
+        folder + "/Seed" + std::to_string(seed) + "-" + std::to_string(row.difficulty) + ".json";
+    int status = -1;
+    const std::string output =
+        ChildRuns::RunSelf({"chainfall", "--assets", Assets::Root(), "--generate", std::to_string(seed),
+                            "--difficulty", std::to_string(row.difficulty), "--out", level, "--prove"},
+                           status);
+    ++row.seeds;
+    int hazards = 0, people = 0;
+    if (const std::size_t at = output.find(" rows, "); at != std::string::npos &&
+        std::sscanf(output.c_str() + at, " rows, %d hazards, %d people", &hazards, &people) == 2) {
+        row.hazards.push_back(hazards);
+        row.people.push_back(people);
+    }
+    int tries = 0;
+    double seconds = 0;
+    const std::size_t proven = output.find("proof: proven in ");
+    if (proven == std::string::npos ||
+        std::sscanf(output.c_str() + proven, "proof: proven in %d tries, %lf s", &tries, &seconds) != 2) {
+        std::printf("  seed %llu at difficulty %d: %s", static_cast<unsigned long long>(seed), row.difficulty,
+                    output.find("proof: not proven") != std::string::npos
+                        ? output.substr(output.find("proof: not proven")).c_str()
+                        : "the proof did not run\n");
+        return status == LevelProof::kExitNotProven;
+    }
+    row.tries.push_back(tries);
+    row.seconds.push_back(seconds);
+    std::vector<Play> plays = ChildRuns::Run<Play>(1 + kRandomPlays, [&](std::size_t k) {
+        return PlayOnce(level, k == 0 ? std::nullopt : std::optional<std::uint64_t>(k), true,
+                        SteeringScript::kRandomPlaySeconds);
+    });
+    row.press.push_back(plays[0]);
+    row.random.insert(row.random.end(), plays.begin() + 1, plays.end());
+    return true;
+}
+
+int LevelReport::RunGenerated() {
+    char folder[] = "/tmp/chainfall-generated-XXXXXX";
+    if (!mkdtemp(folder)) {
+        std::fprintf(stderr, "chainfall: cannot make a scratch folder in /tmp\n");
+        return 1;
+    }
+    std::printf("%s\n", GeneratedHeader().c_str());
+    std::fflush(stdout);
+    bool allRan = true;
+    for (int difficulty = LevelGenerator::kMinDifficulty; difficulty <= LevelGenerator::kMaxDifficulty;
+         ++difficulty) {
+        GeneratedRow row;
+        row.difficulty = difficulty;
+        for (int seed = 1; seed <= options_.generated; ++seed)
+            allRan = AddGenerated(static_cast<std::uint64_t>(seed), folder, row) && allRan;
+        std::printf("%s\n", GeneratedLine(row).c_str());
+        std::fflush(stdout);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return allRan ? 0 : 1;
+}
+
 int LevelReport::Run() {
+    if (options_.generated > 0)
+        return RunGenerated();
     std::vector<std::string> levels;
     if (std::string error = Catalogue(levels); !error.empty()) {
         std::fprintf(stderr, "chainfall: %s\n", error.c_str());

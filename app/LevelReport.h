@@ -12,6 +12,12 @@
 //
 // Each play runs in a child process of its own, a few at once; the bot runs as a child that plays
 // its own candidates in parallel. Every figure comes from the run's headless summary lines.
+//
+// With `--generated N` it reports generated levels instead (app/LevelProof.h): seeds 1 to N at each
+// difficulty are generated and proven in a scratch folder, and one row per difficulty gives how many
+// were proven, the bot's tries and time to prove them (median and worst), the press-only outcomes
+// and their best stars, the share of the 20 random plays of every proven level that won, how many
+// of those stalled, and the median hazards and people of a level.
 
 #include <optional>
 #include <string>
@@ -26,6 +32,8 @@ public:
     explicit LevelReport(const CommandLine& options) : options_(options) {}
     // Prints the table; 0 when every level could be played, 1 otherwise.
     int Run();
+    // The generated levels' table; 0 when every proof could run, 1 otherwise.
+    int RunGenerated();
 
     static constexpr int kRandomPlays = 20;
     static constexpr double kIdleSeconds = 5;
@@ -64,6 +72,19 @@ public:
                   double seconds) const;
 
 private:
+    // One difficulty's row of the generated levels' table.
+    struct GeneratedRow {
+        int difficulty = 0;
+        int seeds = 0;
+        std::vector<double> tries, seconds;  // of the proven levels
+        std::vector<Play> press, random;     // of the proven levels
+        std::vector<double> hazards, people;
+    };
+    static std::string GeneratedHeader();
+    static std::string GeneratedLine(const GeneratedRow& row);
+    // Generates and proves `seed` at the row's difficulty in `folder`, then plays the proven level.
+    bool AddGenerated(std::uint64_t seed, const std::string& folder, GeneratedRow& row) const;
+
     // The catalogue's level files, in order, or an error.
     std::string Catalogue(std::vector<std::string>& levels) const;
     void RunBot(const std::string& level, Row& row) const;

@@ -22,6 +22,10 @@ void Show(const Ref<Object>& panel, bool shown) {
         panel->SetActive(shown);
 }
 
+void DestroyChildren(World& world, Object& holder) {
+    while (holder.ChildCount() > 0) world.DestroyImmediate(holder.Child(holder.ChildCount() - 1));
+}
+
 bool IsKeptDebris(const Object& object) {
     return object.Name() == "Pool_Fragments" || object.Name() == "Pool_Particles";
 }
@@ -152,19 +156,26 @@ int LevelManagement::CorrectedIndex(int levelIndex, int completed) const {
 }
 
 void LevelManagement::SelLevelParams(const Level& level) {
-    if (Object* source = level.LevelTemplate.Get()) {
-        ClearChilds();
-        stage_.Reset(GetWorld());
-        Object& copy = GetWorld().Instantiate(*source, &GetObject());
-        copy.SetName(source->Name());
-    }
+    if (Object* source = level.LevelTemplate.Get())
+        Stage(GetObject(), *source);
     if (level.SkyboxMaterial)
         GetWorld().Get<Renderer>().SetSky(level.SkyboxMaterial);
 }
 
+void LevelManagement::ShowElsewhere(Object& holder, const Object& source) {
+    DestroyChildren(GetWorld(), holder);
+    Stage(holder, source);
+}
+
+void LevelManagement::Stage(Object& holder, const Object& source) {
+    ClearChilds();
+    stage_.Reset(GetWorld());
+    Object& copy = GetWorld().Instantiate(source, &holder);
+    copy.SetName(source.Name());
+}
+
 void LevelManagement::ClearChilds() {
-    Object& holder = GetObject();
-    while (holder.ChildCount() > 0) GetWorld().DestroyImmediate(holder.Child(holder.ChildCount() - 1));
+    DestroyChildren(GetWorld(), GetObject());
     // Limbs and pieces that hazards detached to the top of the scene go with their level too, and
     // so do the loose pieces under "RayFireMan" (its two pools stay): the scene's debris list,
     // which owns them all, destroys them at the end of the frame.

@@ -88,6 +88,10 @@ public:
     void SelLevelParams(const Level& level);
     // Destroys the shown level at once and the loose debris under "RayFireMan" at the end of the frame.
     void ClearChilds();
+    // Puts the shown level away (ClearChilds) and shows a copy of `source` under `holder` instead,
+    // on the stage put back as for a catalogue level; nothing of the catalogue or its keys changes.
+    // Endless mode shows its levels so.
+    void ShowElsewhere(Object& holder, const Object& source);
     // Empties the template of an entry (an editing aid).
     void clearListAtIndex(int levelIndex);
 
@@ -135,6 +139,8 @@ private:
     // no template.
     bool ShowEntry(int levelIndex);
     int CorrectedIndex(int levelIndex, int completed) const;
+    // Clears the level and the debris, puts the stage back and shows a copy of `source` under `holder`.
+    void Stage(Object& holder, const Object& source);
 
     LevelStage stage_;
     bool chosen_ = false;  // the level shown was chosen from the select

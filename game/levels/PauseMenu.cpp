@@ -4,6 +4,7 @@
 
 #include "game/crowd/CanvasScr.h"
 #include "game/crowd/PlayerSettings.h"
+#include "game/levels/EndlessRun.h"
 #include "game/levels/LevelManagement.h"
 #include "platform/core/AppControl.h"
 #include "platform/core/Input.h"
@@ -101,7 +102,9 @@ void PauseMenu::Resume() {
 
 void PauseMenu::Restart() {
     Resume();
-    if (LevelManagement* loader = LevelManagement::Default())
+    if (EndlessRun* run = EndlessRun::Playing())
+        run->Retry();
+    else if (LevelManagement* loader = LevelManagement::Default())
         loader->RestartLevel();
 }
 
