@@ -1,17 +1,23 @@
 // The game scene's menus, headless: the pause button and Escape stop time and their presses never
 // steer or start play; the settings kept and applied; the level select's locked cells and the level
-// it shows.
+// it shows; endless mode from the start panel, on levels from a stand-in source.
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game/crowd/CanvasScr.h"
 #include "game/crowd/Crowd.h"
 #include "game/crowd/GuyScript.h"
 #include "game/crowd/PeopleControlManager.h"
 #include "game/crowd/PlayerSettings.h"
 #include "game/crowd/TouchInput.h"
+#include "game/levels/EndlessRun.h"
+#include "game/levels/EndlessSource.h"
 #include "game/levels/LevelManagement.h"
 #include "game/levels/LevelSelect.h"
 #include "game/levels/LevelStars.h"
@@ -82,8 +88,9 @@ protected:
     void Frames(int count) {
         for (int i = 0; i < count; ++i) world.Frame(kDt);
     }
-    // Plays the sandbox's winning drag and waits until the win panel's stars have filled in.
-    void WinTheSandbox() {
+    // Plays the sandbox's winning drag and waits until the win panel (`panel`) has shown and its
+    // stars have filled in.
+    void WinTheSandbox(const std::string& panel = "WinPanel") {
         Loaded<InputScript> script =
             InputScript::Load(CHAINFALL_SOURCE_DIR "/assets/inputs/SandboxWin.json", kDt);
         ASSERT_TRUE(script) << script.error;
@@ -93,7 +100,7 @@ protected:
         }
         world.Get<Input>().Feed({InputEvent::Kind::PointerUp, {270, 600}, {}});
         Frames(3 * 60);
-        ASSERT_TRUE(Shown("WinPanel"));
+        ASSERT_TRUE(Shown(panel));
     }
     int LitStars() const {
         const WinStars* stars = world.FindComponent<WinStars>();
@@ -266,6 +273,119 @@ TEST_F(MenusTest, AnEarlierLevelWonAgainOffersToPlayItAgainOrChooseAndCountsNoth
     Tap("WinPanel/Again");
     EXPECT_EQ(Prefs::GetInt("CurrentLevelCount"), 1) << "winning an earlier level again counts nothing";
     EXPECT_EQ(world.Find("Levels")->Child(0).Name(), "Sandbox");
+}
+
+// Stands in for the executable's proofs: records the requests and answers each poll from a list
+// (Working once the list is empty).
+struct StandInSource : EndlessSource {
+    struct Log {
+        std::vector<std::pair<std::uint64_t, int>> requests;
+        std::deque<State> answers;
+        int cancels = 0;
+    };
+    explicit StandInSource(std::shared_ptr<Log> log) : log(std::move(log)) {}
+    void Request(std::uint64_t seed, int difficulty) override { log->requests.emplace_back(seed, difficulty); }
+    void Cancel() override { ++log->cancels; }
+    State Poll(std::string& level) override {
+        if (log->answers.empty())
+            return State::Working;
+        const State state = log->answers.front();
+        log->answers.pop_front();
+        if (state == State::Ready)
+            level = "levels/Sandbox.json";
+        return state;
+    }
+    std::shared_ptr<Log> log;
+};
+
+class EndlessTest : public MenusTest {
+protected:
+    EndlessTest() { EndlessSource::Install(std::make_unique<StandInSource>(log)); }
+    ~EndlessTest() override { EndlessSource::Install(nullptr); }
+    std::shared_ptr<StandInSource::Log> log = std::make_shared<StandInSource::Log>();
+};
+
+TEST_F(EndlessTest, ARunShowsProvenLevelsOneAfterAnotherAndNeverTouchesTheCatalogue) {
+    Open({"Ledges", "Sandbox"});
+    const auto catalogueKeys = Prefs::Entries();
+    Tap("StartPanel/EndlessButton");
+    const EndlessRun* run = EndlessRun::Playing();
+    ASSERT_NE(run, nullptr);
+    EXPECT_TRUE(Shown("PreparingPanel")) << "nothing is ready yet";
+    EXPECT_EQ(world.Find("Levels")->ChildCount(), 0u) << "the catalogue's level is put away";
+    ASSERT_EQ(log->requests.size(), 1u);
+    EXPECT_EQ(log->requests[0].second, 1) << "the first level is of difficulty 1";
+
+    log->answers.push_back(EndlessSource::State::Ready);
+    Frames(2);
+    Refresh();
+    EXPECT_FALSE(Shown("PreparingPanel"));
+    EXPECT_TRUE(Shown("StartPanel"));
+    ASSERT_EQ(world.Find("Endless")->ChildCount(), 1u);
+    EXPECT_EQ(world.Find("Endless")->Child(0).Name(), "Sandbox");
+    EXPECT_EQ(Element("LevelNumber/Label").GetComponent<Text>()->text, "Depth 1");
+    EXPECT_EQ(Element("LevelNumber/Seed").GetComponent<Text>()->text,
+              "seed " + std::to_string(log->requests[0].first));
+    ASSERT_EQ(log->requests.size(), 2u) << "the next level is made while this one plays";
+    EXPECT_EQ(log->requests[1], std::make_pair(log->requests[0].first + 1, 2));
+
+    WinTheSandbox("EndlessPanel");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(Shown("WinPanel")) << "a run has panels of its own";
+    EXPECT_EQ(Element("EndlessPanel/Title").GetComponent<Text>()->text, "Level complete!");
+    EXPECT_TRUE(Shown("EndlessPanel/Next"));
+    EXPECT_FALSE(Shown("EndlessPanel/Again"));
+    EXPECT_EQ(EndlessRun::BestDepth(), 1);
+    auto keys = Prefs::Entries();
+    keys.erase(EndlessRun::kBestDepthKey);
+    EXPECT_EQ(keys, catalogueKeys) << "no key of the catalogue is written";
+
+    Tap("EndlessPanel/Next");
+    Frames(1);
+    EXPECT_TRUE(Shown("PreparingPanel")) << "the next level is not proven yet";
+    EXPECT_EQ(Element("LevelNumber/Label").GetComponent<Text>()->text, "Depth 2");
+    log->answers.push_back(EndlessSource::State::Ready);
+    Frames(2);
+    EXPECT_FALSE(Shown("PreparingPanel"));
+    ASSERT_EQ(log->requests.size(), 3u);
+    EXPECT_EQ(log->requests[2].second, 3) << "the difficulty rises with the depth";
+}
+
+TEST_F(EndlessTest, FiveSkipsInARowStepTheDifficultyDown) {
+    Open({"Ledges"});
+    Tap("StartPanel/EndlessButton");
+    log->answers.push_back(EndlessSource::State::Ready);
+    Frames(2);
+    for (int k = 0; k < EndlessRun::kSkipsBeforeStepDown; ++k) {
+        log->answers.push_back(EndlessSource::State::Skipped);
+        Frames(1);
+    }
+    std::vector<int> difficulties;
+    for (const auto& request : log->requests) difficulties.push_back(request.second);
+    EXPECT_EQ(difficulties, (std::vector<int>{1, 2, 2, 2, 2, 2, 1}));
+    EXPECT_EQ(log->requests.back().first, log->requests.front().first + 6) << "each skip goes on to the next seed";
+    EXPECT_EQ(EndlessRun::Playing()->StepDowns(), 1);
+}
+
+TEST_F(EndlessTest, ALevelChosenFromTheSelectEndsTheRunAndTheCatalogueShowsAsBefore) {
+    Open({"Ledges", "Sandbox"});
+    Tap("StartPanel/EndlessButton");
+    log->answers.push_back(EndlessSource::State::Ready);
+    Frames(2);
+    ASSERT_NE(EndlessRun::Playing(), nullptr);
+    menu->OpenLevels();
+    Frames(1);
+    LevelSelect* select = world.FindComponent<LevelSelect>();
+    ASSERT_NE(select, nullptr);
+    select->Choose(0);
+    Frames(2);
+    EXPECT_EQ(EndlessRun::Playing(), nullptr);
+    EXPECT_EQ(world.Find("Endless")->ChildCount(), 0u);
+    EXPECT_GE(log->cancels, 1) << "the level being made is dropped";
+    ASSERT_EQ(world.Find("Levels")->ChildCount(), 1u);
+    EXPECT_EQ(world.Find("Levels")->Child(0).Name(), "Ledges");
+    const CanvasScr* canvas = world.Find("Canvas")->GetComponent<CanvasScr>();
+    EXPECT_EQ(canvas->winPanel.Get(), &Element("WinPanel")) << "the catalogue's own panels are back";
 }
 
 }  // namespace
