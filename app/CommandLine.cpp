@@ -103,6 +103,9 @@ const char* CommandLine::Usage() {
            "  --threads N       threads that step the physics, 1 to 64; the result is the same\n"
            "                    on any number (default: half the cores, at most 8; the bot,\n"
            "                    the level report and their plays use one each)\n"
+           "  --frame-times FILE\n"
+           "                    write the wall-clock milliseconds of every frame of a windowed run\n"
+           "                    to FILE, one a line\n"
            "  --mute            play in the window without sound (runs without a window never\n"
            "                    open a sound device)\n"
            "  --audio-out FILE  write the mixed sound of the run (windowed or headless) to FILE, a\n"
@@ -225,6 +228,8 @@ CommandLine CommandLine::Parse(int argc, char** argv, std::string& error) {
             if (error.empty() && (!ParseNumber(text, n) || n < 1 || n > 1000))
                 fail(text, "a whole number of seeds from 1 to 1000");
             options.generated = static_cast<int>(n);
+        } else if (arg == "--frame-times") {
+            options.frameTimes = value();
         } else if (arg == "--out") {
             options.out = value();
         } else if (arg == "--prove") {

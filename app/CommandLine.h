@@ -42,6 +42,7 @@ struct CommandLine {
     std::string out;                        // the generated level's file (--out)
     bool prove = false;                     // let the bot prove the generated level (--prove)
     std::optional<int> tries;               // the bot's budget in tries instead of seconds (--tries)
+    std::string frameTimes;  // a windowed run writes each frame's wall-clock milliseconds here
     int generated = 0;  // --level-report --generated N: N seeds of generated levels at every difficulty
 
     // Reads the arguments; on a bad one returns a one-line error in `error`.

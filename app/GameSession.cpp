@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "app/EndlessProofs.h"
 #include "app/HotReload.h"
@@ -309,6 +311,7 @@ int GameSession::RunWindowed() {
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
     FrameMeter meter;  // the F1 overlay's frame time and rate
+    std::vector<float> frameTimes;
     for (;;) {
         window->PollEvents();
         if (window->QuitRequested() || (budget && world_.FrameCount() >= FrameBudget()))
@@ -318,11 +321,17 @@ int GameSession::RunWindowed() {
         PlayFrame(seconds);
         last = now;
         meter.Add(seconds);
+        if (!options_.frameTimes.empty())
+            frameTimes.push_back(seconds);
         meter.Draw();
         window->Present();
         reload.Poll();
     }
     Audio::CloseDevice();
+    if (!options_.frameTimes.empty()) {
+        std::ofstream out(options_.frameTimes);
+        for (const float seconds : frameTimes) out << seconds * 1000 << "\n";
+    }
     return Finish(0);
 }
 
