@@ -283,7 +283,7 @@ struct StandInSource : EndlessSource {
         std::deque<State> answers;
         int cancels = 0;
     };
-    explicit StandInSource(std::shared_ptr<Log> log) : log(std::move(log)) {}
+    explicit StandInSource(std::shared_ptr<Log> shared) : log(std::move(shared)) {}
     void Request(std::uint64_t seed, int difficulty) override { log->requests.emplace_back(seed, difficulty); }
     void Cancel() override { ++log->cancels; }
     State Poll(std::string& level) override {
