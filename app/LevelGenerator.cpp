@@ -15,9 +15,10 @@ using OrderedJson = LevelGenerator::OrderedJson;
 
 constexpr double kRowGap = 3.4;          // metres from one row's ledge to the next
 constexpr double kLowestRow = 7.6;       // the height of the last row's ledge
-constexpr double kLedgeX = 3.25;         // a ledge's centre, 2.5 m wide: from the wall in to 2 m
+constexpr double kLedgeX = 3.05;         // a ledge's centre: from the wall in to 1.6 m
+constexpr double kLedgeWidth = 2.9;      // a metre of ledge inside the person, who else slides off
 constexpr double kPersonX = 2.6;         // where a row's person stands on its ledge
-constexpr double kCoinX = 1.2;           // a row's coin, on the ledge's side of the middle
+constexpr double kCoinX = 0.9;           // a row's coin, on the ledge's side of the middle
 constexpr double kHazardDrop = 1.7;      // a row's hazard hangs this far below its ledge
 constexpr double kHazardShift = 0.5;     // a still hazard sits this far either side of the middle
 constexpr double kPlayerAbove = 5;       // the player hangs this far above the first row
@@ -156,6 +157,7 @@ LevelGenerator::OrderedJson LevelGenerator::Generate(std::uint64_t seed, int dif
         side = row == 0 ? (sideRoll < 0.5 ? -1 : 1) : (sideRoll < kSameSideShare ? side : -side);
         const double y = kLowestRow + kRowGap * (rows - 1 - row);
         place(course, "Ledge", "Ledge", side * kLedgeX, y);
+        course["children"].back()["scale"][0] = kLedgeWidth;
         place(people, "Person", "Person", side * kPersonX, y + 0.3);
         // Facing the wall beside it: a person who faced the open middle would tip off its ledge.
         people["children"].back()["rotation"] = OrderedJson::array({0, 90 * side, 0});

@@ -13,9 +13,9 @@
 // hazard and crowd counts never fall. The numbers come from a generator of the program's own and
 // are rounded to centimetres, so that the same seed and difficulty give the same bytes anywhere.
 //
-// Everything stays inside the narrowest view at the shaft's front (ledges reach in to 2 m from the
-// middle, people stand at 2.6 m), and nothing touches a person before the first press: the hazards
-// hang in the middle, clear of the ledges. Unproven, the star sizes are a share of the rows;
+// Everything stays inside the narrowest view at the shaft's front (ledges reach in to 1.6 m from the
+// middle, people stand a metre from their inner end, at 2.6 m), and nothing touches a person before
+// the first press: the hazards hang in the middle, below the ledges' ends. Unproven, the star sizes are a share of the rows;
 // app/LevelProof.h sets them from the bot's proof.
 
 #include <cstdint>

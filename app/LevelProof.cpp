@@ -84,6 +84,7 @@ int LevelProof::Prove(const LevelGenerator& generator, const std::string& level)
     CommandLine plain = search;
     plain.bot = false;
     plain.record.clear();
+    plain.seed.reset();  // the plays with no input and one press run with the headless default seed
     const LevelReport report(plain);
     const std::vector<LevelReport::Play> plays = ChildRuns::Run<LevelReport::Play>(2, [&](std::size_t k) {
         return k == 0 ? report.PlayOnce(level, std::nullopt, false, LevelReport::kIdleSeconds)
