@@ -124,7 +124,7 @@ int LevelProof::Prove(const LevelGenerator& generator, const std::string& level)
         win.score,
         press.Won()              ? "won"
         : press.outcome == 'l'   ? "lost"
-        : press.outcome == 'w'   ? "empty win"
+        : press.outcome == 'e'   ? "empty win"
                                  : "playing",
         press.score, stars.two, stars.three, replay.c_str());
     return 0;
