@@ -64,9 +64,16 @@ void EndlessProofs::Request(std::uint64_t seed, int difficulty) {
     const std::string stem = folder_ + "/Seed" + std::to_string(seed) + "-" + std::to_string(difficulty);
     level_ = stem + ".json";
     const std::string log = folder_ + "/endless.log";
-    std::vector<std::string> args = {"chainfall",    "--assets",     assets_, "--generate",
-                                     std::to_string(seed), "--difficulty", std::to_string(difficulty),
-                                     "--out",        level_,         "--prove"};
+    std::vector<std::string> args = {"chainfall",
+                                     "--assets",
+                                     assets_,
+                                     "--generate",
+                                     std::to_string(seed),
+                                     "--difficulty",
+                                     std::to_string(difficulty),
+                                     "--out",
+                                     level_,
+                                     "--prove"};
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {

@@ -41,8 +41,8 @@ private:
     std::string folder_;
     bool scratch_ = false;  // the folder is a scratch folder of this source's own
     pid_t child_ = -1;
-    std::string level_;     // the file the running child writes
-    bool failed_ = false;   // the last request could not start
+    std::string level_;    // the file the running child writes
+    bool failed_ = false;  // the last request could not start
 };
 
 }  // namespace cf

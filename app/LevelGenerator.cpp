@@ -13,19 +13,19 @@ namespace {
 
 using OrderedJson = LevelGenerator::OrderedJson;
 
-constexpr double kRowGap = 3.4;          // metres from one row's ledge to the next
-constexpr double kLowestRow = 7.6;       // the height of the last row's ledge
-constexpr double kLedgeX = 3.05;         // a ledge's centre: from the wall in to 1.6 m
-constexpr double kLedgeWidth = 2.9;      // a metre of ledge inside the person, who else slides off
-constexpr double kPersonX = 2.6;         // where a row's person stands on its ledge
-constexpr double kCoinX = 0.9;           // a row's coin, on the ledge's side of the middle
-constexpr double kHazardDrop = 1.7;      // a row's hazard hangs this far below its ledge
-constexpr double kHazardShift = 0.5;     // a still hazard sits this far either side of the middle
-constexpr double kPlayerAbove = 5;       // the player hangs this far above the first row
-constexpr double kShaftAbove = 6;        // the shaft's walls reach this far above the player
-constexpr double kShaftBelow = 6;        // and this far below the floor
-constexpr double kSameSideShare = 0.2;   // rows whose ledge is on the side of the row above
-constexpr double kCoinShare = 0.75;      // rows with a coin
+constexpr double kRowGap = 3.4;         // metres from one row's ledge to the next
+constexpr double kLowestRow = 7.6;      // the height of the last row's ledge
+constexpr double kLedgeX = 3.05;        // a ledge's centre: from the wall in to 1.6 m
+constexpr double kLedgeWidth = 2.9;     // a metre of ledge inside the person, who else slides off
+constexpr double kPersonX = 2.6;        // where a row's person stands on its ledge
+constexpr double kCoinX = 0.9;          // a row's coin, on the ledge's side of the middle
+constexpr double kHazardDrop = 1.7;     // a row's hazard hangs this far below its ledge
+constexpr double kHazardShift = 0.5;    // a still hazard sits this far either side of the middle
+constexpr double kPlayerAbove = 5;      // the player hangs this far above the first row
+constexpr double kShaftAbove = 6;       // the shaft's walls reach this far above the player
+constexpr double kShaftBelow = 6;       // and this far below the floor
+constexpr double kSameSideShare = 0.2;  // rows whose ledge is on the side of the row above
+constexpr double kCoinShare = 0.75;     // rows with a coin
 
 // The hazards and movers a row may hold, by their part name; those that move sideways sit in the
 // middle so that their sweep stays clear of the people on the ledges.
@@ -34,9 +34,9 @@ struct HazardPart {
     bool sweeps;
 };
 constexpr HazardPart kHazards[] = {
-    {"Blade", false},    {"SwingSaw", true}, {"Tnt", false},   {"Glass", false},  {"Crumble", false},
-    {"Spikes", false},   {"Trampoline", false}, {"Slider", true}, {"Blower", false}, {"Swing", true},
-    {"SawRail", true},   {"Water", false},  {"Yaw", false},    {"Sinker", false},
+    {"Blade", false},  {"SwingSaw", true},    {"Tnt", false},   {"Glass", false},  {"Crumble", false},
+    {"Spikes", false}, {"Trampoline", false}, {"Slider", true}, {"Blower", false}, {"Swing", true},
+    {"SawRail", true}, {"Water", false},      {"Yaw", false},   {"Sinker", false},
 };
 constexpr std::size_t kHazardCount = sizeof kHazards / sizeof kHazards[0];
 
@@ -123,9 +123,10 @@ std::string LevelGenerator::Load() {
         if (!parts_.contains(hazard.name))
             return std::string(kPartsFile) + ": no part named \"" + hazard.name + "\"";
     auto& children = frame_["children"];
-    children.erase(std::remove_if(children.begin(), children.end(),
-                                  [](const OrderedJson& child) { return child.value("name", "") == "Parts"; }),
-                   children.end());
+    children.erase(
+        std::remove_if(children.begin(), children.end(),
+                       [](const OrderedJson& child) { return child.value("name", "") == "Parts"; }),
+        children.end());
     return {};
 }
 

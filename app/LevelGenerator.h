@@ -15,13 +15,12 @@
 //
 // Everything stays inside the narrowest view at the shaft's front (ledges reach in to 1.6 m from the
 // middle, people stand a metre from their inner end, at 2.6 m), and nothing touches a person before
-// the first press: the hazards hang in the middle, below the ledges' ends. Unproven, the star sizes are a share of the rows;
-// app/LevelProof.h sets them from the bot's proof.
+// the first press: the hazards hang in the middle, below the ledges' ends. Unproven, the star sizes are a
+// share of the rows; app/LevelProof.h sets them from the bot's proof.
 
 #include <cstdint>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace cf {
 

@@ -116,17 +116,13 @@ int LevelProof::Prove(const LevelGenerator& generator, const std::string& level)
     }
     int status = -1;
     const std::string output = ChildRuns::RunSelf(
-        {"chainfall", "--assets", Assets::Root(), "--headless", "--threads", "1", "--replay", replay}, status);
+        {"chainfall", "--assets", Assets::Root(), "--headless", "--threads", "1", "--replay", replay},
+        status);
     if (status != 0 || output.find("\nstars: 3\n") == std::string::npos)
         return NotProven(level, "the win does not play back with three stars");
     std::printf(
         "proof: proven in %s: chain %d (press only: %s, chain %d); stars at 2: %d, 3: %d; replay %s\n", found,
-        win.score,
-        press.Won()              ? "won"
-        : press.outcome == 'l'   ? "lost"
-        : press.outcome == 'e'   ? "empty win"
-                                 : "playing",
-        press.score, stars.two, stars.three, replay.c_str());
+        win.score, press.Outcome(), press.score, stars.two, stars.three, replay.c_str());
     return 0;
 }
 

@@ -157,11 +157,7 @@ std::string LevelReport::Line(int number, const Row& row) {
         if (play.Won())
             winTimes.push_back(play.winSeconds);
     }
-    const char* outcome = !row.press.played          ? "failed"
-                          : row.press.Won()          ? "won"
-                          : row.press.outcome == 'e' ? "empty win"
-                          : row.press.outcome == 'l' ? "lost"
-                                                     : "playing";
+    const char* outcome = row.press.Outcome();
     const std::string idle =
         row.idle.played ? std::to_string(row.idle.deaths) + "/" + std::to_string(row.idle.pieces) : "failed";
     const std::string press = std::string(outcome) + ", " + std::to_string(row.press.stars) + "*";
@@ -183,8 +179,9 @@ std::string LevelReport::Line(int number, const Row& row) {
 
 std::string LevelReport::GeneratedHeader() {
     char text[256];
-    std::snprintf(text, sizeof text, "%-10s| %-8s| %-13s| %-15s| %-24s| %-7s| %-7s| %s", "difficulty", "proven",
-                  "tries med/max", "time med/max", "press-only", "random", "stalls", "hazards/people");
+    std::snprintf(text, sizeof text, "%-10s| %-8s| %-13s| %-15s| %-24s| %-7s| %-7s| %s", "difficulty",
+                  "proven", "tries med/max", "time med/max", "press-only", "random", "stalls",
+                  "hazards/people");
     return text;
 }
 
@@ -208,8 +205,9 @@ std::string LevelReport::GeneratedLine(const GeneratedRow& row) {
     std::snprintf(time, sizeof time, "%s/%s", Seconds(Median(row.seconds)).c_str(),
                   Seconds(worst(row.seconds)).c_str());
     std::snprintf(press, sizeof press, "%d won, %d lost, %d on, %d*", won, lost, playing, best);
-    std::snprintf(share, sizeof share, "%d%%",
-                  row.random.empty() ? 0 : static_cast<int>(100 * randomWins / static_cast<int>(row.random.size())));
+    std::snprintf(
+        share, sizeof share, "%d%%",
+        row.random.empty() ? 0 : static_cast<int>(100 * randomWins / static_cast<int>(row.random.size())));
     std::snprintf(counts, sizeof counts, "%g/%g", std::max(0.0, Median(row.hazards)),
                   std::max(0.0, Median(row.people)));
     const std::string proven = std::to_string(row.tries.size()) + "/" + std::to_string(row.seeds);
@@ -229,7 +227,8 @@ bool LevelReport::AddGenerated(std::uint64_t seed, const std::string& folder, Ge
                            status);
     ++row.seeds;
     int hazards = 0, people = 0;
-    if (const std::size_t at = output.find(" rows, "); at != std::string::npos &&
+    if (const std::size_t at = output.find(" rows, ");
+        at != std::string::npos &&
         std::sscanf(output.c_str() + at, " rows, %d hazards, %d people", &hazards, &people) == 2) {
         row.hazards.push_back(hazards);
         row.people.push_back(people);

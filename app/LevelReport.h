@@ -49,6 +49,14 @@ public:
         int deaths = 0;
         int pieces = 0;
         bool Won() const { return stars > 0; }
+        // "won" (with a star), "empty win", "lost", "playing" or "failed" (not played).
+        const char* Outcome() const {
+            return !played          ? "failed"
+                   : Won()          ? "won"
+                   : outcome == 'e' ? "empty win"
+                   : outcome == 'l' ? "lost"
+                                    : "playing";
+        }
     };
     // A level's figures, as one row of the table.
     struct Row {

@@ -164,8 +164,8 @@ void EndlessRun::OnFrame() {
                 if (++skipsInRow_ >= kSkipsBeforeStepDown && requestedDifficulty_ > 1) {
                     skipsInRow_ = 0;
                     ++stepDowns_;
-                    Log::Info("Endless: ", kSkipsBeforeStepDown, " skips in a row; the difficulty steps down to ",
-                              requestedDifficulty_ - 1);
+                    Log::Info("Endless: ", kSkipsBeforeStepDown,
+                              " skips in a row; the difficulty steps down to ", requestedDifficulty_ - 1);
                 }
                 RequestNext();
                 break;
@@ -174,8 +174,8 @@ void EndlessRun::OnFrame() {
                 Log::Error("Endless: the next level could not be made; the run ends");
                 Stop();
                 if (LevelManagement* loader = LevelManagement::Default(); loader && !loader->Levels.empty())
-                    loader->SelLevelParams(loader->Levels[static_cast<std::size_t>(
-                        std::clamp(loader->CurrentLevelIndex, 0, static_cast<int>(loader->Levels.size()) - 1))]);
+                    loader->SelLevelParams(loader->Levels[static_cast<std::size_t>(std::clamp(
+                        loader->CurrentLevelIndex, 0, static_cast<int>(loader->Levels.size()) - 1))]);
                 return;
             default:
                 break;

@@ -79,10 +79,10 @@ private:
     void SwapPanels(bool endless);
 
     bool active_ = false;
-    bool waiting_ = false;      // the player wants the next level, which is not ready yet
-    bool endShown_ = false;     // the endless panel shows the end of the level played
-    int depth_ = 0;        // of the level played, or waited for
-    int queuedDepth_ = 0;  // the depth the level being made is for
+    bool waiting_ = false;   // the player wants the next level, which is not ready yet
+    bool endShown_ = false;  // the endless panel shows the end of the level played
+    int depth_ = 0;          // of the level played, or waited for
+    int queuedDepth_ = 0;    // the depth the level being made is for
     int stepDowns_ = 0;
     int skipsInRow_ = 0;
     std::uint64_t nextSeed_ = 0;       // the seed to ask for next
@@ -93,7 +93,7 @@ private:
     std::string shown_;  // the file of the level played
     std::uint64_t readySeed_ = 0, shownSeed_ = 0;
     int readyDifficulty_ = 0, shownDifficulty_ = 0;
-    Template level_;  // the level played, kept loaded
+    Template level_;                    // the level played, kept loaded
     Ref<Object> winPanel_, losePanel_;  // the crowd controller's own panels, while a run swaps them
 };
 

@@ -49,10 +49,11 @@ Counts CountsOf(const std::string& path) {
 class LevelGeneratorTest : public ::testing::Test {
 protected:
     std::string Generate(int seed, int difficulty, const std::vector<std::string>& more = {}) {
-        const std::string path = (folder.Path() / ("Seed" + std::to_string(seed) + "-" +
-                                                   std::to_string(difficulty) + ".json")).string();
-        std::vector<std::string> args = {"--generate", std::to_string(seed), "--difficulty",
-                                         std::to_string(difficulty), "--out", path};
+        const std::string path =
+            (folder.Path() / ("Seed" + std::to_string(seed) + "-" + std::to_string(difficulty) + ".json"))
+                .string();
+        std::vector<std::string> args = {
+            "--generate", std::to_string(seed), "--difficulty", std::to_string(difficulty), "--out", path};
         args.insert(args.end(), more.begin(), more.end());
         last = test::RunChainfall(args, kAssets);
         return path;
@@ -88,12 +89,12 @@ TEST_F(LevelGeneratorTest, SameSeedSameBytesAndCountsNeverFallWithTheDifficulty)
 }
 
 TEST_F(LevelGeneratorTest, BadArgumentsAreRefused) {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--generate", "1"},
-             {"--generate", "1", "--difficulty", "11", "--out", "x.json"},
-             {"--generate", "x", "--out", "x.json"},
-             {"--prove"},
-             {"--generate", "1", "--out", "x.json", "--tries", "0"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--generate", "1"},
+                                               {"--generate", "1", "--difficulty", "11", "--out", "x.json"},
+                                               {"--generate", "x", "--out", "x.json"},
+                                               {"--prove"},
+                                               {"--generate", "1", "--out", "x.json", "--tries", "0"}}) {
         test::RunResult run = test::RunChainfall(args, kAssets);
         EXPECT_EQ(run.status, 2) << args.back();
     }
@@ -121,12 +122,13 @@ TEST_F(LevelGeneratorTest, ProvenLevelsKeepTheRulesAndTheirWinsPlayBackWithThree
         EXPECT_EQ(played.Line("stars: "), "stars: 3");
         EXPECT_THAT(played.out, HasSubstr("replay check: same end state as recorded"));
 
-        test::RunResult idle = test::RunChainfall({"--headless", "--scene", level, "--seconds", "5"}, kAssets);
+        test::RunResult idle =
+            test::RunChainfall({"--headless", "--scene", level, "--seconds", "5"}, kAssets);
         EXPECT_EQ(idle.Line("deaths: "), "deaths: 0");
         EXPECT_EQ(idle.Line("pieces: "), "pieces: 0");
 
-        test::RunResult pressed =
-            test::RunChainfall({"--headless", "--scene", level, "--input", press, "--seconds", "61"}, kAssets);
+        test::RunResult pressed = test::RunChainfall(
+            {"--headless", "--scene", level, "--input", press, "--seconds", "61"}, kAssets);
         ASSERT_THAT(pressed.Line("stars: "), HasSubstr("stars: "));
         EXPECT_LE(std::stoi(pressed.Line("stars: ").substr(7)), 1) << "one press, no steering";
     }
