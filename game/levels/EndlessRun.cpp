@@ -1,6 +1,7 @@
 #include "game/levels/EndlessRun.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "game/crowd/CanvasScr.h"
 #include "game/levels/EndlessSource.h"
@@ -8,7 +9,6 @@
 #include "game/levels/LevelStars.h"
 #include "game/levels/PauseMenu.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
 #include "platform/core/Registry.h"
 #include "platform/data/Assets.h"
 #include "platform/data/Prefs.h"
@@ -17,7 +17,14 @@
 namespace cf {
 namespace {
 
-constexpr int kFirstSeedRange = 1000000;  // a run's first seed is drawn from [1, this)
+constexpr std::uint64_t kFirstSeedRange = 1000000;  // a run's first seed lies in [1, this)
+
+// A run's first seed comes from the clock, not from the game's random source, so that the
+// catalogue's own random draws stay as they would be without the run.
+std::uint64_t FirstSeed() {
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+    return 1 + static_cast<std::uint64_t>(ticks) % (kFirstSeedRange - 1);
+}
 
 void Show(const Ref<Object>& object, bool shown) {
     if (object && object->ActiveSelf() != shown)
@@ -71,7 +78,7 @@ void EndlessRun::Start() {
     depth_ = 0;
     queuedDepth_ = 1;
     stepDowns_ = skipsInRow_ = 0;
-    nextSeed_ = static_cast<std::uint64_t>(Random::Range(1, kFirstSeedRange));
+    nextSeed_ = FirstSeed();
     ready_.clear();
     shown_.clear();
     requested_ = false;
@@ -160,7 +167,8 @@ void EndlessRun::OnFrame() {
             case EndlessSource::State::Skipped:
                 requested_ = false;
                 Log::Info("Endless: seed ", requestedSeed_, " at difficulty ", requestedDifficulty_,
-                          " was not won within the bot's budget; skipped for the next seed");
+                          " was not proven (the bot found no win within its budget, or the level acts before the "
+                          "first press); skipped for the next seed");
                 if (++skipsInRow_ >= kSkipsBeforeStepDown && requestedDifficulty_ > 1) {
                     skipsInRow_ = 0;
                     ++stepDowns_;

@@ -8,16 +8,16 @@
 //     "againButton": "Canvas/EndlessPanel/Again", "preparingPanel": "Canvas/PreparingPanel"}]}
 //
 // "EndlessRun.Start" (the start panel's and the level select's "Endless") begins a run at depth 1
-// from a seed drawn from the random source; level N of the run has difficulty N (10 past the tenth),
-// less one for every five seeds in a row that were skipped because the bot did not win them within
-// its budget (the log names each). The levels come from the installed EndlessSource: while one is
+// from a seed taken from the clock (the game's random source is left to the catalogue's draws); level N of the run has difficulty N (10 past the tenth),
+// less one for every five seeds in a row that were skipped because they were not proven (the log
+// names each). The levels come from the installed EndlessSource: while one is
 // played the next is made and proven; when the player wants it before it is ready, the preparing
 // panel shows until it is.
 //
 // During a run the panels the crowd controller shows at a win and a loss are the endless panel:
 // "Level complete!" with "Next level" after a win with members in the chain (the depth reached is
 // kept as the best in the preference store under kBestDepthKey when it beats it), "Everyone is gone"
-// with "Try again" otherwise. The run shows its levels on the catalogue's stage but never calls the
+// (or, for a win on an empty chain, "No one reached the end") with "Try again" otherwise. The run shows its levels on the catalogue's stage but never calls the
 // catalogue's selection operations nor writes its keys: the catalogue's level is put away while
 // the run plays, and a catalogue level shown again (from the level select) ends the run.
 
