@@ -1,7 +1,7 @@
 // `chainfall --generate`: the same seed and difficulty give the same bytes, every level passes the
 // checker, and a seed's hazard and crowd counts never fall as the difficulty rises; a proven level
 // keeps the rules before the first press and with one press only, and its bot win, kept beside it,
-// plays back the same in a fresh process with three stars.
+// plays back the same in a fresh process with three stars; proving it again finds the same win.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
