@@ -59,7 +59,7 @@ const char* CommandLine::Usage() {
     return "usage: chainfall [--headless] [--scene FILE] [--build FILE] [--frames N | --seconds S]\n"
            "                 [--input FILE] [--seed N] [--prefs FILE] [--dt SECONDS] [--assets DIR]\n"
            "                 [--size WxH] [--screenshot OUT.png] [--record FILE] [--random-play SEED]\n"
-           "                 [--threads N]\n"
+           "                 [--threads N] [--frame-times FILE]\n"
            "       chainfall --headless --replay FILE [--record FILE] [--assets DIR]\n"
            "       chainfall --check FILE... [--assets DIR]\n"
            "       chainfall --bot --scene LEVEL [--seed N] [--budget SECONDS] --record OUT\n"
@@ -143,7 +143,7 @@ const char* CommandLine::Usage() {
            "cannot be read, used or written, also preferences that could not be saved (the error\n"
            "names it), 2 for bad options, 3 when a replay ends\n"
            "in another state than recorded, 4 when a replay has no end line to check against (the\n"
-           "recording was cut short).\n";
+           "recording was cut short), 5 when --prove found no proof of the generated level.\n";
 }
 
 int CommandLine::PhysicsThreads() const {
