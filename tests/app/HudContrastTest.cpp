@@ -183,12 +183,12 @@ TEST_P(HudContrastTest, EveryTextStandsOutFromWhatIsBehindIt) {
     // The level select of the whole catalogue, from the start panel's levels button; a short fall
     // into Ledges' finish, and one onto a blade.
     std::string select = folder / "select.json";
-    std::ofstream(select) << R"([{"frame": 10, "press": [270, 220]}, {"frame": 12, "release": [270, 220]}])";
+    std::ofstream(select) << R"([{"frame": 10, "press": [200, 220]}, {"frame": 12, "release": [200, 220]}])";
     const std::string press = CHAINFALL_TEST_DIR "/app/fixtures/inputs/PressOnly.json";
     const std::string fixtures = CHAINFALL_TEST_DIR "/app/fixtures/levels/";
     // The HUD over three different skies.
     const std::vector<std::string> hud = {"Score", "Coins/Count", "LevelNumber/Label", "StartPanel/Hint",
-                                          "StartPanel/LevelsButton/Label"};
+                                          "StartPanel/LevelsButton/Label", "StartPanel/EndlessButton/Label"};
     const std::vector<Picture> pictures = {
         {"start", "levels/Ledges.json", {"--frames", "30"}, hud},
         {"start", "levels/Clockwork.json", {"--frames", "30"}, hud},
@@ -202,7 +202,8 @@ TEST_P(HudContrastTest, EveryTextStandsOutFromWhatIsBehindIt) {
         {"select",
          "",
          {"--frames", "30", "--input", select},
-         {"LevelSelect/Title", "LevelSelect/Back/Label", "LevelSelect/Grid/Level 1/Number",
+         {"LevelSelect/Title", "LevelSelect/Back/Label", "LevelSelect/Endless/Label",
+          "LevelSelect/Grid/Level 1/Number",
           "LevelSelect/Grid/Level 1/Stars", "LevelSelect/Grid/Level 2/Number",
           "LevelSelect/Grid/Level 2/Lock", "LevelSelect/Grid/Level 20/Number",
           "LevelSelect/Grid/Level 20/Lock"}},
