@@ -61,20 +61,23 @@ void PauseMenu::OnFrame() {
             CloseLevels();
         else if (paused_)
             Resume();
-        else
+        else if (!LevelEnded())  // the win or lose panel has its own buttons; no pause over it
             Pause();
     }
     ShowHud();
 }
 
+bool PauseMenu::LevelEnded() const {
+    const CanvasScr* canvas = GetObject().GetComponent<CanvasScr>();
+    return canvas && ((canvas->winPanel && canvas->winPanel->ActiveSelf()) ||
+                      (canvas->loosePanel && canvas->loosePanel->ActiveSelf()));
+}
+
 void PauseMenu::ShowHud() {
-    bool ended = false;
-    if (const CanvasScr* canvas = GetObject().GetComponent<CanvasScr>())
-        ended = (canvas->winPanel && canvas->winPanel->ActiveSelf()) ||
-                (canvas->loosePanel && canvas->loosePanel->ActiveSelf());
+    const bool shown = !paused_ && !LevelEnded();
     for (const Ref<Object>& object : hud)
-        if (object && object->ActiveSelf() != (!paused_ && !ended))
-            object->SetActive(!paused_ && !ended);
+        if (object && object->ActiveSelf() != shown)
+            object->SetActive(shown);
 }
 
 void PauseMenu::StopTime() {

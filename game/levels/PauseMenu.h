@@ -70,6 +70,7 @@ private:
     void StopTime();
     void ShowSettings();
     // Shows the HUD during play only.
+    bool LevelEnded() const;  // the win or lose panel shows
     void ShowHud();
 
     bool paused_ = false;

@@ -254,6 +254,9 @@ TEST_F(MenusTest, TheWinPanelFillsInTheStarsAndKeepsTheBestByLevelName) {
     EXPECT_EQ(Prefs::GetInt("BestChain.Sandbox"), crowd->Score());
     EXPECT_TRUE(Shown("WinPanel/Button")) << "the furthest level won: on to the next";
     EXPECT_FALSE(Shown("WinPanel/Again"));
+    Escape();
+    EXPECT_FALSE(menu->Paused()) << "no pause panel over the win panel";
+    EXPECT_FALSE(Shown("PausePanel"));
     Tap("WinPanel/Button");
     EXPECT_EQ(Prefs::GetInt("CurrentLevelCount"), 1);
 }
