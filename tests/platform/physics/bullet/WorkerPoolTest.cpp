@@ -53,20 +53,25 @@ TEST(WorkerPool, EveryIndexOnceInEveryPassAndSeenAfterIt) {
 
 TEST(WorkerPool, ChunksRunOnTheWorkersToo) {
     WorkerPool pool(2);
-    std::atomic<bool> caller{false}, worker{false};
     const std::thread::id self = std::this_thread::get_id();
-    // Each of the first two chunks to start waits until the other has started: a second thread
-    // must take one.
-    std::atomic<int> started{0};
-    pool.For(8, 1, [&](int begin, int) {
-        (std::this_thread::get_id() == self ? caller : worker) = true;
-        if (begin >= 2)
-            return;
-        ++started;
-        while (started.load() < 2) std::this_thread::yield();
+    // Each chunk waits until chunks have started on two threads: a pass that one thread ran alone
+    // would never end.
+    std::mutex mutex;
+    std::vector<std::thread::id> seen;
+    const auto threadsSeen = [&] {
+        std::lock_guard lock(mutex);
+        return seen.size();
+    };
+    pool.For(8, 1, [&](int, int) {
+        {
+            std::lock_guard lock(mutex);
+            if (std::find(seen.begin(), seen.end(), std::this_thread::get_id()) == seen.end())
+                seen.push_back(std::this_thread::get_id());
+        }
+        while (threadsSeen() < 2) std::this_thread::yield();
     });
-    EXPECT_TRUE(caller);
-    EXPECT_TRUE(worker);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0] == self || seen[1] == self);
 }
 
 TEST(WorkerPool, BelowOneThreadIsOne) {
