@@ -254,19 +254,63 @@ void WarmJointSolver::FinishRow(btTypedConstraint& constraint, const btSolverBod
     row.m_appliedImpulse = 0.f;
 }
 
-void WarmJointSolver::convertBodies(btCollisionObject** bodies, int numBodies,
-                                    const btContactSolverInfo& infoGlobal) {
+// Bullet's body setup gives the bodies solver bodies in their order, made on first use; when every
+// body is dynamic (not static or kinematic), body i gets solver body i, so each can be made on its
+// own, on the pool, with its gyroscopic impulses added as Bullet adds them, in its order. A solve
+// with other bodies takes Bullet's setup and then adds the impulses on the pool.
+void WarmJointSolver::convertBodies(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& infoGlobal) {
+    bool allDynamic = true;
+    for (int i = 0; i < numBodies && allDynamic; ++i)
+        allDynamic = btRigidBody::upcast(bodies[i]) && !bodies[i]->isStaticOrKinematicObject();
+    if (!allDynamic) {
+        ConvertBodiesInOrder(bodies, numBodies, infoGlobal);
+        return;
+    }
+    m_tmpSolverBodyPool.reserve(numBodies + 1);
+    m_tmpSolverBodyPool.resizeNoInitialize(numBodies);
+    ForChunks(numBodies, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            bodies[i]->setCompanionId(i);
+            initSolverBody(&m_tmpSolverBodyPool[i], bodies[i], infoGlobal.m_timeStep);
+            AddGyroscopicImpulse(*btRigidBody::upcast(bodies[i]), GyroscopicFlags(*bodies[i]), infoGlobal);
+        }
+    });
+}
+
+int WarmJointSolver::GyroscopicFlags(const btCollisionObject& object) {
     constexpr int gyroscopic = BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD |
                                BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    const btRigidBody* body = btRigidBody::upcast(&object);
+    return body ? body->getFlags() & gyroscopic : 0;
+}
+
+// As Bullet's body setup adds them, in its order.
+void WarmJointSolver::AddGyroscopicImpulse(btRigidBody& body, int flags, const btContactSolverInfo& infoGlobal) {
+    if (!flags || !body.getInvMass())
+        return;
+    const btScalar step = infoGlobal.m_timeStep;
+    btVector3& torque = m_tmpSolverBodyPool[body.getCompanionId()].m_externalTorqueImpulse;
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT)
+        torque -=
+            body.computeGyroscopicForceExplicit(infoGlobal.m_maxGyroscopicForce) * body.getInvInertiaTensorWorld() * step;
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD)
+        torque += body.computeGyroscopicImpulseImplicit_World(step);
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
+        torque += body.computeGyroscopicImpulseImplicit_Body(step);
+}
+
+// Bullet's body setup with the gyroscopic impulses left out, then those added on the pool.
+void WarmJointSolver::ConvertBodiesInOrder(btCollisionObject** bodies, int numBodies,
+                                           const btContactSolverInfo& infoGlobal) {
     gyroscopicFlags_.resize(static_cast<std::size_t>(numBodies));
     for (int i = 0; i < numBodies; ++i) {
-        btRigidBody* body = btRigidBody::upcast(bodies[i]);
-        gyroscopicFlags_[i] = body ? body->getFlags() & gyroscopic : 0;
-        if (gyroscopicFlags_[i])
-            body->setFlags(body->getFlags() & ~gyroscopic);
+        gyroscopicFlags_[i] = GyroscopicFlags(*bodies[i]);
+        if (gyroscopicFlags_[i]) {
+            btRigidBody* body = btRigidBody::upcast(bodies[i]);
+            body->setFlags(body->getFlags() & ~gyroscopicFlags_[i]);
+        }
     }
     btSequentialImpulseConstraintSolver::convertBodies(bodies, numBodies, infoGlobal);
-    const btScalar step = infoGlobal.m_timeStep;
     ForChunks(numBodies, [&](int begin, int end) {
         for (int i = begin; i < end; ++i) {
             const int flags = gyroscopicFlags_[i];
@@ -274,17 +318,7 @@ void WarmJointSolver::convertBodies(btCollisionObject** bodies, int numBodies,
                 continue;
             btRigidBody& body = *btRigidBody::upcast(bodies[i]);
             body.setFlags(body.getFlags() | flags);
-            if (!body.getInvMass())
-                continue;
-            // As Bullet's body setup adds them, in its order.
-            btVector3& torque = m_tmpSolverBodyPool[body.getCompanionId()].m_externalTorqueImpulse;
-            if (flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT)
-                torque -= body.computeGyroscopicForceExplicit(infoGlobal.m_maxGyroscopicForce) *
-                          body.getInvInertiaTensorWorld() * step;
-            if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD)
-                torque += body.computeGyroscopicImpulseImplicit_World(step);
-            if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
-                torque += body.computeGyroscopicImpulseImplicit_Body(step);
+            AddGyroscopicImpulse(body, flags, infoGlobal);
         }
     });
 }
@@ -480,20 +514,35 @@ btScalar WarmJointSolver::SweepGroup(int group, int iteration) {
     return residual;
 }
 
-btScalar WarmJointSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
+// Bullet's finish, on the pool: each joint's rows (cached, then written back as Bullet does, the
+// joint's rows together, since they all write to the joint), each contact row and each body on its
+// own.
+btScalar WarmJointSolver::solveGroupCacheFriendlyFinish(btCollisionObject** /*bodies*/, int /*numBodies*/,
                                                         const btContactSolverInfo& infoGlobal) {
-    for (int i = 0; i < numConstraints_; ++i) {
-        Rows& rows = cache_[slot_[i]];
-        int count = m_tmpConstraintSizesPool[i].m_numConstraintRows;
-        rows.count = count;
-        for (int r = 0; r < std::min(count, kMaxRows); ++r) {
-            const btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[firstRow_[i] + r];
-            rows.impulse[r] = row.m_appliedImpulse;
-            rows.direction[r] = DirectionOf(row);
+    ForChunks(numConstraints_, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            Rows& rows = cache_[slot_[i]];
+            const int count = m_tmpConstraintSizesPool[i].m_numConstraintRows;
+            rows.count = count;
+            for (int r = 0; r < std::min(count, kMaxRows); ++r) {
+                const btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[firstRow_[i] + r];
+                rows.impulse[r] = row.m_appliedImpulse;
+                rows.direction[r] = DirectionOf(row);
+            }
+            writeBackJoints(firstRow_[i], firstRow_[i] + count, infoGlobal);
         }
-    }
+    });
     numConstraints_ = 0;
-    return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(bodies, numBodies, infoGlobal);
+    if (infoGlobal.m_solverMode & SOLVER_USE_WARMSTARTING)
+        ForChunks(m_tmpSolverContactConstraintPool.size(),
+                  [&](int begin, int end) { writeBackContacts(begin, end, infoGlobal); });
+    ForChunks(m_tmpSolverBodyPool.size(), [&](int begin, int end) { writeBackBodies(begin, end, infoGlobal); });
+    m_tmpSolverContactConstraintPool.resizeNoInitialize(0);
+    m_tmpSolverNonContactConstraintPool.resizeNoInitialize(0);
+    m_tmpSolverContactFrictionConstraintPool.resizeNoInitialize(0);
+    m_tmpSolverContactRollingFrictionConstraintPool.resizeNoInitialize(0);
+    m_tmpSolverBodyPool.resizeNoInitialize(0);
+    return 0.f;
 }
 
 }  // namespace cf::bullet

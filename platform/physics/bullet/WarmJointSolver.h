@@ -16,8 +16,10 @@
 // per-iteration joint solve, so this solver does not make that call for every joint in every
 // iteration.
 //
-// Body setup works out the bodies' gyroscopic impulses (a 3x3 solve each) on the pool after
-// Bullet's setup of the bodies, and adds them as Bullet does.
+// Body setup makes each body's solver body and works out its gyroscopic impulses (a 3x3 solve each)
+// on the pool, as Bullet's setup of the bodies does one after the other. The finish, which keeps
+// the joints' impulses and writes the rows' impulses and the bodies' velocities back, runs on the
+// pool too.
 //
 // Joint setup visits each joint once: Bullet's setup walks all joints three times (reset, count the
 // rows, fill them), and with thousands of joints and bodies each walk finds them out of the cache
@@ -107,6 +109,9 @@ private:
 
     template <class Body>
     void ForChunks(int count, Body body);
+    void ConvertBodiesInOrder(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& infoGlobal);
+    static int GyroscopicFlags(const btCollisionObject& object);
+    void AddGyroscopicImpulse(btRigidBody& body, int flags, const btContactSolverInfo& infoGlobal);
     static void CountRows(btTypedConstraint& constraint, btTypedConstraint::btConstraintInfo1& info1);
     int PlaceJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& infoGlobal);
     void ReserveRows(int count);
