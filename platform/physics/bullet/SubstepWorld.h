@@ -23,14 +23,17 @@
 // neither are their contacts and joints; the world itself puts nothing to sleep.
 //
 // The passes over bodies and manifolds that touch only their own item (the sweep of the bounds,
-// forces, damping, refreshing contact points, integration), the broadphase's pair tests and most of
-// the solver's work (WarmJointSolver) run on a pool of worker threads (SetThreads); everything else
+// forces, damping, refreshing contact points, integration), the narrowphase of pairs that make no
+// algorithm or manifold, the broadphase's pair tests and most of the solver's work
+// (WarmJointSolver) run on a pool of worker threads (SetThreads); everything else
 // runs on the calling thread in the order above, and the result is the same bit for bit on any
 // number of threads.
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/physics/bullet/WarmJointSolver.h"
 #include "platform/physics/bullet/WorkerPool.h"
@@ -71,6 +74,7 @@ public:
 private:
     void UsePool();
     void Collide(float step);
+    void Narrowphase();
     void ListSolved();
     void RefreshContacts();
     void PrepareSubstep();
@@ -86,6 +90,7 @@ private:
     btAlignedObjectArray<btPersistentManifold*> manifolds_;
     btAlignedObjectArray<btPersistentManifold*> touching_;
     btAlignedObjectArray<btTypedConstraint*> constraints_;
+    std::vector<std::uint8_t> tested_;  // per pair of the pair cache: tested on the pool this step
 };
 
 }  // namespace cf::bullet
