@@ -310,6 +310,21 @@ void SubstepWorld::Narrowphase() {
     NearPass(dispatcher, m_dispatchInfo, grid_).Run(pairs, 0, count, [&](int i) { return !tested_[i]; });
 }
 
+// Bullet's update of the bounds of active objects, object by object on the pool when the broadphase
+// is a GridBroadphase, whose setAabb only stores the bounds in the object's own proxy.
+void SubstepWorld::updateAabbs() {
+    if (!grid_) {
+        btDiscreteDynamicsWorld::updateAabbs();
+        return;
+    }
+    btCollisionObject** objects = m_collisionObjects.size() ? &m_collisionObjects[0] : nullptr;
+    pool_->For(m_collisionObjects.size(), kBodyGrain, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            if (m_forceUpdateAllAabbs || objects[i]->isActive())
+                updateSingleAabb(objects[i]);
+    });
+}
+
 // Lists the bodies, manifolds and constraints that the solver takes: all but the sleeping ones.
 void SubstepWorld::ListSolved() {
     solverBodies_.resize(0);

@@ -79,6 +79,7 @@ private:
     void RefreshContacts();
     void PrepareSubstep();
     void integrateTransforms(btScalar timeStep) override;
+    void updateAabbs() override;
     // Calls body(b) for every body that is not static, in chunks on the pool.
     template <class Body>
     void ForBodies(Body body);
