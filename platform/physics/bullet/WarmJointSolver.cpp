@@ -74,9 +74,14 @@ void ZeroRow(btSolverConstraint& row) {
 
 }  // namespace
 
+int WarmJointSolver::KnownSlot(const btTypedConstraint& constraint) const {
+    const int id = constraint.getUserConstraintId();
+    return id >= 0 && id < static_cast<int>(cache_.size()) && cache_[id].owner == &constraint ? id : -1;
+}
+
 int WarmJointSolver::SlotOf(btTypedConstraint& constraint) {
-    int id = constraint.getUserConstraintId();
-    if (id >= 0 && id < static_cast<int>(cache_.size()) && cache_[id].owner == &constraint)
+    int id = KnownSlot(constraint);
+    if (id >= 0)
         return id;
     if (freeSlots_.empty()) {
         id = static_cast<int>(cache_.size());
@@ -105,8 +110,8 @@ void WarmJointSolver::ReleaseUnused() {
 }
 
 std::span<const float> WarmJointSolver::Impulses(const btTypedConstraint& constraint) const {
-    const int id = constraint.getUserConstraintId();
-    if (id < 0 || id >= static_cast<int>(cache_.size()) || cache_[id].owner != &constraint)
+    const int id = KnownSlot(constraint);
+    if (id < 0)
         return {};
     const Rows& rows = cache_[id];
     return {rows.impulse, static_cast<std::size_t>(std::min(rows.count, kMaxRows))};
@@ -342,24 +347,42 @@ void WarmJointSolver::ForChunks(int count, Body body) {
 }
 
 // Gives each counted joint its first row, its solver bodies (made on first use, in joint order)
-// and its slot in the cache; returns the number of rows.
+// and its slot in the cache; returns the number of rows. What needs no new solver body or slot is
+// found on the pool (a body's solver body is its companion id once made, and -1 before); the rest
+// follows in joint order.
 int WarmJointSolver::PlaceJoints(btTypedConstraint** constraints, int numConstraints,
                                  const btContactSolverInfo& infoGlobal) {
+    ForChunks(numConstraints, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const btTypedConstraint& constraint = *constraints[i];
+            if (m_tmpConstraintSizesPool[i].m_numConstraintRows > 0) {
+                bodyA_[i] = constraint.getRigidBodyA().getCompanionId();
+                bodyB_[i] = constraint.getRigidBodyB().getCompanionId();
+                iterations_[i] = constraint.getOverrideNumSolverIterations() > 0
+                                     ? constraint.getOverrideNumSolverIterations()
+                                     : infoGlobal.m_numIterations;
+            }
+            slot_[i] = KnownSlot(constraint);
+            if (slot_[i] >= 0)
+                cache_[slot_[i]].used = true;
+        }
+    });
     int row = 0;
     for (int i = 0; i < numConstraints; ++i) {
         btTypedConstraint& constraint = *constraints[i];
         const int count = m_tmpConstraintSizesPool[i].m_numConstraintRows;
         firstRow_[i] = row;
         if (count > 0) {
-            bodyA_[i] = getOrInitSolverBody(constraint.getRigidBodyA(), infoGlobal.m_timeStep);
-            bodyB_[i] = getOrInitSolverBody(constraint.getRigidBodyB(), infoGlobal.m_timeStep);
-            iterations_[i] = constraint.getOverrideNumSolverIterations() > 0
-                                 ? constraint.getOverrideNumSolverIterations()
-                                 : infoGlobal.m_numIterations;
+            if (bodyA_[i] < 0)
+                bodyA_[i] = getOrInitSolverBody(constraint.getRigidBodyA(), infoGlobal.m_timeStep);
+            if (bodyB_[i] < 0)
+                bodyB_[i] = getOrInitSolverBody(constraint.getRigidBodyB(), infoGlobal.m_timeStep);
             m_maxOverrideNumSolverIterations = std::max(m_maxOverrideNumSolverIterations, iterations_[i]);
         }
-        slot_[i] = SlotOf(constraint);
-        cache_[slot_[i]].used = true;
+        if (slot_[i] < 0) {
+            slot_[i] = SlotOf(constraint);
+            cache_[slot_[i]].used = true;
+        }
         row += count;
     }
     return row;

@@ -96,6 +96,8 @@ private:
 
     // The slot of the constraint's cached impulses, new and empty if it has none.
     int SlotOf(btTypedConstraint& constraint);
+    // The constraint's slot, or -1 if it has none yet.
+    int KnownSlot(const btTypedConstraint& constraint) const;
     void ScheduleJoints();
     template <class Sweep>
     void ForGroups(Sweep sweep);
