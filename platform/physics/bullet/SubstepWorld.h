@@ -64,6 +64,8 @@ public:
     // The threads that step the world, the caller's included (1 by default, below 1 counts as 1).
     int Threads() const { return pool_->Threads(); }
     void SetThreads(int threads);
+    // The pool that steps the world, for the owner's passes around the step.
+    WorkerPool& Pool() { return *pool_; }
 
     // Advances by `step` seconds in `substeps` equal substeps.
     void Step(float step, int substeps, StepListener* listener = nullptr);
