@@ -42,8 +42,9 @@ constexpr int kSetupGrain = 32;
 // A phase of a sweep runs on the pool when it has at least this many groups, in about this many
 // chunks per thread (the groups' sizes vary).
 constexpr int kParallelGroups = 8;
-// ... and at least this many rows still iterating: fewer take less time than handing them over.
-constexpr int kParallelRows = 256;
+// ... and on a thread for every this many rows still iterating: fewer take less time than waking
+// a thread costs.
+constexpr int kRowsPerThread = 192;
 constexpr int kChunksPerThread = 4;
 
 // Zeroes a row with straight-line 16-byte stores. A memset of a row, or a loop the compiler turns
@@ -473,8 +474,9 @@ void WarmJointSolver::ForGroups(Sweep sweep) {
         const auto run = [&](int begin, int end) {
             for (int g = first + begin; g < first + end; ++g) sweep(g);
         };
-        if (pool_ && count >= kParallelGroups && phaseRows_[phase] >= kParallelRows)
-            pool_->For(count, std::max(1, count / (kChunksPerThread * pool_->Threads())), run);
+        const int threads = pool_ ? std::min(pool_->Threads(), phaseRows_[phase] / kRowsPerThread) : 1;
+        if (count >= kParallelGroups && threads >= 2)
+            pool_->For(threads, count, std::max(1, count / (kChunksPerThread * threads)), run);
         else
             run(0, count);
         phaseRows_[phase] = 0;

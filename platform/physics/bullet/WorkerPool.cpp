@@ -11,6 +11,9 @@ namespace {
 constexpr std::uint64_t kChunkBits = 16;
 constexpr std::uint64_t kChunkMask = (std::uint64_t(1) << kChunkBits) - 1;
 constexpr int kMaxChunks = int(kChunkMask);
+constexpr int kShareBits = 8;
+constexpr std::uint64_t kShareMask = (std::uint64_t(1) << kShareBits) - 1;
+static_assert(WorkerPool::kMaxThreads <= int(kShareMask));
 // How long a thread keeps checking for work or completion before it sleeps: longer than the
 // serial stretches between the passes of one step, so that the workers of a running step seldom
 // sleep (waking a thread costs a system call and tens of microseconds).
@@ -52,17 +55,18 @@ WorkerPool::WorkerPool(int threads) {
 WorkerPool::~WorkerPool() {
     stop_.store(true, std::memory_order_release);
     // A new pass with no chunks: it wakes a sleeping worker and gives it nothing to claim.
-    pass_.store(passes_ + 1, std::memory_order_release);
+    pass_.store(std::uint64_t(passes_ + 1) << kShareBits, std::memory_order_release);
     pass_.notify_all();
     for (std::thread& worker : workers_) worker.join();
 }
 
-void WorkerPool::Run(int count, int grain, ChunkFn fn, void* context) {
+void WorkerPool::Run(int threads, int count, int grain, ChunkFn fn, void* context) {
     grain = std::max(grain, 1);
     // A range too long for the chunk count's bits gets longer chunks; that depends on the range only.
     grain = std::max(grain, (count + kMaxChunks - 1) / kMaxChunks);
     const int chunks = (count + grain - 1) / grain;
-    if (workers_.empty() || chunks < 2) {
+    threads = std::min({threads, Threads(), chunks});
+    if (threads < 2) {
         for (int begin = 0; begin < count; begin += grain) fn(context, begin, std::min(count, begin + grain));
         return;
     }
@@ -72,34 +76,34 @@ void WorkerPool::Run(int count, int grain, ChunkFn fn, void* context) {
     grain_ = grain;
     pending_.store(chunks, std::memory_order_relaxed);
     const std::uint64_t pass = ++passes_;
-    const int threads = Threads();
     for (int s = 0; s < threads; ++s) {
         const auto first = static_cast<std::uint64_t>(chunks * s / threads);
         const auto end = static_cast<std::uint64_t>(chunks * (s + 1) / threads);
         shares_[s].claim.store((pass << (2 * kChunkBits)) | (end << kChunkBits) | first, std::memory_order_release);
     }
-    pass_.store(passes_, std::memory_order_release);
+    pass_.store((pass << kShareBits) | std::uint64_t(threads), std::memory_order_release);
     pass_.notify_all();
-    Work(0, passes_);
+    Work(0, threads, passes_);
     for (int left = pending_.load(std::memory_order_acquire); left != 0;)
         left = AwaitChange(pending_, left);
 }
 
 void WorkerPool::WorkerLoop(int share) {
-    std::uint32_t seen = 0;
+    std::uint64_t seen = 0;
     for (;;) {
         seen = AwaitChange(pass_, seen);
         if (stop_.load(std::memory_order_acquire))
             return;
-        Work(share, seen);
+        const int shares = static_cast<int>(seen & kShareMask);
+        if (share < shares)
+            Work(share, shares, static_cast<std::uint32_t>(seen >> kShareBits));
     }
 }
 
-void WorkerPool::Work(int share, std::uint32_t pass) {
-    const int threads = Threads();
+void WorkerPool::Work(int share, int shares, std::uint32_t pass) {
     int done = 0;
-    for (int k = 0; k < threads; ++k) {
-        Share& from = shares_[(share + k) % threads];
+    for (int k = 0; k < shares; ++k) {
+        Share& from = shares_[(share + k) % shares];
         for (int chunk = Claim(from, pass); chunk >= 0; chunk = Claim(from, pass)) {
             const int begin = chunk * grain_;
             fn_(context_, begin, std::min(count_, begin + grain_));

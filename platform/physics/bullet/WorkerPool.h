@@ -45,11 +45,17 @@ public:
     // the last; chunks may run at once on different threads.
     template <class Body>
     void For(int count, int grain, Body&& body) {
+        For(Threads(), count, grain, body);
+    }
+    // The same on at most `threads` threads, the caller's included: for a pass too short to be
+    // worth waking every worker.
+    template <class Body>
+    void For(int threads, int count, int grain, Body&& body) {
         if (count <= 0)
             return;
         using Callable = std::remove_reference_t<Body>;
         const auto run = [](void* context, int begin, int end) { (*static_cast<Callable*>(context))(begin, end); };
-        Run(count, grain, run, const_cast<void*>(static_cast<const void*>(&body)));
+        Run(threads, count, grain, run, const_cast<void*>(static_cast<const void*>(&body)));
     }
 
 private:
@@ -62,10 +68,11 @@ private:
         std::atomic<std::uint64_t> claim{0};
     };
 
-    void Run(int count, int grain, ChunkFn fn, void* context);
+    void Run(int threads, int count, int grain, ChunkFn fn, void* context);
     void WorkerLoop(int share);
-    // Runs chunks of pass `pass`, its own share's first, until none is left to claim.
-    void Work(int share, std::uint32_t pass);
+    // Runs chunks of pass `pass` (of `shares` shares), its own share's first, until none is left
+    // to claim.
+    void Work(int share, int shares, std::uint32_t pass);
     // Claims the next chunk of the share if it belongs to pass `pass`; -1 if there is none.
     int Claim(Share& share, std::uint32_t pass);
 
@@ -75,7 +82,9 @@ private:
     void* context_ = nullptr;
     int count_ = 0;
     int grain_ = 1;
-    alignas(64) std::atomic<std::uint32_t> pass_{0};  // the number of the pass published last
+    // The number of the pass published last (above the low 8 bits) and how many threads share it
+    // (the low 8 bits): a worker beyond that count does not take part.
+    alignas(64) std::atomic<std::uint64_t> pass_{0};
     alignas(64) std::atomic<int> pending_{0};          // chunks of the current pass not yet finished
     alignas(64) std::atomic<bool> stop_{false};
     std::uint32_t passes_ = 0;
