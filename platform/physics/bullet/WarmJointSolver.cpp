@@ -39,13 +39,6 @@ namespace {
 
 // Joints or bodies per chunk of a setup pass.
 constexpr int kSetupGrain = 32;
-// A phase of a sweep runs on the pool when it has at least this many groups, in about this many
-// chunks per thread (the groups' sizes vary).
-constexpr int kParallelGroups = 8;
-// ... and on a thread for every this many rows still iterating: fewer take less time than waking
-// a thread costs.
-constexpr int kRowsPerThread = 192;
-constexpr int kChunksPerThread = 4;
 
 // Zeroes a row with straight-line 16-byte stores. A memset of a row, or a loop the compiler turns
 // into one, is a string instruction whose start-up cost is most of clearing the row.
@@ -336,6 +329,12 @@ void WarmJointSolver::convertContacts(btPersistentManifold** manifolds, int numM
         PrefetchManifolds(manifolds, numManifolds, i);
         convertContact(manifolds[i], infoGlobal);
     }
+    contactsShared_ = pool_ && contactSweep_.Schedule(ContactPools(), infoGlobal, pool_->Threads());
+}
+
+ContactSweep::Pools WarmJointSolver::ContactPools() {
+    return {m_tmpSolverBodyPool, m_tmpSolverContactConstraintPool, m_tmpSolverContactFrictionConstraintPool,
+            m_tmpSolverContactRollingFrictionConstraintPool};
 }
 
 template <class Body>
@@ -413,15 +412,19 @@ void WarmJointSolver::convertJoints(btTypedConstraint** constraints, int numCons
     WarmStartJoints(infoGlobal.m_warmstartingFactor);
 }
 
-// The joint rows first, then the contacts by Bullet's own loop, which is shown an empty joint row
-// pool so that it does not sweep the joint rows again: the pool is shrunk to nothing and grown back,
-// which keeps its storage and rows as they are.
+// The joint rows first, then the contacts: on the pool by a ContactSweep when the solve has enough
+// of them, else by Bullet's own loop, which is shown an empty joint row pool so that it does not
+// sweep the joint rows again: the pool is shrunk to nothing and grown back, which keeps its
+// storage and rows as they are. Bullet sweeps contacts in the first m_numIterations iterations.
 btScalar WarmJointSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
                                                btPersistentManifold** manifolds, int numManifolds,
                                                btTypedConstraint** /*constraints*/, int /*numConstraints*/,
                                                const btContactSolverInfo& infoGlobal,
                                                btIDebugDraw* debugDrawer) {
     const btScalar joints = SolveJointRows(iteration);
+    if (contactsShared_ && iteration < infoGlobal.m_numIterations)
+        return std::max(joints, contactSweep_.Sweep(ContactPools(), *pool_, m_resolveSingleConstraintRowLowerLimit,
+                                                    m_resolveSingleConstraintRowGeneric));
     const int jointRows = m_tmpSolverNonContactConstraintPool.size();
     m_tmpSolverNonContactConstraintPool.resizeNoInitialize(0);
     const btScalar contacts = btSequentialImpulseConstraintSolver::solveSingleIteration(
@@ -470,17 +473,10 @@ void WarmJointSolver::ForGroups(Sweep sweep) {
     for (int phase = 0; phase < schedule_.Phases(); ++phase) {
         if (phaseRows_[phase] == 0)
             continue;
-        const int first = schedule_.FirstGroup(phase), count = schedule_.EndGroup(phase) - first;
-        const auto run = [&](int begin, int end) {
-            for (int g = first + begin; g < first + end; ++g) sweep(g);
-        };
-        const int threads = pool_ ? std::min(pool_->Threads(), phaseRows_[phase] / kRowsPerThread) : 1;
-        if (count >= kParallelGroups && threads >= 2)
-            pool_->For(threads, count, std::max(1, count / (kChunksPerThread * threads)), run);
-        else
-            run(0, count);
+        SweepPhase(schedule_, phase, phaseRows_[phase], pool_, sweep);
         phaseRows_[phase] = 0;
-        for (int g = first; g < first + count; ++g) phaseRows_[phase] += groupRows_[g];
+        for (int g = schedule_.FirstGroup(phase); g < schedule_.EndGroup(phase); ++g)
+            phaseRows_[phase] += groupRows_[g];
     }
 }
 

@@ -35,7 +35,8 @@
 // Rows, bodies and impulses come out the same as in one walk, on any number of threads.
 //
 // The joint rows' sweeps follow a SolveSchedule of the joints: the groups of each phase are swept on
-// the pool at once, with the same result as one sweep of the rows in order.
+// the pool at once, with the same result as one sweep of the rows in order. The contact rows'
+// sweeps do the same through a ContactSweep.
 //
 // Called from one thread at a time. The cache is keyed by the constraint's user constraint id, which
 // this solver assigns; callers must not use that id themselves.
@@ -44,8 +45,10 @@
 
 #include <span>
 
-#include "platform/physics/bullet/SolveSchedule.h"
 #include <vector>
+
+#include "platform/physics/bullet/ContactSweep.h"
+#include "platform/physics/bullet/SolveSchedule.h"
 
 namespace cf::bullet {
 
@@ -102,6 +105,7 @@ private:
     template <class Sweep>
     void ForGroups(Sweep sweep);
     void WarmStartJoints(float factor);
+    ContactSweep::Pools ContactPools();
     btScalar SolveJointRows(int iteration);
     btScalar SweepGroup(int group, int iteration);
     void WarmStart(const Rows& rows, int firstRow, int rowCount, float factor);
@@ -146,6 +150,8 @@ private:
     std::vector<int> bodyA_;
     std::vector<int> bodyB_;
     WorkerPool* pool_ = nullptr;
+    ContactSweep contactSweep_;
+    bool contactsShared_ = false;  // the current solve's contact rows are swept by contactSweep_
     std::vector<int> gyroscopicFlags_;  // per body of the current solve
     int numConstraints_ = 0;
 };
