@@ -229,6 +229,32 @@ void GridBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) c
     }
 }
 
+template <class Body>
+void GridBroadphase::ForChunks(int count, int grain, Body body) {
+    if (pool_)
+        pool_->For(count, grain, body);
+    else
+        body(0, count);
+}
+
+// Runs body(begin, end, pairs) over chunks of [0, count) on the pool, each chunk's pairs in a list
+// of its own, and appends the lists to `found` in chunk order.
+template <class Body>
+void GridBroadphase::Collect(int count, int grain, std::vector<PairKey>& found, Body body) {
+    if (!pool_ || pool_->Threads() == 1) {
+        body(0, count, found);
+        return;
+    }
+    foundByChunk_.resize(static_cast<std::size_t>((count + grain - 1) / grain));
+    pool_->For(count, grain, [&](int begin, int end) {
+        std::vector<PairKey>& chunk = foundByChunk_[static_cast<std::size_t>(begin / grain)];
+        chunk.clear();
+        body(begin, end, chunk);
+    });
+    for (std::size_t c = 0; c < static_cast<std::size_t>((count + grain - 1) / grain); ++c)
+        found.insert(found.end(), foundByChunk_[c].begin(), foundByChunk_[c].end());
+}
+
 void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     UpdateRanges();
     if (SettleWorthwhile())
@@ -336,12 +362,31 @@ void GridBroadphase::Settle() {
     settledGrid_.Build(entryScratch_);
 }
 
-// Files every small proxy that is not settled in the loose grid.
+// Files every small proxy that is not settled in the loose grid: in chunks of ids on the pool, each
+// chunk's entries in a list of its own, then the lists in chunk order (the order of one pass).
 void GridBroadphase::FileLoose() {
+    const auto loose = [&](std::uint32_t id) { return proxies_[id] && !settled_[id] && !ranges_[id].large; };
     entryScratch_.clear();
-    for (std::size_t id = 0; id < proxies_.size(); ++id)
-        if (proxies_[id] && !settled_[id] && !ranges_[id].large)
-            File(static_cast<std::uint32_t>(id), entryScratch_);
+    if (!pool_ || pool_->Threads() == 1) {
+        for (std::uint32_t id = 0; id < proxies_.size(); ++id)
+            if (loose(id))
+                File(id, entryScratch_);
+        loose_.Build(entryScratch_);
+        return;
+    }
+    const int count = static_cast<int>(proxies_.size());
+    const std::size_t chunks = static_cast<std::size_t>((count + kRangeGrain - 1) / kRangeGrain);
+    if (entriesByChunk_.size() < chunks)
+        entriesByChunk_.resize(chunks);
+    ForChunks(count, kRangeGrain, [&](int begin, int end) {
+        std::vector<Entry>& filed = entriesByChunk_[static_cast<std::size_t>(begin / kRangeGrain)];
+        filed.clear();
+        for (auto id = static_cast<std::uint32_t>(begin); id < static_cast<std::uint32_t>(end); ++id)
+            if (loose(id))
+                File(id, filed);
+    });
+    for (std::size_t c = 0; c < chunks; ++c)
+        entryScratch_.insert(entryScratch_.end(), entriesByChunk_[c].begin(), entriesByChunk_[c].end());
     loose_.Build(entryScratch_);
 }
 
@@ -386,32 +431,6 @@ void GridBroadphase::PairWithinCells(std::vector<PairKey>& found) {
     Collect(static_cast<int>(buckets), kBucketGrain, found, [&](int begin, int end, std::vector<PairKey>& chunk) {
         PairWithinBuckets(static_cast<std::size_t>(begin), static_cast<std::size_t>(end), chunk);
     });
-}
-
-template <class Body>
-void GridBroadphase::ForChunks(int count, int grain, Body body) {
-    if (pool_)
-        pool_->For(count, grain, body);
-    else
-        body(0, count);
-}
-
-// Runs body(begin, end, pairs) over chunks of [0, count) on the pool, each chunk's pairs in a list
-// of its own, and appends the lists to `found` in chunk order.
-template <class Body>
-void GridBroadphase::Collect(int count, int grain, std::vector<PairKey>& found, Body body) {
-    if (!pool_ || pool_->Threads() == 1) {
-        body(0, count, found);
-        return;
-    }
-    foundByChunk_.resize(static_cast<std::size_t>((count + grain - 1) / grain));
-    pool_->For(count, grain, [&](int begin, int end) {
-        std::vector<PairKey>& chunk = foundByChunk_[static_cast<std::size_t>(begin / grain)];
-        chunk.clear();
-        body(begin, end, chunk);
-    });
-    for (std::size_t c = 0; c < static_cast<std::size_t>((count + grain - 1) / grain); ++c)
-        found.insert(found.end(), foundByChunk_[c].begin(), foundByChunk_[c].end());
 }
 
 void GridBroadphase::PairWithinBuckets(std::size_t first, std::size_t end, std::vector<PairKey>& found) const {

@@ -173,6 +173,7 @@ private:
     std::size_t stale_ = 0;         // proxies that left the settled grid since it was built
     std::size_t restingLoose_ = 0;  // proxies in the loose grid that did not move
     std::vector<Entry> entryScratch_;
+    std::vector<std::vector<Entry>> entriesByChunk_;  // FileLoose's entries, per chunk of ids
     std::vector<PairKey> found_, merged_, sortScratch_;
     std::vector<std::vector<PairKey>> foundByChunk_;  // the pairs of each chunk of a pass (Collect)
     WorkerPool* pool_ = nullptr;
