@@ -16,7 +16,10 @@ constexpr std::uint64_t kShareMask = (std::uint64_t(1) << kShareBits) - 1;
 static_assert(WorkerPool::kMaxThreads <= int(kShareMask));
 // How long a thread keeps checking for work or completion before it sleeps: longer than the
 // serial stretches between the passes of one step, so that the workers of a running step seldom
-// sleep (waking a thread costs a system call and tens of microseconds).
+// sleep (waking a thread costs a system call and tens of microseconds). After the first stretch
+// it lets other threads have the processor between checks: on a machine with more threads to run
+// than processors, the thread it waits for may be waiting for this processor.
+constexpr auto kBusySpinTime = std::chrono::microseconds(20);
 constexpr auto kSpinTime = std::chrono::microseconds(300);
 constexpr int kSpinsPerClockRead = 64;
 
@@ -27,15 +30,17 @@ int NextOf(std::uint64_t claim) { return static_cast<int>(claim & kChunkMask); }
 // Waits until `value` no longer holds `seen`, spinning first, then sleeping; returns the new value.
 template <class T>
 T AwaitChange(const std::atomic<T>& value, T seen) {
-    const auto until = std::chrono::steady_clock::now() + kSpinTime;
-    do {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto at = start; at < start + kSpinTime; at = std::chrono::steady_clock::now()) {
         for (int i = 0; i < kSpinsPerClockRead; ++i) {
             const T now = value.load(std::memory_order_acquire);
             if (now != seen)
                 return now;
             _mm_pause();
         }
-    } while (std::chrono::steady_clock::now() < until);
+        if (at >= start + kBusySpinTime)
+            std::this_thread::yield();
+    }
     for (;;) {
         const T now = value.load(std::memory_order_acquire);
         if (now != seen)
