@@ -34,7 +34,8 @@ template <class Solve>
 btScalar ContactSweep::Run(const SolveSchedule& schedule, WorkerPool& pool, Solve solve) {
     groupResidual_.assign(static_cast<std::size_t>(schedule.Groups()), 0);
     for (int phase = 0; phase < schedule.Phases(); ++phase) {
-        const int rows = schedule.ItemsStart(schedule.EndGroup(phase)) - schedule.ItemsStart(schedule.FirstGroup(phase));
+        const int rows =
+            schedule.ItemsStart(schedule.EndGroup(phase)) - schedule.ItemsStart(schedule.FirstGroup(phase));
         SweepPhase(schedule, phase, rows, &pool, [&](int group) {
             btScalar residual = 0;
             for (int row : schedule.Items(group)) residual = std::max(residual, solve(row));

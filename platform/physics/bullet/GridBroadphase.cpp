@@ -428,12 +428,14 @@ std::size_t GridBroadphase::Grid::BucketOf(std::uint64_t cell) const {
 // cell both cover.
 void GridBroadphase::PairWithinCells(std::vector<PairKey>& found) {
     const std::size_t buckets = loose_.bucketStart.empty() ? 0 : loose_.bucketStart.size() - 1;
-    Collect(static_cast<int>(buckets), kBucketGrain, found, [&](int begin, int end, std::vector<PairKey>& chunk) {
-        PairWithinBuckets(static_cast<std::size_t>(begin), static_cast<std::size_t>(end), chunk);
-    });
+    Collect(static_cast<int>(buckets), kBucketGrain, found,
+            [&](int begin, int end, std::vector<PairKey>& chunk) {
+                PairWithinBuckets(static_cast<std::size_t>(begin), static_cast<std::size_t>(end), chunk);
+            });
 }
 
-void GridBroadphase::PairWithinBuckets(std::size_t first, std::size_t end, std::vector<PairKey>& found) const {
+void GridBroadphase::PairWithinBuckets(std::size_t first, std::size_t end,
+                                       std::vector<PairKey>& found) const {
     const std::vector<std::uint32_t>& bucketStart = loose_.bucketStart;
     for (std::size_t b = first; b < end; ++b) {
         const std::size_t begin = bucketStart[b], stop = bucketStart[b + 1];
@@ -453,24 +455,27 @@ void GridBroadphase::PairWithinBuckets(std::size_t first, std::size_t end, std::
 void GridBroadphase::PairWithSettled(std::vector<PairKey>& found) {
     if (settledCount_ == 0)
         return;
-    Collect(static_cast<int>(movers_.size()), kMoverGrain, found, [&](int begin, int end, std::vector<PairKey>& chunk) {
-        std::vector<Entry> cells;
-        for (int k = begin; k < end; ++k) {
-            const std::uint32_t m = movers_[static_cast<std::size_t>(k)];
-            if (ranges_[m].large)
-                continue;
-            cells.clear();
-            File(m, cells);
-            for (const Entry& e : cells) {
-                const std::size_t b = settledGrid_.BucketOf(e.cell);
-                for (std::size_t i = settledGrid_.bucketStart[b]; i < settledGrid_.bucketStart[b + 1]; ++i) {
-                    const Entry& f = settledGrid_.entries[i];
-                    if (e.cell == f.cell && FirstSharedCell(e, f) && settled_[f.id] && Near(e, f, kLeaveMargin))
-                        Consider(e.id, f.id, chunk);
+    Collect(static_cast<int>(movers_.size()), kMoverGrain, found,
+            [&](int begin, int end, std::vector<PairKey>& chunk) {
+                std::vector<Entry> cells;
+                for (int k = begin; k < end; ++k) {
+                    const std::uint32_t m = movers_[static_cast<std::size_t>(k)];
+                    if (ranges_[m].large)
+                        continue;
+                    cells.clear();
+                    File(m, cells);
+                    for (const Entry& e : cells) {
+                        const std::size_t b = settledGrid_.BucketOf(e.cell);
+                        for (std::size_t i = settledGrid_.bucketStart[b]; i < settledGrid_.bucketStart[b + 1];
+                             ++i) {
+                            const Entry& f = settledGrid_.entries[i];
+                            if (e.cell == f.cell && FirstSharedCell(e, f) && settled_[f.id] &&
+                                Near(e, f, kLeaveMargin))
+                                Consider(e.id, f.id, chunk);
+                        }
+                    }
                 }
-            }
-        }
-    });
+            });
 }
 
 // Large proxies against every other proxy, and against each other once; one that did not move only
@@ -491,7 +496,8 @@ void GridBroadphase::PairLarge(std::vector<PairKey>& found) {
         } else {
             Collect(static_cast<int>(movers_.size()), kMoverGrain, found,
                     [&](int begin, int end, std::vector<PairKey>& chunk) {
-                        for (int k = begin; k < end; ++k) consider(movers_[static_cast<std::size_t>(k)], chunk);
+                        for (int k = begin; k < end; ++k)
+                            consider(movers_[static_cast<std::size_t>(k)], chunk);
                     });
         }
     }

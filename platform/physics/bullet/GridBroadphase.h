@@ -134,11 +134,11 @@ private:
     // By id; null for a free id. Bullet holds a proxy's handle from createProxy until it hands it
     // back to destroyProxy.
     std::vector<std::unique_ptr<btBroadphaseProxy>> proxies_;
-    std::vector<std::uintptr_t> families_;     // by id
-    std::vector<std::uint8_t> fresh_;          // by id: made since the last pass
-    std::vector<std::uint32_t> freed_;         // ids freed since the last pass
-    std::vector<std::uint32_t> free_;          // ids free for new proxies
-    std::vector<PairKey> pairs_;               // overlapping after the last pass, sorted
+    std::vector<std::uintptr_t> families_;  // by id
+    std::vector<std::uint8_t> fresh_;       // by id: made since the last pass
+    std::vector<std::uint32_t> freed_;      // ids freed since the last pass
+    std::vector<std::uint32_t> free_;       // ids free for new proxies
+    std::vector<PairKey> pairs_;            // overlapping after the last pass, sorted
 
     // Scratch space kept between passes.
     // A proxy filed under a cell, with a copy of its bounds and of what the pair test asks of the

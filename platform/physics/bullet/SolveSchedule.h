@@ -36,7 +36,8 @@ public:
     int Groups() const { return static_cast<int>(groupStart_.size()) - 1; }
     // The items of a group, in the given order, at positions ItemsStart(group) on of all groups' items.
     std::span<const int> Items(int group) const {
-        return {items_.data() + groupStart_[group], static_cast<std::size_t>(groupStart_[group + 1] - groupStart_[group])};
+        return {items_.data() + groupStart_[group],
+                static_cast<std::size_t>(groupStart_[group + 1] - groupStart_[group])};
     }
     int ItemsStart(int group) const { return groupStart_[group]; }
     int ItemCount() const { return static_cast<int>(items_.size()); }
@@ -49,7 +50,7 @@ private:
     bool Filed(int body) const { return body >= 0 && stamp_[body] == phase_; }
     void File(int body);
 
-    std::vector<int> items_;       // by group, each group's items in order
+    std::vector<int> items_;          // by group, each group's items in order
     std::vector<int> groupStart_{0};  // where each group's items start in items_; one past the last
     std::vector<int> phaseStart_{0};  // the first group of each phase; one past the last
     // The phase being built: its items with their bodies, and per body the phase it was last

@@ -261,8 +261,9 @@ void SubstepWorld::PrepareSubstep() {
 // collision detection, so no body's integration reaches beyond the body itself.
 void SubstepWorld::integrateTransforms(btScalar timeStep) {
     btRigidBody** bodies = m_nonStaticRigidBodies.size() ? &m_nonStaticRigidBodies[0] : nullptr;
-    pool_->For(m_nonStaticRigidBodies.size(), kBodyGrain,
-               [&](int begin, int end) { integrateTransformsInternal(bodies + begin, end - begin, timeStep); });
+    pool_->For(m_nonStaticRigidBodies.size(), kBodyGrain, [&](int begin, int end) {
+        integrateTransformsInternal(bodies + begin, end - begin, timeStep);
+    });
 }
 
 // Sweeps the bounds of each awake body that is not round over the step, finds the pairs and their
@@ -298,7 +299,8 @@ void SubstepWorld::Collide(float step) {
 // thread: only those make algorithms and manifolds, in the order of the pairs as before, and every
 // pair's test reads and writes nothing of another's, so the result is that of one pass in order.
 void SubstepWorld::Narrowphase() {
-    btBroadphasePairArray& pairs = m_broadphasePairCache->getOverlappingPairCache()->getOverlappingPairArray();
+    btBroadphasePairArray& pairs =
+        m_broadphasePairCache->getOverlappingPairCache()->getOverlappingPairArray();
     auto& dispatcher = *static_cast<btCollisionDispatcher*>(m_dispatcher1);
     const int count = pairs.size();
     tested_.resize(static_cast<std::size_t>(count));

@@ -164,7 +164,8 @@ void WarmJointSolver::ReserveRows(int count) {
 }
 
 // Sets up the rows of joint `index`, counted and placed, with at least one row.
-void WarmJointSolver::ConvertJoint(btTypedConstraint& constraint, int index, const btContactSolverInfo& infoGlobal) {
+void WarmJointSolver::ConvertJoint(btTypedConstraint& constraint, int index,
+                                   const btContactSolverInfo& infoGlobal) {
     const int count = m_tmpConstraintSizesPool[index].m_numConstraintRows;
     btSolverConstraint* rows = &m_tmpSolverNonContactConstraintPool[firstRow_[index]];
     const int bodyA = bodyA_[index], bodyB = bodyB_[index];
@@ -257,7 +258,8 @@ void WarmJointSolver::FinishRow(btTypedConstraint& constraint, const btSolverBod
 // body is dynamic (not static or kinematic), body i gets solver body i, so each can be made on its
 // own, on the pool, with its gyroscopic impulses added as Bullet adds them, in its order. A solve
 // with other bodies takes Bullet's setup and then adds the impulses on the pool.
-void WarmJointSolver::convertBodies(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& infoGlobal) {
+void WarmJointSolver::convertBodies(btCollisionObject** bodies, int numBodies,
+                                    const btContactSolverInfo& infoGlobal) {
     bool allDynamic = true;
     for (int i = 0; i < numBodies && allDynamic; ++i)
         allDynamic = btRigidBody::upcast(bodies[i]) && !bodies[i]->isStaticOrKinematicObject();
@@ -277,21 +279,23 @@ void WarmJointSolver::convertBodies(btCollisionObject** bodies, int numBodies, c
 }
 
 int WarmJointSolver::GyroscopicFlags(const btCollisionObject& object) {
-    constexpr int gyroscopic = BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD |
+    constexpr int gyroscopic = BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT |
+                               BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD |
                                BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
     const btRigidBody* body = btRigidBody::upcast(&object);
     return body ? body->getFlags() & gyroscopic : 0;
 }
 
 // As Bullet's body setup adds them, in its order.
-void WarmJointSolver::AddGyroscopicImpulse(btRigidBody& body, int flags, const btContactSolverInfo& infoGlobal) {
+void WarmJointSolver::AddGyroscopicImpulse(btRigidBody& body, int flags,
+                                           const btContactSolverInfo& infoGlobal) {
     if (!flags || !body.getInvMass())
         return;
     const btScalar step = infoGlobal.m_timeStep;
     btVector3& torque = m_tmpSolverBodyPool[body.getCompanionId()].m_externalTorqueImpulse;
     if (flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT)
-        torque -=
-            body.computeGyroscopicForceExplicit(infoGlobal.m_maxGyroscopicForce) * body.getInvInertiaTensorWorld() * step;
+        torque -= body.computeGyroscopicForceExplicit(infoGlobal.m_maxGyroscopicForce) *
+                  body.getInvInertiaTensorWorld() * step;
     if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD)
         torque += body.computeGyroscopicImpulseImplicit_World(step);
     if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
@@ -423,8 +427,9 @@ btScalar WarmJointSolver::solveSingleIteration(int iteration, btCollisionObject*
                                                btIDebugDraw* debugDrawer) {
     const btScalar joints = SolveJointRows(iteration);
     if (contactsShared_ && iteration < infoGlobal.m_numIterations)
-        return std::max(joints, contactSweep_.Sweep(ContactPools(), *pool_, m_resolveSingleConstraintRowLowerLimit,
-                                                    m_resolveSingleConstraintRowGeneric));
+        return std::max(joints,
+                        contactSweep_.Sweep(ContactPools(), *pool_, m_resolveSingleConstraintRowLowerLimit,
+                                            m_resolveSingleConstraintRowGeneric));
     const int jointRows = m_tmpSolverNonContactConstraintPool.size();
     m_tmpSolverNonContactConstraintPool.resizeNoInitialize(0);
     const btScalar contacts = btSequentialImpulseConstraintSolver::solveSingleIteration(
@@ -523,7 +528,8 @@ btScalar WarmJointSolver::SweepGroup(int group, int iteration) {
         const ActiveJoint joint = joints[j];
         if (iteration >= joint.iterations)
             continue;
-        for (const btSolverConstraint* row = pool + joint.firstRow; row < pool + joint.firstRow + joint.rows; ++row) {
+        for (const btSolverConstraint* row = pool + joint.firstRow; row < pool + joint.firstRow + joint.rows;
+             ++row) {
             const btScalar change = solve(bodies[row->m_solverBodyIdA], bodies[row->m_solverBodyIdB], *row);
             residual = std::max(residual, change * change);
         }
@@ -557,7 +563,8 @@ btScalar WarmJointSolver::solveGroupCacheFriendlyFinish(btCollisionObject** /*bo
     if (infoGlobal.m_solverMode & SOLVER_USE_WARMSTARTING)
         ForChunks(m_tmpSolverContactConstraintPool.size(),
                   [&](int begin, int end) { writeBackContacts(begin, end, infoGlobal); });
-    ForChunks(m_tmpSolverBodyPool.size(), [&](int begin, int end) { writeBackBodies(begin, end, infoGlobal); });
+    ForChunks(m_tmpSolverBodyPool.size(),
+              [&](int begin, int end) { writeBackBodies(begin, end, infoGlobal); });
     m_tmpSolverContactConstraintPool.resizeNoInitialize(0);
     m_tmpSolverNonContactConstraintPool.resizeNoInitialize(0);
     m_tmpSolverContactFrictionConstraintPool.resizeNoInitialize(0);

@@ -28,10 +28,12 @@
 // with the body transforms unchanged, only getInfo1 of a joint now follows getInfo2 of the one
 // before it.
 //
-// The joint setup runs in three passes: each joint's reset and row count, then, on the calling
-// thread in joint order, its first row, solver bodies and cache slot, then each joint's rows. The
-// first and last take one joint at a time and run on the worker pool (SetPool), if any; the
-// warm starts, which add to the bodies' velocities, follow the schedule of the sweeps below.
+// The joint setup runs in three passes: each joint's reset and row count, then its first row,
+// solver bodies and cache slot, then each joint's rows. The first and last take one joint at a time
+// and run on the worker pool (SetPool), if any; so does most of the second, but the solver bodies
+// still to make, the new cache slots and the first rows follow in joint order on the calling
+// thread. The warm starts, which add to the bodies' velocities, follow the schedule of the sweeps
+// below.
 // Rows, bodies and impulses come out the same as in one walk, on any number of threads.
 //
 // The joint rows' sweeps follow a SolveSchedule of the joints: the groups of each phase are swept on
@@ -44,7 +46,6 @@
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 
 #include <span>
-
 #include <vector>
 
 #include "platform/physics/bullet/ContactSweep.h"
@@ -66,7 +67,8 @@ public:
     std::span<const float> Impulses(const btTypedConstraint& constraint) const;
 
 protected:
-    void convertBodies(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& infoGlobal) override;
+    void convertBodies(btCollisionObject** bodies, int numBodies,
+                       const btContactSolverInfo& infoGlobal) override;
     void convertContacts(btPersistentManifold** manifolds, int numManifolds,
                          const btContactSolverInfo& infoGlobal) override;
     void convertJoints(btTypedConstraint** constraints, int numConstraints,
@@ -115,11 +117,13 @@ private:
 
     template <class Body>
     void ForChunks(int count, Body body);
-    void ConvertBodiesInOrder(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& infoGlobal);
+    void ConvertBodiesInOrder(btCollisionObject** bodies, int numBodies,
+                              const btContactSolverInfo& infoGlobal);
     static int GyroscopicFlags(const btCollisionObject& object);
     void AddGyroscopicImpulse(btRigidBody& body, int flags, const btContactSolverInfo& infoGlobal);
     static void CountRows(btTypedConstraint& constraint, btTypedConstraint::btConstraintInfo1& info1);
-    int PlaceJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& infoGlobal);
+    int PlaceJoints(btTypedConstraint** constraints, int numConstraints,
+                    const btContactSolverInfo& infoGlobal);
     void ReserveRows(int count);
     void ConvertJoint(btTypedConstraint& constraint, int index, const btContactSolverInfo& infoGlobal);
     static void ClearRow(btSolverConstraint& row, int bodyA, int bodyB, int iterations);
@@ -151,7 +155,7 @@ private:
     std::vector<int> bodyB_;
     WorkerPool* pool_ = nullptr;
     ContactSweep contactSweep_;
-    bool contactsShared_ = false;  // the current solve's contact rows are swept by contactSweep_
+    bool contactsShared_ = false;       // the current solve's contact rows are swept by contactSweep_
     std::vector<int> gyroscopicFlags_;  // per body of the current solve
     int numConstraints_ = 0;
 };

@@ -23,9 +23,15 @@ constexpr auto kBusySpinTime = std::chrono::microseconds(20);
 constexpr auto kSpinTime = std::chrono::microseconds(300);
 constexpr int kSpinsPerClockRead = 64;
 
-std::uint32_t PassOf(std::uint64_t claim) { return static_cast<std::uint32_t>(claim >> (2 * kChunkBits)); }
-int EndOf(std::uint64_t claim) { return static_cast<int>((claim >> kChunkBits) & kChunkMask); }
-int NextOf(std::uint64_t claim) { return static_cast<int>(claim & kChunkMask); }
+std::uint32_t PassOf(std::uint64_t claim) {
+    return static_cast<std::uint32_t>(claim >> (2 * kChunkBits));
+}
+int EndOf(std::uint64_t claim) {
+    return static_cast<int>((claim >> kChunkBits) & kChunkMask);
+}
+int NextOf(std::uint64_t claim) {
+    return static_cast<int>(claim & kChunkMask);
+}
 
 // Waits until `value` no longer holds `seen`, spinning first, then sleeping; returns the new value.
 template <class T>
@@ -84,13 +90,13 @@ void WorkerPool::Run(int threads, int count, int grain, ChunkFn fn, void* contex
     for (int s = 0; s < threads; ++s) {
         const auto first = static_cast<std::uint64_t>(chunks * s / threads);
         const auto end = static_cast<std::uint64_t>(chunks * (s + 1) / threads);
-        shares_[s].claim.store((pass << (2 * kChunkBits)) | (end << kChunkBits) | first, std::memory_order_release);
+        shares_[s].claim.store((pass << (2 * kChunkBits)) | (end << kChunkBits) | first,
+                               std::memory_order_release);
     }
     pass_.store((pass << kShareBits) | std::uint64_t(threads), std::memory_order_release);
     pass_.notify_all();
     Work(0, threads, passes_);
-    for (int left = pending_.load(std::memory_order_acquire); left != 0;)
-        left = AwaitChange(pending_, left);
+    for (int left = pending_.load(std::memory_order_acquire); left != 0;) left = AwaitChange(pending_, left);
 }
 
 void WorkerPool::WorkerLoop(int share) {
@@ -126,7 +132,8 @@ int WorkerPool::Claim(Share& share, std::uint32_t pass) {
     for (;;) {
         if (PassOf(claim) != pass || NextOf(claim) >= EndOf(claim))
             return -1;
-        if (share.claim.compare_exchange_weak(claim, claim + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+        if (share.claim.compare_exchange_weak(claim, claim + 1, std::memory_order_acq_rel,
+                                              std::memory_order_acquire))
             return NextOf(claim);
     }
 }

@@ -54,7 +54,9 @@ public:
         if (count <= 0)
             return;
         using Callable = std::remove_reference_t<Body>;
-        const auto run = [](void* context, int begin, int end) { (*static_cast<Callable*>(context))(begin, end); };
+        const auto run = [](void* context, int begin, int end) {
+            (*static_cast<Callable*>(context))(begin, end);
+        };
         Run(threads, count, grain, run, const_cast<void*>(static_cast<const void*>(&body)));
     }
 
@@ -85,7 +87,7 @@ private:
     // The number of the pass published last (above the low 8 bits) and how many threads share it
     // (the low 8 bits): a worker beyond that count does not take part.
     alignas(64) std::atomic<std::uint64_t> pass_{0};
-    alignas(64) std::atomic<int> pending_{0};          // chunks of the current pass not yet finished
+    alignas(64) std::atomic<int> pending_{0};  // chunks of the current pass not yet finished
     alignas(64) std::atomic<bool> stop_{false};
     std::uint32_t passes_ = 0;
     std::unique_ptr<Share[]> shares_;

@@ -51,7 +51,8 @@ private:
         RigidBody* below = nullptr;
         for (int limb = 0; limb < kLimbs; ++limb) {
             const Vec3 at = foot + Vec3{0, kHalf + 2 * kHalf * static_cast<float>(limb), 0};
-            RigidBody& body = scene.Body("Person" + std::to_string(p), at, [](RigidBody& b) { b.SetMass(2); });
+            RigidBody& body =
+                scene.Body("Person" + std::to_string(p), at, [](RigidBody& b) { b.SetMass(2); });
             body.GetObject().AddComponentWith<CapsuleCollider>([](CapsuleCollider& c) {
                 c.radius = 0.08f;
                 c.height = 2 * kHalf;
@@ -75,7 +76,8 @@ TEST(Threads, SameStateAfterEveryStepOnOneAndFourThreads) {
     for (int step = 0; step < 120; ++step) {
         one.scene.Steps(1);
         four.scene.Steps(1);
-        ASSERT_EQ(one.scene.physics().StateHash(), four.scene.physics().StateHash()) << "after step " << step + 1;
+        ASSERT_EQ(one.scene.physics().StateHash(), four.scene.physics().StateHash())
+            << "after step " << step + 1;
     }
     EXPECT_EQ(one.log->Texts(), four.log->Texts());
     EXPECT_FALSE(one.log->entries.empty()) << "the first person touches something";
@@ -115,7 +117,8 @@ TEST(Threads, HeapSameStateAfterEveryStepOnOneAndFourThreads) {
     for (int step = 0; step < 150; ++step) {
         one.scene.Steps(1);
         four.scene.Steps(1);
-        ASSERT_EQ(one.scene.physics().StateHash(), four.scene.physics().StateHash()) << "after step " << step + 1;
+        ASSERT_EQ(one.scene.physics().StateHash(), four.scene.physics().StateHash())
+            << "after step " << step + 1;
     }
 }
 
