@@ -11,8 +11,13 @@ namespace {
 constexpr std::uint64_t kChunkBits = 16;
 constexpr std::uint64_t kChunkMask = (std::uint64_t(1) << kChunkBits) - 1;
 constexpr int kMaxChunks = int(kChunkMask);
+// pass_ holds a pass's number in 24 bits above its share count: 32 bits in all, which the system's
+// wait and wake calls take directly (a wider atomic waits through a shared table). The number
+// wraps after 16 million passes: a thread that slept through exactly that many takes part in
+// the pass now published, as any thread may.
 constexpr int kShareBits = 8;
-constexpr std::uint64_t kShareMask = (std::uint64_t(1) << kShareBits) - 1;
+constexpr std::uint32_t kShareMask = (std::uint32_t(1) << kShareBits) - 1;
+constexpr std::uint32_t kPassMask = (std::uint32_t(1) << (32 - kShareBits)) - 1;
 static_assert(WorkerPool::kMaxThreads <= int(kShareMask));
 // How long a thread keeps checking for work or completion before it sleeps: longer than the
 // serial stretches between the passes of one step, so that the workers of a running step seldom
@@ -66,7 +71,7 @@ WorkerPool::WorkerPool(int threads) {
 WorkerPool::~WorkerPool() {
     stop_.store(true, std::memory_order_release);
     // A new pass with no chunks: it wakes a sleeping worker and gives it nothing to claim.
-    pass_.store(std::uint64_t(passes_ + 1) << kShareBits, std::memory_order_release);
+    pass_.store(((passes_ + 1) & kPassMask) << kShareBits, std::memory_order_release);
     pass_.notify_all();
     for (std::thread& worker : workers_) worker.join();
 }
@@ -86,28 +91,29 @@ void WorkerPool::Run(int threads, int count, int grain, ChunkFn fn, void* contex
     count_ = count;
     grain_ = grain;
     pending_.store(chunks, std::memory_order_relaxed);
-    const std::uint64_t pass = ++passes_;
+    passes_ = (passes_ + 1) & kPassMask;
+    const std::uint64_t pass = passes_;
     for (int s = 0; s < threads; ++s) {
         const auto first = static_cast<std::uint64_t>(chunks * s / threads);
         const auto end = static_cast<std::uint64_t>(chunks * (s + 1) / threads);
         shares_[s].claim.store((pass << (2 * kChunkBits)) | (end << kChunkBits) | first,
                                std::memory_order_release);
     }
-    pass_.store((pass << kShareBits) | std::uint64_t(threads), std::memory_order_release);
+    pass_.store((passes_ << kShareBits) | static_cast<std::uint32_t>(threads), std::memory_order_release);
     pass_.notify_all();
     Work(0, threads, passes_);
     for (int left = pending_.load(std::memory_order_acquire); left != 0;) left = AwaitChange(pending_, left);
 }
 
 void WorkerPool::WorkerLoop(int share) {
-    std::uint64_t seen = 0;
+    std::uint32_t seen = 0;
     for (;;) {
         seen = AwaitChange(pass_, seen);
         if (stop_.load(std::memory_order_acquire))
             return;
         const int shares = static_cast<int>(seen & kShareMask);
         if (share < shares)
-            Work(share, shares, static_cast<std::uint32_t>(seen >> kShareBits));
+            Work(share, shares, seen >> kShareBits);
     }
 }
 

@@ -86,7 +86,7 @@ private:
     int grain_ = 1;
     // The number of the pass published last (above the low 8 bits) and how many threads share it
     // (the low 8 bits): a worker beyond that count does not take part.
-    alignas(64) std::atomic<std::uint64_t> pass_{0};
+    alignas(64) std::atomic<std::uint32_t> pass_{0};
     alignas(64) std::atomic<int> pending_{0};  // chunks of the current pass not yet finished
     alignas(64) std::atomic<bool> stop_{false};
     std::uint32_t passes_ = 0;
