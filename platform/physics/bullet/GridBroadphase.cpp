@@ -14,6 +14,9 @@ using PairKey = std::uint64_t;
 
 // Buckets of the loose grid per chunk of the pair tests.
 constexpr int kBucketGrain = 256;
+// Proxies per chunk of the passes over proxies and over movers.
+constexpr int kRangeGrain = 128;
+constexpr int kMoverGrain = 128;
 
 PairKey MakeKey(std::uint32_t a, std::uint32_t b) {
     if (a > b)
@@ -226,6 +229,32 @@ void GridBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) c
     }
 }
 
+template <class Body>
+void GridBroadphase::ForChunks(int count, int grain, Body body) {
+    if (pool_)
+        pool_->For(count, grain, body);
+    else
+        body(0, count);
+}
+
+// Runs body(begin, end, pairs) over chunks of [0, count) on the pool, each chunk's pairs in a list
+// of its own, and appends the lists to `found` in chunk order.
+template <class Body>
+void GridBroadphase::Collect(int count, int grain, std::vector<PairKey>& found, Body body) {
+    if (!pool_ || pool_->Threads() == 1) {
+        body(0, count, found);
+        return;
+    }
+    foundByChunk_.resize(static_cast<std::size_t>((count + grain - 1) / grain));
+    pool_->For(count, grain, [&](int begin, int end) {
+        std::vector<PairKey>& chunk = foundByChunk_[static_cast<std::size_t>(begin / grain)];
+        chunk.clear();
+        body(begin, end, chunk);
+    });
+    for (std::size_t c = 0; c < static_cast<std::size_t>((count + grain - 1) / grain); ++c)
+        found.insert(found.end(), foundByChunk_[c].begin(), foundByChunk_[c].end());
+}
+
 void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     UpdateRanges();
     if (SettleWorthwhile())
@@ -242,38 +271,28 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
 }
 
 // Takes each proxy's range, grown by half the leave margin, and marks those that moved since the
-// last pass (new ones included); a mover leaves the settled grid.
+// last pass (new ones included); a mover leaves the settled grid. Each proxy's range on the pool,
+// then the lists and counts in id order.
 void GridBroadphase::UpdateRanges() {
     const btScalar grow = 0.5f * kLeaveMargin;
     ranges_.resize(proxies_.size());
     segments_.resize(proxies_.size());
-    moved_.assign(proxies_.size(), 1);
+    moved_.resize(proxies_.size());
     settled_.resize(proxies_.size(), 0);
+    ForChunks(static_cast<int>(proxies_.size()), kRangeGrain, [&](int begin, int end) {
+        for (auto id = static_cast<std::size_t>(begin); id < static_cast<std::size_t>(end); ++id)
+            UpdateRange(id, grow);
+    });
     movers_.clear();
     large_.clear();
     restingLoose_ = 0;
     for (std::size_t id = 0; id < proxies_.size(); ++id) {
-        PrefetchAhead(id);
-        const btBroadphaseProxy* proxy = proxies_[id].get();
-        bool still = false;
-        if (proxy) {
-            std::optional<SegmentBound> segment;
-            if (const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject))
-                segment = SegmentBoundOf(*object);
-            CellRange range = CellsOf(*proxy, segment ? &*segment : nullptr, grow);
-            range.family = families_[id];
-            still = !fresh_[id] && SameRange(range, ranges_[id]) &&
-                    (!segment || SameSegment(*segment, segments_[id]));
-            fresh_[id] = 0;
-            if (!still) {
-                ranges_[id] = range;
-                segments_[id] = segment ? *segment : kNotRound;
-                movers_.push_back(static_cast<std::uint32_t>(id));
-            }
-            moved_[id] = !still;
-            if (range.large)
-                large_.push_back(static_cast<std::uint32_t>(id));
-        }
+        const bool live = proxies_[id] != nullptr;
+        const bool still = live && !moved_[id];
+        if (live && !still)
+            movers_.push_back(static_cast<std::uint32_t>(id));
+        if (live && ranges_[id].large)
+            large_.push_back(static_cast<std::uint32_t>(id));
         if (!still && settled_[id]) {
             settled_[id] = 0;
             --settledCount_;
@@ -282,6 +301,29 @@ void GridBroadphase::UpdateRanges() {
         if (still && !settled_[id] && !ranges_[id].large)
             ++restingLoose_;
     }
+}
+
+// The proxy's range and holding capsule, kept if it moved; moved_ is set for a gone proxy too.
+void GridBroadphase::UpdateRange(std::size_t id, btScalar grow) {
+    PrefetchAhead(id);
+    const btBroadphaseProxy* proxy = proxies_[id].get();
+    if (!proxy) {
+        moved_[id] = 1;
+        return;
+    }
+    std::optional<SegmentBound> segment;
+    if (const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject))
+        segment = SegmentBoundOf(*object);
+    CellRange range = CellsOf(*proxy, segment ? &*segment : nullptr, grow);
+    range.family = families_[id];
+    const bool still =
+        !fresh_[id] && SameRange(range, ranges_[id]) && (!segment || SameSegment(*segment, segments_[id]));
+    fresh_[id] = 0;
+    if (!still) {
+        ranges_[id] = range;
+        segments_[id] = segment ? *segment : kNotRound;
+    }
+    moved_[id] = !still;
 }
 
 // UpdateRanges reads each proxy, its object and the object's shape, which in a crowd lie out of
@@ -320,12 +362,31 @@ void GridBroadphase::Settle() {
     settledGrid_.Build(entryScratch_);
 }
 
-// Files every small proxy that is not settled in the loose grid.
+// Files every small proxy that is not settled in the loose grid: in chunks of ids on the pool, each
+// chunk's entries in a list of its own, then the lists in chunk order (the order of one pass).
 void GridBroadphase::FileLoose() {
+    const auto loose = [&](std::uint32_t id) { return proxies_[id] && !settled_[id] && !ranges_[id].large; };
     entryScratch_.clear();
-    for (std::size_t id = 0; id < proxies_.size(); ++id)
-        if (proxies_[id] && !settled_[id] && !ranges_[id].large)
-            File(static_cast<std::uint32_t>(id), entryScratch_);
+    if (!pool_ || pool_->Threads() == 1) {
+        for (std::uint32_t id = 0; id < proxies_.size(); ++id)
+            if (loose(id))
+                File(id, entryScratch_);
+        loose_.Build(entryScratch_);
+        return;
+    }
+    const int count = static_cast<int>(proxies_.size());
+    const std::size_t chunks = static_cast<std::size_t>((count + kRangeGrain - 1) / kRangeGrain);
+    if (entriesByChunk_.size() < chunks)
+        entriesByChunk_.resize(chunks);
+    ForChunks(count, kRangeGrain, [&](int begin, int end) {
+        std::vector<Entry>& filed = entriesByChunk_[static_cast<std::size_t>(begin / kRangeGrain)];
+        filed.clear();
+        for (auto id = static_cast<std::uint32_t>(begin); id < static_cast<std::uint32_t>(end); ++id)
+            if (loose(id))
+                File(id, filed);
+    });
+    for (std::size_t c = 0; c < chunks; ++c)
+        entryScratch_.insert(entryScratch_.end(), entriesByChunk_[c].begin(), entriesByChunk_[c].end());
     loose_.Build(entryScratch_);
 }
 
@@ -367,21 +428,14 @@ std::size_t GridBroadphase::Grid::BucketOf(std::uint64_t cell) const {
 // cell both cover.
 void GridBroadphase::PairWithinCells(std::vector<PairKey>& found) {
     const std::size_t buckets = loose_.bucketStart.empty() ? 0 : loose_.bucketStart.size() - 1;
-    if (!pool_ || pool_->Threads() == 1) {
-        PairWithinBuckets(0, buckets, found);
-        return;
-    }
-    const int count = static_cast<int>(buckets);
-    foundByChunk_.resize(static_cast<std::size_t>((count + kBucketGrain - 1) / kBucketGrain));
-    pool_->For(count, kBucketGrain, [&](int begin, int end) {
-        std::vector<PairKey>& chunk = foundByChunk_[static_cast<std::size_t>(begin / kBucketGrain)];
-        chunk.clear();
-        PairWithinBuckets(static_cast<std::size_t>(begin), static_cast<std::size_t>(end), chunk);
-    });
-    for (const std::vector<PairKey>& chunk : foundByChunk_) found.insert(found.end(), chunk.begin(), chunk.end());
+    Collect(static_cast<int>(buckets), kBucketGrain, found,
+            [&](int begin, int end, std::vector<PairKey>& chunk) {
+                PairWithinBuckets(static_cast<std::size_t>(begin), static_cast<std::size_t>(end), chunk);
+            });
 }
 
-void GridBroadphase::PairWithinBuckets(std::size_t first, std::size_t end, std::vector<PairKey>& found) const {
+void GridBroadphase::PairWithinBuckets(std::size_t first, std::size_t end,
+                                       std::vector<PairKey>& found) const {
     const std::vector<std::uint32_t>& bucketStart = loose_.bucketStart;
     for (std::size_t b = first; b < end; ++b) {
         const std::size_t begin = bucketStart[b], stop = bucketStart[b + 1];
@@ -398,40 +452,53 @@ void GridBroadphase::PairWithinBuckets(std::size_t first, std::size_t end, std::
 }
 
 // Small movers against the settled proxies that share a cell with them, in the lowest such cell.
-void GridBroadphase::PairWithSettled(std::vector<PairKey>& found) const {
+void GridBroadphase::PairWithSettled(std::vector<PairKey>& found) {
     if (settledCount_ == 0)
         return;
-    std::vector<Entry> cells;
-    for (std::uint32_t m : movers_) {
-        if (ranges_[m].large)
-            continue;
-        cells.clear();
-        File(m, cells);
-        for (const Entry& e : cells) {
-            const std::size_t b = settledGrid_.BucketOf(e.cell);
-            for (std::size_t i = settledGrid_.bucketStart[b]; i < settledGrid_.bucketStart[b + 1]; ++i) {
-                const Entry& f = settledGrid_.entries[i];
-                if (e.cell == f.cell && FirstSharedCell(e, f) && settled_[f.id] && Near(e, f, kLeaveMargin))
-                    Consider(e.id, f.id, found);
-            }
-        }
-    }
+    Collect(static_cast<int>(movers_.size()), kMoverGrain, found,
+            [&](int begin, int end, std::vector<PairKey>& chunk) {
+                std::vector<Entry> cells;
+                for (int k = begin; k < end; ++k) {
+                    const std::uint32_t m = movers_[static_cast<std::size_t>(k)];
+                    if (ranges_[m].large)
+                        continue;
+                    cells.clear();
+                    File(m, cells);
+                    for (const Entry& e : cells) {
+                        const std::size_t b = settledGrid_.BucketOf(e.cell);
+                        for (std::size_t i = settledGrid_.bucketStart[b]; i < settledGrid_.bucketStart[b + 1];
+                             ++i) {
+                            const Entry& f = settledGrid_.entries[i];
+                            if (e.cell == f.cell && FirstSharedCell(e, f) && settled_[f.id] &&
+                                Near(e, f, kLeaveMargin))
+                                Consider(e.id, f.id, chunk);
+                        }
+                    }
+                }
+            });
 }
 
 // Large proxies against every other proxy, and against each other once; one that did not move only
 // against the movers.
-void GridBroadphase::PairLarge(std::vector<PairKey>& found) const {
+void GridBroadphase::PairLarge(std::vector<PairKey>& found) {
     for (std::uint32_t a : large_) {
-        const auto consider = [&](std::size_t b) {
+        const auto consider = [&](std::size_t b, std::vector<PairKey>& chunk) {
             if (b != a && !(ranges_[b].large && b < a))
-                Consider(a, static_cast<std::uint32_t>(b), found);
+                Consider(a, static_cast<std::uint32_t>(b), chunk);
         };
         if (moved_[a]) {
-            for (std::size_t b = 0; b < proxies_.size(); ++b)
-                if (proxies_[b])
-                    consider(b);
+            Collect(static_cast<int>(proxies_.size()), kMoverGrain, found,
+                    [&](int begin, int end, std::vector<PairKey>& chunk) {
+                        for (auto b = static_cast<std::size_t>(begin); b < static_cast<std::size_t>(end); ++b)
+                            if (proxies_[b])
+                                consider(b, chunk);
+                    });
         } else {
-            for (std::uint32_t b : movers_) consider(b);
+            Collect(static_cast<int>(movers_.size()), kMoverGrain, found,
+                    [&](int begin, int end, std::vector<PairKey>& chunk) {
+                        for (int k = begin; k < end; ++k)
+                            consider(movers_[static_cast<std::size_t>(k)], chunk);
+                    });
         }
     }
 }

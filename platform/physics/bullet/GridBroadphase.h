@@ -31,8 +31,9 @@
 // bones of one ragdoll), are never listed; the pair cache's filter decides the rest when a pair
 // joins.
 //
-// The pair tests within the loose grid's cells run on a worker pool (SetPool), cell by cell; the
-// pairs found are sorted before they reach the cache, so the result does not depend on the threads.
+// The proxies' ranges are taken, and the pair tests within the loose grid's cells, of movers against
+// the settled grid and of large proxies run, on a worker pool (SetPool) in chunks; the pairs found
+// are sorted before they reach the cache, so the result does not depend on the threads.
 //
 // Pairs reach the cache in the order of their proxies' ids, and ids are handed out in the order
 // proxies are made (a freed id is reused only after the next pass), so the same scene built in the
@@ -111,14 +112,19 @@ private:
     using PairKey = std::uint64_t;
 
     void UpdateRanges();
+    void UpdateRange(std::size_t id, btScalar grow);
+    template <class Body>
+    void ForChunks(int count, int grain, Body body);
+    template <class Body>
+    void Collect(int count, int grain, std::vector<PairKey>& found, Body body);
     void PrefetchAhead(std::size_t id) const;
     bool SettleWorthwhile() const;
     void Settle();
     void FileLoose();
     void PairWithinCells(std::vector<PairKey>& found);
     void PairWithinBuckets(std::size_t first, std::size_t end, std::vector<PairKey>& found) const;
-    void PairWithSettled(std::vector<PairKey>& found) const;
-    void PairLarge(std::vector<PairKey>& found) const;
+    void PairWithSettled(std::vector<PairKey>& found);
+    void PairLarge(std::vector<PairKey>& found);
     void Consider(std::uint32_t a, std::uint32_t b, std::vector<PairKey>& found) const;
     void SortPairs(std::vector<PairKey>& keys);
     void Merge(const std::vector<PairKey>& found, btDispatcher* dispatcher);
@@ -128,11 +134,11 @@ private:
     // By id; null for a free id. Bullet holds a proxy's handle from createProxy until it hands it
     // back to destroyProxy.
     std::vector<std::unique_ptr<btBroadphaseProxy>> proxies_;
-    std::vector<std::uintptr_t> families_;     // by id
-    std::vector<std::uint8_t> fresh_;          // by id: made since the last pass
-    std::vector<std::uint32_t> freed_;         // ids freed since the last pass
-    std::vector<std::uint32_t> free_;          // ids free for new proxies
-    std::vector<PairKey> pairs_;               // overlapping after the last pass, sorted
+    std::vector<std::uintptr_t> families_;  // by id
+    std::vector<std::uint8_t> fresh_;       // by id: made since the last pass
+    std::vector<std::uint32_t> freed_;      // ids freed since the last pass
+    std::vector<std::uint32_t> free_;       // ids free for new proxies
+    std::vector<PairKey> pairs_;            // overlapping after the last pass, sorted
 
     // Scratch space kept between passes.
     // A proxy filed under a cell, with a copy of its bounds and of what the pair test asks of the
@@ -167,8 +173,9 @@ private:
     std::size_t stale_ = 0;         // proxies that left the settled grid since it was built
     std::size_t restingLoose_ = 0;  // proxies in the loose grid that did not move
     std::vector<Entry> entryScratch_;
+    std::vector<std::vector<Entry>> entriesByChunk_;  // FileLoose's entries, per chunk of ids
     std::vector<PairKey> found_, merged_, sortScratch_;
-    std::vector<std::vector<PairKey>> foundByChunk_;  // PairWithinCells's pairs, per chunk of cells
+    std::vector<std::vector<PairKey>> foundByChunk_;  // the pairs of each chunk of a pass (Collect)
     WorkerPool* pool_ = nullptr;
 };
 

@@ -17,10 +17,14 @@
 #include "platform/physics/bullet/Prefetch.h"
 #include "platform/physics/bullet/Sleep.h"
 #include "platform/physics/bullet/SubstepWorld.h"
+#include "platform/physics/bullet/WorkerPool.h"
 #include "platform/physics/bullet/WorldHooks.h"
 
 namespace cf::bullet {
 namespace {
+
+// Bodies per chunk of the pass that works out their objects' poses.
+constexpr int kPoseGrain = 64;
 
 bool IsFinite(const btVector3& v) {
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
@@ -203,8 +207,14 @@ void PhysicsWorld::UpdateWriteOrder() {
     writeOrderReparents_ = scene_.ReparentCount();
 }
 
+// The poses of the bodies' objects are worked out on the pool, then written in the write order.
 void PhysicsWorld::SyncOut() {
     UpdateWriteOrder();
+    const int count = static_cast<int>(writeOrder_.size());
+    objectPoses_.resize(writeOrder_.size());
+    dynamics_->Pool().For(count, kPoseGrain, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) objectPoses_[i] = ObjectPose(*writeOrder_[i]);
+    });
     const auto inOrder = [this](std::size_t k) { return writeOrder_[k]; };
     for (std::size_t i = 0; i < writeOrder_.size(); ++i) {
         PrefetchBodies(i, writeOrder_.size(), inOrder);
@@ -212,9 +222,9 @@ void PhysicsWorld::SyncOut() {
         // A sleeping body has not moved; it is written back only when a parent's pose moved it.
         if (Sleep::Asleep(*body) && SamePose(WorldPose(body->owner->GetObject()), body->seen))
             continue;
-        if (!body->owner->kinematic_)
-            Recover(*body);
-        WriteBack(*body);
+        if (!body->owner->kinematic_ && Recover(*body))
+            objectPoses_[i] = ObjectPose(*body);
+        WriteBack(*body, objectPoses_[i]);
     }
     for (BodyState* state : forced_) {
         state->force = state->acceleration = state->torque = state->angularAcceleration = Vec3{};
@@ -225,20 +235,24 @@ void PhysicsWorld::SyncOut() {
     RemoveBrokenJoints();
 }
 
-void PhysicsWorld::WriteBack(BodyState& state) {
+Pose PhysicsWorld::ObjectPose(const BodyState& state) {
+    return Compose(ToPose(state.body->getWorldTransform()), Invert(state.com));
+}
+
+void PhysicsWorld::WriteBack(BodyState& state, const Pose& objectPose) {
     if (state.owner->kinematic_ && !state.moving)
         return;
     Object& object = state.owner->GetObject();
-    SetWorldPose(object, Compose(ToPose(state.body->getWorldTransform()), Invert(state.com)));
+    SetWorldPose(object, objectPose);
     state.seen = WorldPose(object);
 }
 
 // A body that the solver left with a value that is not finite goes back to where it was, at rest; the
-// first time is logged.
-void PhysicsWorld::Recover(BodyState& state) {
+// first time is logged. Returns whether it did.
+bool PhysicsWorld::Recover(BodyState& state) {
     btRigidBody& body = *state.body;
     if (IsFinite(body))
-        return;
+        return false;
     if (!state.recovered)  // once per body: a body that blows up tends to do so every step
         Log::Error("Physics: the rigid body of \"", state.owner->GetObject().Name(),
                    "\" reached a value that is not finite; it is put back at rest");
@@ -246,6 +260,7 @@ void PhysicsWorld::Recover(BodyState& state) {
     Place(body, Compose(state.seen, state.com));
     body.setLinearVelocity(btVector3(0, 0, 0));
     body.setAngularVelocity(btVector3(0, 0, 0));
+    return true;
 }
 
 void PhysicsWorld::RemoveBrokenJoints() {

@@ -152,8 +152,10 @@ private:
     void WakeAround(const btCollisionObject& object);
     void UpdateWriteOrder();
     void SyncOut();
-    void WriteBack(BodyState& state);
-    void Recover(BodyState& state);
+    // The world pose of the body's object where the body stands.
+    static Pose ObjectPose(const BodyState& state);
+    void WriteBack(BodyState& state, const Pose& objectPose);
+    bool Recover(BodyState& state);
     void RemoveBrokenJoints();
     void MarkForced(BodyState& state);
 
@@ -178,6 +180,7 @@ private:
     std::vector<JointState*> joints_;
     std::vector<BodyState*> forced_;      // bodies with continuous forces or moves in this step
     std::vector<BodyState*> writeOrder_;  // bodies_ with parents first (UpdateWriteOrder)
+    std::vector<Pose> objectPoses_;       // by writeOrder_: scratch space of SyncOut
     bool writeOrderStale_ = true;
     std::uint64_t writeOrderReparents_ = 0;
     std::uint64_t nextOrder_ = 1;

@@ -14,8 +14,11 @@
 // A body that an item does not change (the solver's fixed body, which stands for every static
 // object) shares nothing: give it as -1.
 
+#include <algorithm>
 #include <span>
 #include <vector>
+
+#include "platform/physics/bullet/WorkerPool.h"
 
 namespace cf::bullet {
 
@@ -33,7 +36,8 @@ public:
     int Groups() const { return static_cast<int>(groupStart_.size()) - 1; }
     // The items of a group, in the given order, at positions ItemsStart(group) on of all groups' items.
     std::span<const int> Items(int group) const {
-        return {items_.data() + groupStart_[group], static_cast<std::size_t>(groupStart_[group + 1] - groupStart_[group])};
+        return {items_.data() + groupStart_[group],
+                static_cast<std::size_t>(groupStart_[group + 1] - groupStart_[group])};
     }
     int ItemsStart(int group) const { return groupStart_[group]; }
     int ItemCount() const { return static_cast<int>(items_.size()); }
@@ -46,7 +50,7 @@ private:
     bool Filed(int body) const { return body >= 0 && stamp_[body] == phase_; }
     void File(int body);
 
-    std::vector<int> items_;       // by group, each group's items in order
+    std::vector<int> items_;          // by group, each group's items in order
     std::vector<int> groupStart_{0};  // where each group's items start in items_; one past the last
     std::vector<int> phaseStart_{0};  // the first group of each phase; one past the last
     // The phase being built: its items with their bodies, and per body the phase it was last
@@ -63,6 +67,28 @@ private:
     std::vector<int> next_;       // per group of the phase: where its next item goes
     int phase_ = 0;
 };
+
+// Runs sweep(group) for every group of the schedule's phase `phase`, on the pool when the phase
+// has enough groups and rows (`rows` of them) to be worth sharing; the groups share no body, so the
+// result is the same either way.
+template <class Sweep>
+void SweepPhase(const SolveSchedule& schedule, int phase, int rows, WorkerPool* pool, Sweep sweep) {
+    // A phase is shared when it has at least this many groups, on a thread for every this many
+    // rows (fewer take less time than waking a thread costs), in about this many chunks per
+    // thread (the groups' sizes vary).
+    constexpr int kParallelGroups = 8;
+    constexpr int kRowsPerThread = 192;
+    constexpr int kChunksPerThread = 4;
+    const int first = schedule.FirstGroup(phase), count = schedule.EndGroup(phase) - first;
+    const auto run = [&](int begin, int end) {
+        for (int g = first + begin; g < first + end; ++g) sweep(g);
+    };
+    const int threads = pool ? std::min(pool->Threads(), rows / kRowsPerThread) : 1;
+    if (count >= kParallelGroups && threads >= 2)
+        pool->For(threads, count, std::max(1, count / (kChunksPerThread * threads)), run);
+    else
+        run(0, count);
+}
 
 template <class BodiesOf>
 void SolveSchedule::Build(int bodies, int count, BodiesOf bodiesOf) {

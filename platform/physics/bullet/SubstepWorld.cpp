@@ -48,11 +48,28 @@ public:
           relativeThreshold_(dispatcher.getDispatcherFlags() &
                              btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD) {}
 
-    void Run(btBroadphasePairArray& pairs) {
-        for (int i = 0; i < pairs.size(); ++i) {
-            PrefetchAhead(pairs, i);
+    // Tests the pairs begin..end-1 for which take(i) holds, in order.
+    template <class Take>
+    void Run(btBroadphasePairArray& pairs, int begin, int end, Take take) {
+        for (int i = begin; i < end; ++i) {
+            if (!take(i))
+                continue;
+            PrefetchAhead(pairs, i, end);
             Test(pairs[i]);
         }
+    }
+
+    // Whether the pair can be tested at once with other such pairs: it has its algorithm, for two
+    // convex shapes, whose one manifold exists (made at the algorithm's first test). Its test then
+    // makes and drops no algorithm or manifold, and touches only the pair and its manifold.
+    static bool Ready(const btBroadphasePair& pair) {
+        if (!pair.m_algorithm)
+            return false;
+        if (Mark(pair))
+            return true;  // two round shapes, tested before
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        return a->getCollisionShape()->isConvex() && b->getCollisionShape()->isConvex();
     }
 
 private:
@@ -64,9 +81,9 @@ private:
         return reinterpret_cast<btPersistentManifold*>(Mark(pair) & ~std::uintptr_t(1));
     }
 
-    void PrefetchAhead(const btBroadphasePairArray& pairs, int i) {
+    void PrefetchAhead(const btBroadphasePairArray& pairs, int i, int end) {
         const int far = i + 2 * kAhead, near = i + kAhead;
-        if (far < pairs.size()) {
+        if (far < end) {
             const btBroadphasePair& pair = pairs[far];
             Prefetch(pair.m_pProxy0, sizeof(btBroadphaseProxy));
             Prefetch(pair.m_pProxy1, sizeof(btBroadphaseProxy));
@@ -77,7 +94,7 @@ private:
                     Prefetch(manifold, sizeof(btPersistentManifold));
             }
         }
-        if (near < pairs.size()) {
+        if (near < end) {
             const btBroadphasePair& pair = pairs[near];
             if (MarkedEmpty(pair) && grid_) {
                 grid_->PrefetchRoundBound(*pair.m_pProxy0);
@@ -155,6 +172,7 @@ private:
 // Bodies and manifolds per chunk of a pass: enough work to outweigh handing a chunk over.
 constexpr int kBodyGrain = 64;
 constexpr int kManifoldGrain = 64;
+constexpr int kPairGrain = 128;
 
 // A dynamic body that sleeps: it keeps its place, and nothing of it is solved.
 bool Sleeping(const btCollisionObject* object) {
@@ -243,8 +261,9 @@ void SubstepWorld::PrepareSubstep() {
 // collision detection, so no body's integration reaches beyond the body itself.
 void SubstepWorld::integrateTransforms(btScalar timeStep) {
     btRigidBody** bodies = m_nonStaticRigidBodies.size() ? &m_nonStaticRigidBodies[0] : nullptr;
-    pool_->For(m_nonStaticRigidBodies.size(), kBodyGrain,
-               [&](int begin, int end) { integrateTransformsInternal(bodies + begin, end - begin, timeStep); });
+    pool_->For(m_nonStaticRigidBodies.size(), kBodyGrain, [&](int begin, int end) {
+        integrateTransformsInternal(bodies + begin, end - begin, timeStep);
+    });
 }
 
 // Sweeps the bounds of each awake body that is not round over the step, finds the pairs and their
@@ -265,8 +284,7 @@ void SubstepWorld::Collide(float step) {
     m_dispatchInfo.m_stepCount++;
     updateAabbs();
     computeOverlappingPairs();
-    NearPass(*static_cast<btCollisionDispatcher*>(m_dispatcher1), m_dispatchInfo, grid_)
-        .Run(m_broadphasePairCache->getOverlappingPairCache()->getOverlappingPairArray());
+    Narrowphase();
 
     touching_.resize(0);
     const int count = m_dispatcher1->getNumManifolds();
@@ -275,6 +293,38 @@ void SubstepWorld::Collide(float step) {
         if (m->getNumContacts() > 0)
             touching_.push_back(m);
     }
+}
+
+// The pairs that are ready (NearPass::Ready) on the pool, then the others in order on the calling
+// thread: only those make algorithms and manifolds, in the order of the pairs as before, and every
+// pair's test reads and writes nothing of another's, so the result is that of one pass in order.
+void SubstepWorld::Narrowphase() {
+    btBroadphasePairArray& pairs =
+        m_broadphasePairCache->getOverlappingPairCache()->getOverlappingPairArray();
+    auto& dispatcher = *static_cast<btCollisionDispatcher*>(m_dispatcher1);
+    const int count = pairs.size();
+    tested_.resize(static_cast<std::size_t>(count));
+    pool_->For(count, kPairGrain, [&](int begin, int end) {
+        NearPass(dispatcher, m_dispatchInfo, grid_).Run(pairs, begin, end, [&](int i) {
+            return tested_[i] = NearPass::Ready(pairs[i]);
+        });
+    });
+    NearPass(dispatcher, m_dispatchInfo, grid_).Run(pairs, 0, count, [&](int i) { return !tested_[i]; });
+}
+
+// Bullet's update of the bounds of active objects, object by object on the pool when the broadphase
+// is a GridBroadphase, whose setAabb only stores the bounds in the object's own proxy.
+void SubstepWorld::updateAabbs() {
+    if (!grid_) {
+        btDiscreteDynamicsWorld::updateAabbs();
+        return;
+    }
+    btCollisionObject** objects = m_collisionObjects.size() ? &m_collisionObjects[0] : nullptr;
+    pool_->For(m_collisionObjects.size(), kBodyGrain, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            if (m_forceUpdateAllAabbs || objects[i]->isActive())
+                updateSingleAabb(objects[i]);
+    });
 }
 
 // Lists the bodies, manifolds and constraints that the solver takes: all but the sleeping ones.

@@ -23,14 +23,17 @@
 // neither are their contacts and joints; the world itself puts nothing to sleep.
 //
 // The passes over bodies and manifolds that touch only their own item (the sweep of the bounds,
-// forces, damping, refreshing contact points, integration), the broadphase's pair tests and most of
-// the solver's work (WarmJointSolver) run on a pool of worker threads (SetThreads); everything else
+// forces, damping, refreshing contact points, integration), the narrowphase of pairs that make no
+// algorithm or manifold, the broadphase's pair tests and most of the solver's work
+// (WarmJointSolver) run on a pool of worker threads (SetThreads); everything else
 // runs on the calling thread in the order above, and the result is the same bit for bit on any
 // number of threads.
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/physics/bullet/WarmJointSolver.h"
 #include "platform/physics/bullet/WorkerPool.h"
@@ -61,6 +64,8 @@ public:
     // The threads that step the world, the caller's included (1 by default, below 1 counts as 1).
     int Threads() const { return pool_->Threads(); }
     void SetThreads(int threads);
+    // The pool that steps the world, for the owner's passes around the step.
+    WorkerPool& Pool() { return *pool_; }
 
     // Advances by `step` seconds in `substeps` equal substeps.
     void Step(float step, int substeps, StepListener* listener = nullptr);
@@ -71,10 +76,12 @@ public:
 private:
     void UsePool();
     void Collide(float step);
+    void Narrowphase();
     void ListSolved();
     void RefreshContacts();
     void PrepareSubstep();
     void integrateTransforms(btScalar timeStep) override;
+    void updateAabbs() override;
     // Calls body(b) for every body that is not static, in chunks on the pool.
     template <class Body>
     void ForBodies(Body body);
@@ -86,6 +93,7 @@ private:
     btAlignedObjectArray<btPersistentManifold*> manifolds_;
     btAlignedObjectArray<btPersistentManifold*> touching_;
     btAlignedObjectArray<btTypedConstraint*> constraints_;
+    std::vector<std::uint8_t> tested_;  // per pair of the pair cache: tested on the pool this step
 };
 
 }  // namespace cf::bullet

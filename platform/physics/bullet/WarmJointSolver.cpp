@@ -39,12 +39,6 @@ namespace {
 
 // Joints or bodies per chunk of a setup pass.
 constexpr int kSetupGrain = 32;
-// A phase of a sweep runs on the pool when it has at least this many groups, in about this many
-// chunks per thread (the groups' sizes vary).
-constexpr int kParallelGroups = 8;
-// ... and at least this many rows still iterating: fewer take less time than handing them over.
-constexpr int kParallelRows = 256;
-constexpr int kChunksPerThread = 4;
 
 // Zeroes a row with straight-line 16-byte stores. A memset of a row, or a loop the compiler turns
 // into one, is a string instruction whose start-up cost is most of clearing the row.
@@ -74,9 +68,14 @@ void ZeroRow(btSolverConstraint& row) {
 
 }  // namespace
 
+int WarmJointSolver::KnownSlot(const btTypedConstraint& constraint) const {
+    const int id = constraint.getUserConstraintId();
+    return id >= 0 && id < static_cast<int>(cache_.size()) && cache_[id].owner == &constraint ? id : -1;
+}
+
 int WarmJointSolver::SlotOf(btTypedConstraint& constraint) {
-    int id = constraint.getUserConstraintId();
-    if (id >= 0 && id < static_cast<int>(cache_.size()) && cache_[id].owner == &constraint)
+    int id = KnownSlot(constraint);
+    if (id >= 0)
         return id;
     if (freeSlots_.empty()) {
         id = static_cast<int>(cache_.size());
@@ -105,8 +104,8 @@ void WarmJointSolver::ReleaseUnused() {
 }
 
 std::span<const float> WarmJointSolver::Impulses(const btTypedConstraint& constraint) const {
-    const int id = constraint.getUserConstraintId();
-    if (id < 0 || id >= static_cast<int>(cache_.size()) || cache_[id].owner != &constraint)
+    const int id = KnownSlot(constraint);
+    if (id < 0)
         return {};
     const Rows& rows = cache_[id];
     return {rows.impulse, static_cast<std::size_t>(std::min(rows.count, kMaxRows))};
@@ -165,7 +164,8 @@ void WarmJointSolver::ReserveRows(int count) {
 }
 
 // Sets up the rows of joint `index`, counted and placed, with at least one row.
-void WarmJointSolver::ConvertJoint(btTypedConstraint& constraint, int index, const btContactSolverInfo& infoGlobal) {
+void WarmJointSolver::ConvertJoint(btTypedConstraint& constraint, int index,
+                                   const btContactSolverInfo& infoGlobal) {
     const int count = m_tmpConstraintSizesPool[index].m_numConstraintRows;
     btSolverConstraint* rows = &m_tmpSolverNonContactConstraintPool[firstRow_[index]];
     const int bodyA = bodyA_[index], bodyB = bodyB_[index];
@@ -254,19 +254,66 @@ void WarmJointSolver::FinishRow(btTypedConstraint& constraint, const btSolverBod
     row.m_appliedImpulse = 0.f;
 }
 
+// Bullet's body setup gives the bodies solver bodies in their order, made on first use; when every
+// body is dynamic (not static or kinematic), body i gets solver body i, so each can be made on its
+// own, on the pool, with its gyroscopic impulses added as Bullet adds them, in its order. A solve
+// with other bodies takes Bullet's setup and then adds the impulses on the pool.
 void WarmJointSolver::convertBodies(btCollisionObject** bodies, int numBodies,
                                     const btContactSolverInfo& infoGlobal) {
-    constexpr int gyroscopic = BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD |
+    bool allDynamic = true;
+    for (int i = 0; i < numBodies && allDynamic; ++i)
+        allDynamic = btRigidBody::upcast(bodies[i]) && !bodies[i]->isStaticOrKinematicObject();
+    if (!allDynamic) {
+        ConvertBodiesInOrder(bodies, numBodies, infoGlobal);
+        return;
+    }
+    m_tmpSolverBodyPool.reserve(numBodies + 1);
+    m_tmpSolverBodyPool.resizeNoInitialize(numBodies);
+    ForChunks(numBodies, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            bodies[i]->setCompanionId(i);
+            initSolverBody(&m_tmpSolverBodyPool[i], bodies[i], infoGlobal.m_timeStep);
+            AddGyroscopicImpulse(*btRigidBody::upcast(bodies[i]), GyroscopicFlags(*bodies[i]), infoGlobal);
+        }
+    });
+}
+
+int WarmJointSolver::GyroscopicFlags(const btCollisionObject& object) {
+    constexpr int gyroscopic = BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT |
+                               BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD |
                                BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    const btRigidBody* body = btRigidBody::upcast(&object);
+    return body ? body->getFlags() & gyroscopic : 0;
+}
+
+// As Bullet's body setup adds them, in its order.
+void WarmJointSolver::AddGyroscopicImpulse(btRigidBody& body, int flags,
+                                           const btContactSolverInfo& infoGlobal) {
+    if (!flags || !body.getInvMass())
+        return;
+    const btScalar step = infoGlobal.m_timeStep;
+    btVector3& torque = m_tmpSolverBodyPool[body.getCompanionId()].m_externalTorqueImpulse;
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT)
+        torque -= body.computeGyroscopicForceExplicit(infoGlobal.m_maxGyroscopicForce) *
+                  body.getInvInertiaTensorWorld() * step;
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD)
+        torque += body.computeGyroscopicImpulseImplicit_World(step);
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
+        torque += body.computeGyroscopicImpulseImplicit_Body(step);
+}
+
+// Bullet's body setup with the gyroscopic impulses left out, then those added on the pool.
+void WarmJointSolver::ConvertBodiesInOrder(btCollisionObject** bodies, int numBodies,
+                                           const btContactSolverInfo& infoGlobal) {
     gyroscopicFlags_.resize(static_cast<std::size_t>(numBodies));
     for (int i = 0; i < numBodies; ++i) {
-        btRigidBody* body = btRigidBody::upcast(bodies[i]);
-        gyroscopicFlags_[i] = body ? body->getFlags() & gyroscopic : 0;
-        if (gyroscopicFlags_[i])
-            body->setFlags(body->getFlags() & ~gyroscopic);
+        gyroscopicFlags_[i] = GyroscopicFlags(*bodies[i]);
+        if (gyroscopicFlags_[i]) {
+            btRigidBody* body = btRigidBody::upcast(bodies[i]);
+            body->setFlags(body->getFlags() & ~gyroscopicFlags_[i]);
+        }
     }
     btSequentialImpulseConstraintSolver::convertBodies(bodies, numBodies, infoGlobal);
-    const btScalar step = infoGlobal.m_timeStep;
     ForChunks(numBodies, [&](int begin, int end) {
         for (int i = begin; i < end; ++i) {
             const int flags = gyroscopicFlags_[i];
@@ -274,17 +321,7 @@ void WarmJointSolver::convertBodies(btCollisionObject** bodies, int numBodies,
                 continue;
             btRigidBody& body = *btRigidBody::upcast(bodies[i]);
             body.setFlags(body.getFlags() | flags);
-            if (!body.getInvMass())
-                continue;
-            // As Bullet's body setup adds them, in its order.
-            btVector3& torque = m_tmpSolverBodyPool[body.getCompanionId()].m_externalTorqueImpulse;
-            if (flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT)
-                torque -= body.computeGyroscopicForceExplicit(infoGlobal.m_maxGyroscopicForce) *
-                          body.getInvInertiaTensorWorld() * step;
-            if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD)
-                torque += body.computeGyroscopicImpulseImplicit_World(step);
-            if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
-                torque += body.computeGyroscopicImpulseImplicit_Body(step);
+            AddGyroscopicImpulse(body, flags, infoGlobal);
         }
     });
 }
@@ -296,6 +333,12 @@ void WarmJointSolver::convertContacts(btPersistentManifold** manifolds, int numM
         PrefetchManifolds(manifolds, numManifolds, i);
         convertContact(manifolds[i], infoGlobal);
     }
+    contactsShared_ = pool_ && contactSweep_.Schedule(ContactPools(), infoGlobal, pool_->Threads());
+}
+
+ContactSweep::Pools WarmJointSolver::ContactPools() {
+    return {m_tmpSolverBodyPool, m_tmpSolverContactConstraintPool, m_tmpSolverContactFrictionConstraintPool,
+            m_tmpSolverContactRollingFrictionConstraintPool};
 }
 
 template <class Body>
@@ -308,24 +351,42 @@ void WarmJointSolver::ForChunks(int count, Body body) {
 }
 
 // Gives each counted joint its first row, its solver bodies (made on first use, in joint order)
-// and its slot in the cache; returns the number of rows.
+// and its slot in the cache; returns the number of rows. What needs no new solver body or slot is
+// found on the pool (a body's solver body is its companion id once made, and -1 before); the rest
+// follows in joint order.
 int WarmJointSolver::PlaceJoints(btTypedConstraint** constraints, int numConstraints,
                                  const btContactSolverInfo& infoGlobal) {
+    ForChunks(numConstraints, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const btTypedConstraint& constraint = *constraints[i];
+            if (m_tmpConstraintSizesPool[i].m_numConstraintRows > 0) {
+                bodyA_[i] = constraint.getRigidBodyA().getCompanionId();
+                bodyB_[i] = constraint.getRigidBodyB().getCompanionId();
+                iterations_[i] = constraint.getOverrideNumSolverIterations() > 0
+                                     ? constraint.getOverrideNumSolverIterations()
+                                     : infoGlobal.m_numIterations;
+            }
+            slot_[i] = KnownSlot(constraint);
+            if (slot_[i] >= 0)
+                cache_[slot_[i]].used = true;
+        }
+    });
     int row = 0;
     for (int i = 0; i < numConstraints; ++i) {
         btTypedConstraint& constraint = *constraints[i];
         const int count = m_tmpConstraintSizesPool[i].m_numConstraintRows;
         firstRow_[i] = row;
         if (count > 0) {
-            bodyA_[i] = getOrInitSolverBody(constraint.getRigidBodyA(), infoGlobal.m_timeStep);
-            bodyB_[i] = getOrInitSolverBody(constraint.getRigidBodyB(), infoGlobal.m_timeStep);
-            iterations_[i] = constraint.getOverrideNumSolverIterations() > 0
-                                 ? constraint.getOverrideNumSolverIterations()
-                                 : infoGlobal.m_numIterations;
+            if (bodyA_[i] < 0)
+                bodyA_[i] = getOrInitSolverBody(constraint.getRigidBodyA(), infoGlobal.m_timeStep);
+            if (bodyB_[i] < 0)
+                bodyB_[i] = getOrInitSolverBody(constraint.getRigidBodyB(), infoGlobal.m_timeStep);
             m_maxOverrideNumSolverIterations = std::max(m_maxOverrideNumSolverIterations, iterations_[i]);
         }
-        slot_[i] = SlotOf(constraint);
-        cache_[slot_[i]].used = true;
+        if (slot_[i] < 0) {
+            slot_[i] = SlotOf(constraint);
+            cache_[slot_[i]].used = true;
+        }
         row += count;
     }
     return row;
@@ -355,15 +416,20 @@ void WarmJointSolver::convertJoints(btTypedConstraint** constraints, int numCons
     WarmStartJoints(infoGlobal.m_warmstartingFactor);
 }
 
-// The joint rows first, then the contacts by Bullet's own loop, which is shown an empty joint row
-// pool so that it does not sweep the joint rows again: the pool is shrunk to nothing and grown back,
-// which keeps its storage and rows as they are.
+// The joint rows first, then the contacts: on the pool by a ContactSweep when the solve has enough
+// of them, else by Bullet's own loop, which is shown an empty joint row pool so that it does not
+// sweep the joint rows again: the pool is shrunk to nothing and grown back, which keeps its
+// storage and rows as they are. Bullet sweeps contacts in the first m_numIterations iterations.
 btScalar WarmJointSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
                                                btPersistentManifold** manifolds, int numManifolds,
                                                btTypedConstraint** /*constraints*/, int /*numConstraints*/,
                                                const btContactSolverInfo& infoGlobal,
                                                btIDebugDraw* debugDrawer) {
     const btScalar joints = SolveJointRows(iteration);
+    if (contactsShared_ && iteration < infoGlobal.m_numIterations)
+        return std::max(joints,
+                        contactSweep_.Sweep(ContactPools(), *pool_, m_resolveSingleConstraintRowLowerLimit,
+                                            m_resolveSingleConstraintRowGeneric));
     const int jointRows = m_tmpSolverNonContactConstraintPool.size();
     m_tmpSolverNonContactConstraintPool.resizeNoInitialize(0);
     const btScalar contacts = btSequentialImpulseConstraintSolver::solveSingleIteration(
@@ -412,16 +478,10 @@ void WarmJointSolver::ForGroups(Sweep sweep) {
     for (int phase = 0; phase < schedule_.Phases(); ++phase) {
         if (phaseRows_[phase] == 0)
             continue;
-        const int first = schedule_.FirstGroup(phase), count = schedule_.EndGroup(phase) - first;
-        const auto run = [&](int begin, int end) {
-            for (int g = first + begin; g < first + end; ++g) sweep(g);
-        };
-        if (pool_ && count >= kParallelGroups && phaseRows_[phase] >= kParallelRows)
-            pool_->For(count, std::max(1, count / (kChunksPerThread * pool_->Threads())), run);
-        else
-            run(0, count);
+        SweepPhase(schedule_, phase, phaseRows_[phase], pool_, sweep);
         phaseRows_[phase] = 0;
-        for (int g = first; g < first + count; ++g) phaseRows_[phase] += groupRows_[g];
+        for (int g = schedule_.FirstGroup(phase); g < schedule_.EndGroup(phase); ++g)
+            phaseRows_[phase] += groupRows_[g];
     }
 }
 
@@ -468,7 +528,8 @@ btScalar WarmJointSolver::SweepGroup(int group, int iteration) {
         const ActiveJoint joint = joints[j];
         if (iteration >= joint.iterations)
             continue;
-        for (const btSolverConstraint* row = pool + joint.firstRow; row < pool + joint.firstRow + joint.rows; ++row) {
+        for (const btSolverConstraint* row = pool + joint.firstRow; row < pool + joint.firstRow + joint.rows;
+             ++row) {
             const btScalar change = solve(bodies[row->m_solverBodyIdA], bodies[row->m_solverBodyIdB], *row);
             residual = std::max(residual, change * change);
         }
@@ -480,20 +541,36 @@ btScalar WarmJointSolver::SweepGroup(int group, int iteration) {
     return residual;
 }
 
-btScalar WarmJointSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
+// Bullet's finish, on the pool: each joint's rows (cached, then written back as Bullet does, the
+// joint's rows together, since they all write to the joint), each contact row and each body on its
+// own.
+btScalar WarmJointSolver::solveGroupCacheFriendlyFinish(btCollisionObject** /*bodies*/, int /*numBodies*/,
                                                         const btContactSolverInfo& infoGlobal) {
-    for (int i = 0; i < numConstraints_; ++i) {
-        Rows& rows = cache_[slot_[i]];
-        int count = m_tmpConstraintSizesPool[i].m_numConstraintRows;
-        rows.count = count;
-        for (int r = 0; r < std::min(count, kMaxRows); ++r) {
-            const btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[firstRow_[i] + r];
-            rows.impulse[r] = row.m_appliedImpulse;
-            rows.direction[r] = DirectionOf(row);
+    ForChunks(numConstraints_, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            Rows& rows = cache_[slot_[i]];
+            const int count = m_tmpConstraintSizesPool[i].m_numConstraintRows;
+            rows.count = count;
+            for (int r = 0; r < std::min(count, kMaxRows); ++r) {
+                const btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[firstRow_[i] + r];
+                rows.impulse[r] = row.m_appliedImpulse;
+                rows.direction[r] = DirectionOf(row);
+            }
+            writeBackJoints(firstRow_[i], firstRow_[i] + count, infoGlobal);
         }
-    }
+    });
     numConstraints_ = 0;
-    return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(bodies, numBodies, infoGlobal);
+    if (infoGlobal.m_solverMode & SOLVER_USE_WARMSTARTING)
+        ForChunks(m_tmpSolverContactConstraintPool.size(),
+                  [&](int begin, int end) { writeBackContacts(begin, end, infoGlobal); });
+    ForChunks(m_tmpSolverBodyPool.size(),
+              [&](int begin, int end) { writeBackBodies(begin, end, infoGlobal); });
+    m_tmpSolverContactConstraintPool.resizeNoInitialize(0);
+    m_tmpSolverNonContactConstraintPool.resizeNoInitialize(0);
+    m_tmpSolverContactFrictionConstraintPool.resizeNoInitialize(0);
+    m_tmpSolverContactRollingFrictionConstraintPool.resizeNoInitialize(0);
+    m_tmpSolverBodyPool.resizeNoInitialize(0);
+    return 0.f;
 }
 
 }  // namespace cf::bullet

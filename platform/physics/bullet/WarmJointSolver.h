@@ -16,8 +16,10 @@
 // per-iteration joint solve, so this solver does not make that call for every joint in every
 // iteration.
 //
-// Body setup works out the bodies' gyroscopic impulses (a 3x3 solve each) on the pool after
-// Bullet's setup of the bodies, and adds them as Bullet does.
+// Body setup makes each body's solver body and works out its gyroscopic impulses (a 3x3 solve each)
+// on the pool, as Bullet's setup of the bodies does one after the other. The finish, which keeps
+// the joints' impulses and writes the rows' impulses and the bodies' velocities back, runs on the
+// pool too.
 //
 // Joint setup visits each joint once: Bullet's setup walks all joints three times (reset, count the
 // rows, fill them), and with thousands of joints and bodies each walk finds them out of the cache
@@ -26,14 +28,17 @@
 // with the body transforms unchanged, only getInfo1 of a joint now follows getInfo2 of the one
 // before it.
 //
-// The joint setup runs in three passes: each joint's reset and row count, then, on the calling
-// thread in joint order, its first row, solver bodies and cache slot, then each joint's rows. The
-// first and last take one joint at a time and run on the worker pool (SetPool), if any; the
-// warm starts, which add to the bodies' velocities, follow the schedule of the sweeps below.
+// The joint setup runs in three passes: each joint's reset and row count, then its first row,
+// solver bodies and cache slot, then each joint's rows. The first and last take one joint at a time
+// and run on the worker pool (SetPool), if any; so does most of the second, but the solver bodies
+// still to make, the new cache slots and the first rows follow in joint order on the calling
+// thread. The warm starts, which add to the bodies' velocities, follow the schedule of the sweeps
+// below.
 // Rows, bodies and impulses come out the same as in one walk, on any number of threads.
 //
 // The joint rows' sweeps follow a SolveSchedule of the joints: the groups of each phase are swept on
-// the pool at once, with the same result as one sweep of the rows in order.
+// the pool at once, with the same result as one sweep of the rows in order. The contact rows'
+// sweeps do the same through a ContactSweep.
 //
 // Called from one thread at a time. The cache is keyed by the constraint's user constraint id, which
 // this solver assigns; callers must not use that id themselves.
@@ -41,9 +46,10 @@
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 
 #include <span>
-
-#include "platform/physics/bullet/SolveSchedule.h"
 #include <vector>
+
+#include "platform/physics/bullet/ContactSweep.h"
+#include "platform/physics/bullet/SolveSchedule.h"
 
 namespace cf::bullet {
 
@@ -61,7 +67,8 @@ public:
     std::span<const float> Impulses(const btTypedConstraint& constraint) const;
 
 protected:
-    void convertBodies(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& infoGlobal) override;
+    void convertBodies(btCollisionObject** bodies, int numBodies,
+                       const btContactSolverInfo& infoGlobal) override;
     void convertContacts(btPersistentManifold** manifolds, int numManifolds,
                          const btContactSolverInfo& infoGlobal) override;
     void convertJoints(btTypedConstraint** constraints, int numConstraints,
@@ -94,10 +101,13 @@ private:
 
     // The slot of the constraint's cached impulses, new and empty if it has none.
     int SlotOf(btTypedConstraint& constraint);
+    // The constraint's slot, or -1 if it has none yet.
+    int KnownSlot(const btTypedConstraint& constraint) const;
     void ScheduleJoints();
     template <class Sweep>
     void ForGroups(Sweep sweep);
     void WarmStartJoints(float factor);
+    ContactSweep::Pools ContactPools();
     btScalar SolveJointRows(int iteration);
     btScalar SweepGroup(int group, int iteration);
     void WarmStart(const Rows& rows, int firstRow, int rowCount, float factor);
@@ -107,8 +117,13 @@ private:
 
     template <class Body>
     void ForChunks(int count, Body body);
+    void ConvertBodiesInOrder(btCollisionObject** bodies, int numBodies,
+                              const btContactSolverInfo& infoGlobal);
+    static int GyroscopicFlags(const btCollisionObject& object);
+    void AddGyroscopicImpulse(btRigidBody& body, int flags, const btContactSolverInfo& infoGlobal);
     static void CountRows(btTypedConstraint& constraint, btTypedConstraint::btConstraintInfo1& info1);
-    int PlaceJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& infoGlobal);
+    int PlaceJoints(btTypedConstraint** constraints, int numConstraints,
+                    const btContactSolverInfo& infoGlobal);
     void ReserveRows(int count);
     void ConvertJoint(btTypedConstraint& constraint, int index, const btContactSolverInfo& infoGlobal);
     static void ClearRow(btSolverConstraint& row, int bodyA, int bodyB, int iterations);
@@ -139,6 +154,8 @@ private:
     std::vector<int> bodyA_;
     std::vector<int> bodyB_;
     WorkerPool* pool_ = nullptr;
+    ContactSweep contactSweep_;
+    bool contactsShared_ = false;       // the current solve's contact rows are swept by contactSweep_
     std::vector<int> gyroscopicFlags_;  // per body of the current solve
     int numConstraints_ = 0;
 };

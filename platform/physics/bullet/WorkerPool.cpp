@@ -11,50 +11,78 @@ namespace {
 constexpr std::uint64_t kChunkBits = 16;
 constexpr std::uint64_t kChunkMask = (std::uint64_t(1) << kChunkBits) - 1;
 constexpr int kMaxChunks = int(kChunkMask);
-// A pass of fewer chunks runs on the caller alone: handing it over would cost more than it saves.
-constexpr int kMinSharedChunks = 4;
-// How long a thread keeps checking for work or completion before it sleeps: about the longest gap
-// between the passes of one step, so that the workers of a running step seldom sleep.
-constexpr auto kSpinTime = std::chrono::microseconds(50);
+// pass_ holds a pass's number in 24 bits above its share count: 32 bits in all, which the system's
+// wait and wake calls take directly (a wider atomic waits through a shared table). The number
+// wraps after 16 million passes: a thread that slept through exactly that many takes part in
+// the pass now published, as any thread may.
+constexpr int kShareBits = 8;
+constexpr std::uint32_t kShareMask = (std::uint32_t(1) << kShareBits) - 1;
+constexpr std::uint32_t kPassMask = (std::uint32_t(1) << (32 - kShareBits)) - 1;
+static_assert(WorkerPool::kMaxThreads <= int(kShareMask));
+// How long a thread keeps checking for work or completion before it sleeps: longer than the
+// serial stretches between the passes of one step, so that the workers of a running step seldom
+// sleep (waking a thread costs a system call and tens of microseconds). After the first stretch
+// it lets other threads have the processor between checks: on a machine with more threads to run
+// than processors, the thread it waits for may be waiting for this processor.
+constexpr auto kBusySpinTime = std::chrono::microseconds(20);
+constexpr auto kSpinTime = std::chrono::microseconds(300);
 constexpr int kSpinsPerClockRead = 64;
 
-int ChunksOf(std::uint64_t claim) { return static_cast<int>((claim >> kChunkBits) & kChunkMask); }
-int NextOf(std::uint64_t claim) { return static_cast<int>(claim & kChunkMask); }
+std::uint32_t PassOf(std::uint64_t claim) {
+    return static_cast<std::uint32_t>(claim >> (2 * kChunkBits));
+}
+int EndOf(std::uint64_t claim) {
+    return static_cast<int>((claim >> kChunkBits) & kChunkMask);
+}
+int NextOf(std::uint64_t claim) {
+    return static_cast<int>(claim & kChunkMask);
+}
 
-// Waits until `value` no longer holds `seen`: spins first, then sleeps.
+// Waits until `value` no longer holds `seen`, spinning first, then sleeping; returns the new value.
 template <class T>
-void AwaitChange(const std::atomic<T>& value, T seen) {
-    const auto until = std::chrono::steady_clock::now() + kSpinTime;
-    do {
+T AwaitChange(const std::atomic<T>& value, T seen) {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto at = start; at < start + kSpinTime; at = std::chrono::steady_clock::now()) {
         for (int i = 0; i < kSpinsPerClockRead; ++i) {
-            if (value.load(std::memory_order_acquire) != seen)
-                return;
+            const T now = value.load(std::memory_order_acquire);
+            if (now != seen)
+                return now;
             _mm_pause();
         }
-    } while (std::chrono::steady_clock::now() < until);
-    while (value.load(std::memory_order_acquire) == seen) value.wait(seen, std::memory_order_acquire);
+        if (at >= start + kBusySpinTime)
+            std::this_thread::yield();
+    }
+    for (;;) {
+        const T now = value.load(std::memory_order_acquire);
+        if (now != seen)
+            return now;
+        value.wait(seen, std::memory_order_acquire);
+    }
 }
 
 }  // namespace
 
 WorkerPool::WorkerPool(int threads) {
-    for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { WorkerLoop(); });
+    threads = std::clamp(threads, 1, kMaxThreads);
+    shares_ = std::make_unique<Share[]>(static_cast<std::size_t>(threads));
+    for (int share = 1; share < threads; ++share) workers_.emplace_back([this, share] { WorkerLoop(share); });
 }
 
 WorkerPool::~WorkerPool() {
     stop_.store(true, std::memory_order_release);
     // A new pass with no chunks: it wakes a sleeping worker and gives it nothing to claim.
-    claim_.store(std::uint64_t(pass_ + 1) << (2 * kChunkBits), std::memory_order_release);
-    claim_.notify_all();
+    pass_.store(((passes_ + 1) & kPassMask) << kShareBits, std::memory_order_release);
+    pass_.notify_all();
     for (std::thread& worker : workers_) worker.join();
 }
 
-void WorkerPool::Run(int count, int grain, ChunkFn fn, void* context) {
+void WorkerPool::Run(int threads, int count, int grain, ChunkFn fn, void* context) {
     grain = std::max(grain, 1);
     // A range too long for the chunk count's bits gets longer chunks; that depends on the range only.
     grain = std::max(grain, (count + kMaxChunks - 1) / kMaxChunks);
     const int chunks = (count + grain - 1) / grain;
-    if (workers_.empty() || chunks < kMinSharedChunks) {
+    threads = std::min({threads, Threads(), chunks});
+    if (threads < 2) {
         for (int begin = 0; begin < count; begin += grain) fn(context, begin, std::min(count, begin + grain));
         return;
     }
@@ -63,49 +91,57 @@ void WorkerPool::Run(int count, int grain, ChunkFn fn, void* context) {
     count_ = count;
     grain_ = grain;
     pending_.store(chunks, std::memory_order_relaxed);
-    ++pass_;
-    claim_.store((std::uint64_t(pass_) << (2 * kChunkBits)) | (std::uint64_t(chunks) << kChunkBits),
-                 std::memory_order_release);
-    claim_.notify_all();
-    Work();
-    for (int left = pending_.load(std::memory_order_acquire); left != 0;
-         left = pending_.load(std::memory_order_acquire))
-        AwaitChange(pending_, left);
+    passes_ = (passes_ + 1) & kPassMask;
+    const std::uint64_t pass = passes_;
+    for (int s = 0; s < threads; ++s) {
+        const auto first = static_cast<std::uint64_t>(chunks * s / threads);
+        const auto end = static_cast<std::uint64_t>(chunks * (s + 1) / threads);
+        shares_[s].claim.store((pass << (2 * kChunkBits)) | (end << kChunkBits) | first,
+                               std::memory_order_release);
+    }
+    pass_.store((passes_ << kShareBits) | static_cast<std::uint32_t>(threads), std::memory_order_release);
+    pass_.notify_all();
+    Work(0, threads, passes_);
+    for (int left = pending_.load(std::memory_order_acquire); left != 0;) left = AwaitChange(pending_, left);
 }
 
-void WorkerPool::WorkerLoop() {
-    std::uint64_t seen = 0;
-    while (!stop_.load(std::memory_order_acquire)) {
-        AwaitChange(claim_, seen);
+void WorkerPool::WorkerLoop(int share) {
+    std::uint32_t seen = 0;
+    for (;;) {
+        seen = AwaitChange(pass_, seen);
         if (stop_.load(std::memory_order_acquire))
             return;
-        Work();
-        seen = claim_.load(std::memory_order_acquire);
+        const int shares = static_cast<int>(seen & kShareMask);
+        if (share < shares)
+            Work(share, shares, seen >> kShareBits);
     }
 }
 
-void WorkerPool::Work() {
-    while (RunOneChunk()) {
+void WorkerPool::Work(int share, int shares, std::uint32_t pass) {
+    int done = 0;
+    for (int k = 0; k < shares; ++k) {
+        Share& from = shares_[(share + k) % shares];
+        for (int chunk = Claim(from, pass); chunk >= 0; chunk = Claim(from, pass)) {
+            const int begin = chunk * grain_;
+            fn_(context_, begin, std::min(count_, begin + grain_));
+            ++done;
+        }
     }
-}
-
-// Claims the next chunk of the pass now published and runs it; false when none is left. The claim
-// succeeds only while the pass is the one published, and the pass cannot end before its claimed
-// chunks finish, so what the claim reads of the pass holds until the chunk is done.
-bool WorkerPool::RunOneChunk() {
-    std::uint64_t claim = claim_.load(std::memory_order_acquire);
-    for (;;) {
-        const int chunks = ChunksOf(claim);
-        if (NextOf(claim) >= chunks)
-            return false;
-        if (claim_.compare_exchange_weak(claim, claim + 1, std::memory_order_acq_rel, std::memory_order_acquire))
-            break;
-    }
-    const int begin = NextOf(claim) * grain_;
-    fn_(context_, begin, std::min(count_, begin + grain_));
-    if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if (done > 0 && pending_.fetch_sub(done, std::memory_order_acq_rel) == done)
         pending_.notify_one();
-    return true;
+}
+
+// The claim succeeds only while the share holds the pass, and the pass cannot end before its
+// claimed chunks finish, so what the claimer then reads of the pass holds until the chunk is done.
+int WorkerPool::Claim(Share& share, std::uint32_t pass) {
+    std::uint64_t claim = share.claim.load(std::memory_order_acquire);
+    for (;;) {
+        if (PassOf(claim) != pass || NextOf(claim) >= EndOf(claim))
+            return -1;
+        if (share.claim.compare_exchange_weak(claim, claim + 1, std::memory_order_acq_rel,
+                                              std::memory_order_acquire))
+            return NextOf(claim);
+    }
 }
 
 }  // namespace cf::bullet

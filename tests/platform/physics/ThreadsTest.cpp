@@ -51,7 +51,8 @@ private:
         RigidBody* below = nullptr;
         for (int limb = 0; limb < kLimbs; ++limb) {
             const Vec3 at = foot + Vec3{0, kHalf + 2 * kHalf * static_cast<float>(limb), 0};
-            RigidBody& body = scene.Body("Person" + std::to_string(p), at, [](RigidBody& b) { b.SetMass(2); });
+            RigidBody& body =
+                scene.Body("Person" + std::to_string(p), at, [](RigidBody& b) { b.SetMass(2); });
             body.GetObject().AddComponentWith<CapsuleCollider>([](CapsuleCollider& c) {
                 c.radius = 0.08f;
                 c.height = 2 * kHalf;
@@ -75,10 +76,50 @@ TEST(Threads, SameStateAfterEveryStepOnOneAndFourThreads) {
     for (int step = 0; step < 120; ++step) {
         one.scene.Steps(1);
         four.scene.Steps(1);
-        ASSERT_EQ(one.scene.physics().StateHash(), four.scene.physics().StateHash()) << "after step " << step + 1;
+        ASSERT_EQ(one.scene.physics().StateHash(), four.scene.physics().StateHash())
+            << "after step " << step + 1;
     }
     EXPECT_EQ(one.log->Texts(), four.log->Texts());
     EXPECT_FALSE(one.log->entries.empty()) << "the first person touches something";
+}
+
+// Balls and crates dropped in a column into a walled pit, where they come to lie in a heap: far more
+// contacts than the crowd (nearly three thousand contact and friction rows once it has settled),
+// enough that their sweeps are shared among the threads.
+class Heap {
+public:
+    static constexpr int kBodies = 360;
+
+    explicit Heap(int threads) {
+        scene.physics().SetThreads(threads);
+        scene.Floor();
+        for (int side = 0; side < 4; ++side) {
+            const float sign = side % 2 ? 1.0f : -1.0f;
+            const Vec3 at = side < 2 ? Vec3{sign * 1.7f, 2, 0} : Vec3{0, 2, sign * 1.7f};
+            const Vec3 size = side < 2 ? Vec3{0.4f, 4, 3.8f} : Vec3{3.8f, 4, 0.4f};
+            scene.StaticBox("Wall", at, size);
+        }
+        for (int i = 0; i < kBodies; ++i) {
+            const Vec3 at{static_cast<float>(i % 5) * 0.55f - 1.1f, 0.4f + static_cast<float>(i / 25) * 0.6f,
+                          static_cast<float>(i / 5 % 5) * 0.55f - 1.1f + 0.05f * static_cast<float>(i % 3)};
+            if (i % 2)
+                scene.Ball("Ball", at, 0.24f);
+            else
+                scene.Crate("Crate", at, {0.4f, 0.3f, 0.45f});
+        }
+    }
+
+    PhysicsScene scene;
+};
+
+TEST(Threads, HeapSameStateAfterEveryStepOnOneAndFourThreads) {
+    Heap one(1), four(4);
+    for (int step = 0; step < 150; ++step) {
+        one.scene.Steps(1);
+        four.scene.Steps(1);
+        ASSERT_EQ(one.scene.physics().StateHash(), four.scene.physics().StateHash())
+            << "after step " << step + 1;
+    }
 }
 
 TEST(Threads, TheHashSeesEveryStep) {
