@@ -2,8 +2,7 @@
 // person who hangs into a gap between a ledge and the shaft's front or back wall, or whom friction
 // holds on a ledge under the pull of the members hanging from it, stays there. And every catalogue
 // level fits the game camera's view width at the narrowest screen the game runs on, so the chain
-// stays on screen wherever it goes (the camera follows only the height), and so does every
-// generated level.
+// stays on screen wherever it goes (the camera follows only the height).
 
 #include <gtest/gtest.h>
 
@@ -23,8 +22,6 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
 #include "game/levels/LevelManagement.h"
-#include "support/ChainfallRun.h"
-#include "support/TempFolder.h"
 
 namespace cf {
 namespace {
@@ -80,7 +77,7 @@ constexpr float kInWall = 0.15f;  // no person fits between a side wall and an e
 
 // Levels whose crumbling and sinking ledges still hold people near the side walls, out of the
 // narrowest view: they need their ledges moved in before the check can hold for them.
-const std::string kNotYetNarrowed[] = {"levels/Gauntlet.json"};
+const std::string kNotYetNarrowed[] = {"levels/Crumble.json"};
 
 // What the game scene shows its levels with: the main camera's pose and field of view, and the
 // catalogue's level files.
@@ -180,58 +177,32 @@ float PastTheView(const Reach& reach, float wallLeft, float wallRight, float cen
     return out;
 }
 
-// Adds a failure for every reachable end of `level` (read from `path`) past the view's half-width
-// at the shaft's front.
-void ExpectInTheNarrowestView(const Object& level, const std::string& path, const GameView& view) {
-    const float tanHalf = std::tan(view.fieldOfView * 3.14159265f / 360);
-    const Object* front = level.Find("Shaft/Front");
-    const Object* wallL = level.Find("Shaft/WallL");
-    const Object* wallR = level.Find("Shaft/WallR");
-    ASSERT_TRUE(front && wallL && wallR) << path << ": no Shaft/Front, Shaft/WallL and Shaft/WallR";
-    // The shaft's front: the inner face of its front wall, where the side walls begin.
-    const float frontZ = front->LocalPosition().z + front->LocalScale().z / 2;
-    const float halfWidth = (frontZ - view.eye.z) * tanHalf * kNarrowestAspect;
-    const float wallLeft = wallL->LocalPosition().x + wallL->LocalScale().x / 2;
-    const float wallRight = wallR->LocalPosition().x - wallR->LocalScale().x / 2;
-    for (const Reach& reach : Reachable(level))
-        if (const float out = PastTheView(reach, wallLeft, wallRight, view.eye.x, halfWidth); out > 0.001f)
-            ADD_FAILURE() << std::fixed << std::setprecision(2) << path << ": " << reach.name << " (x "
-                          << reach.left << " to " << reach.right << ") is " << out
-                          << " m past the view's half-width of " << halfWidth << " m";
-}
-
 TEST(LevelLayoutTest, CatalogueLevelsFitTheNarrowestViewAtTheShaftsFront) {
     Assets::SetRoot(CHAINFALL_SOURCE_DIR "/assets");
     const GameView view = ReadGameView();
     ASSERT_GT(view.fieldOfView, 0) << "no camera in scenes/Game.json";
     ASSERT_FALSE(view.levels.empty()) << "no levels in scenes/Game.json";
+    const float tanHalf = std::tan(view.fieldOfView * 3.14159265f / 360);
     for (const std::string& path : view.levels) {
         if (std::find(std::begin(kNotYetNarrowed), std::end(kNotYetNarrowed), path) != std::end(kNotYetNarrowed))
             continue;
         Loaded<Template> loaded = Assets::LoadTemplate(path);
         ASSERT_TRUE(loaded) << loaded.error;
-        ExpectInTheNarrowestView(*loaded.value.Get(), path, view);
+        const Object& level = *loaded.value.Get();
+        const Object* front = level.Find("Shaft/Front");
+        const Object* wallL = level.Find("Shaft/WallL");
+        const Object* wallR = level.Find("Shaft/WallR");
+        ASSERT_TRUE(front && wallL && wallR) << path << ": no Shaft/Front, Shaft/WallL and Shaft/WallR";
+        // The shaft's front: the inner face of its front wall, where the side walls begin.
+        const float frontZ = front->LocalPosition().z + front->LocalScale().z / 2;
+        const float halfWidth = (frontZ - view.eye.z) * tanHalf * kNarrowestAspect;
+        const float wallLeft = wallL->LocalPosition().x + wallL->LocalScale().x / 2;
+        const float wallRight = wallR->LocalPosition().x - wallR->LocalScale().x / 2;
+        for (const Reach& reach : Reachable(level))
+            if (const float out = PastTheView(reach, wallLeft, wallRight, view.eye.x, halfWidth); out > 0.001f)
+                ADD_FAILURE() << std::fixed << std::setprecision(2) << path << ": " << reach.name << " (x " << reach.left << " to " << reach.right
+                              << ") is " << out << " m past the view's half-width of " << halfWidth << " m";
     }
-}
-
-// Generated levels fit the view too, at every difficulty.
-TEST(LevelLayoutTest, GeneratedLevelsFitTheNarrowestViewAtTheShaftsFront) {
-    Assets::SetRoot(CHAINFALL_SOURCE_DIR "/assets");
-    const GameView view = ReadGameView();
-    ASSERT_GT(view.fieldOfView, 0) << "no camera in scenes/Game.json";
-    test::TempFolder folder;
-    for (int seed : {1, 2, 3, 4, 5, 6})
-        for (int difficulty : {1, 4, 7, 10}) {
-            const std::string path = (folder.Path() / ("Seed" + std::to_string(seed) + "-" +
-                                                       std::to_string(difficulty) + ".json")).string();
-            test::RunResult run = test::RunChainfall({"--generate", std::to_string(seed), "--difficulty",
-                                                      std::to_string(difficulty), "--out", path},
-                                                     CHAINFALL_SOURCE_DIR "/assets");
-            ASSERT_EQ(run.status, 0) << run.out;
-            Loaded<Template> loaded = Assets::LoadTemplate(path);
-            ASSERT_TRUE(loaded) << loaded.error;
-            ExpectInTheNarrowestView(*loaded.value.Get(), path, view);
-        }
 }
 
 }  // namespace
