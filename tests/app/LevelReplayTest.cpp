@@ -62,9 +62,11 @@ TEST(LevelReplayTest, EveryReplayEndsAsRecordedOnFourThreads) {
     ExpectEveryReplayWinsAsRecorded("4");
 }
 
-// People left on Gauntlet's spikes hang from a pinned forearm; their bones used to gain energy
-// until the physics guard put them back (with no input at frame 1033; in a win the bot found, at
-// frame 1953). The replay keeps that win's input; it need not end as recorded after later changes.
+// People left on Gauntlet's spikes hang from a pinned limb; their bones used to gain energy until
+// the physics guard put them back (in a win the bot found, at frame 1953). The replay keeps that
+// win's input, which on the narrowed layout still leaves a shin pinned on the spikes from frame 811
+// to the end of the run; it need not end as recorded after later changes. The run with no input
+// holds the chain on its hook with every free person standing.
 TEST(LevelReplayTest, PinnedPeopleOnGauntletKeepEveryBoneFinite) {
     const std::vector<std::vector<std::string>> runs = {
         {"--headless", "--scene", "levels/Gauntlet.json", "--seconds", "25"},
