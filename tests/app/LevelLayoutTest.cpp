@@ -2,7 +2,8 @@
 // person who hangs into a gap between a ledge and the shaft's front or back wall, or whom friction
 // holds on a ledge under the pull of the members hanging from it, stays there. And every catalogue
 // level fits the game camera's view width at the narrowest screen the game runs on, so the chain
-// stays on screen wherever it goes (the camera follows only the height).
+// stays on screen wherever it goes (the camera follows only the height); and the catalogue meets
+// its hazard kinds one at a time.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <filesystem>
 #include <string>
+#include <set>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -21,6 +23,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
+#include "app/HazardKinds.h"
 #include "game/levels/LevelManagement.h"
 
 namespace cf {
@@ -75,9 +78,6 @@ constexpr float kNarrowestAspect = 540.0f / 1170.0f;
 constexpr float kPersonHalfWidth = 0.15f;  // the radius of a person's hips collider
 constexpr float kInWall = 0.15f;  // no person fits between a side wall and an end this close to it
 
-// Levels whose crumbling and sinking ledges still hold people near the side walls, out of the
-// narrowest view: they need their ledges moved in before the check can hold for them.
-const std::string kNotYetNarrowed[] = {"levels/Crumble.json"};
 
 // What the game scene shows its levels with: the main camera's pose and field of view, and the
 // catalogue's level files.
@@ -184,8 +184,6 @@ TEST(LevelLayoutTest, CatalogueLevelsFitTheNarrowestViewAtTheShaftsFront) {
     ASSERT_FALSE(view.levels.empty()) << "no levels in scenes/Game.json";
     const float tanHalf = std::tan(view.fieldOfView * 3.14159265f / 360);
     for (const std::string& path : view.levels) {
-        if (std::find(std::begin(kNotYetNarrowed), std::end(kNotYetNarrowed), path) != std::end(kNotYetNarrowed))
-            continue;
         Loaded<Template> loaded = Assets::LoadTemplate(path);
         ASSERT_TRUE(loaded) << loaded.error;
         const Object& level = *loaded.value.Get();
@@ -203,6 +201,26 @@ TEST(LevelLayoutTest, CatalogueLevelsFitTheNarrowestViewAtTheShaftsFront) {
                 ADD_FAILURE() << std::fixed << std::setprecision(2) << path << ": " << reach.name << " (x " << reach.left << " to " << reach.right
                               << ") is " << out << " m past the view's half-width of " << halfWidth << " m";
     }
+}
+
+// Each catalogue level brings at most one hazard kind that no earlier level had, so every kind is met
+// first on its own level, and the curve has met every kind before its last level.
+TEST(LevelLayoutTest, CatalogueLevelsIntroduceOneHazardKindAtATime) {
+    Assets::SetRoot(CHAINFALL_SOURCE_DIR "/assets");
+    const GameView view = ReadGameView();
+    ASSERT_FALSE(view.levels.empty()) << "no levels in scenes/Game.json";
+    std::set<std::string> met;
+    for (const std::string& path : view.levels) {
+        Loaded<Template> loaded = Assets::LoadTemplate(path);
+        ASSERT_TRUE(loaded) << loaded.error;
+        std::vector<std::string> fresh;
+        for (const std::string& kind : HazardKinds::Of(*loaded.value.Get()))
+            if (met.insert(kind).second)
+                fresh.push_back(kind);
+        EXPECT_LE(fresh.size(), 1u) << path << " introduces " << ::testing::PrintToString(fresh);
+    }
+    for (const std::string& kind : HazardKinds::All())
+        EXPECT_TRUE(met.count(kind)) << "no catalogue level has " << kind;
 }
 
 }  // namespace
