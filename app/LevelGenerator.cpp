@@ -27,6 +27,10 @@ constexpr double kShaftBelow = 6;       // and this far below the floor
 constexpr double kSameSideShare = 0.2;  // rows whose ledge is on the side of the row above
 constexpr double kCoinShare = 0.75;     // rows with a coin
 
+// A generated level's look: the catalogue's themes in turn, two difficulties each.
+constexpr const char* kThemes[] = {"themes/Meadow.json", "themes/Harbour.json", "themes/Foundry.json",
+                                   "themes/Frost.json", "themes/Night.json"};
+
 // The hazards and movers a row may hold, by their part name; those that move sideways sit in the
 // middle so that their sweep stays clear of the people on the ledges.
 struct HazardPart {
@@ -197,6 +201,8 @@ LevelGenerator::OrderedJson LevelGenerator::Generate(std::uint64_t seed, int dif
             component["twoStarChain"] = two;
             component["threeStarChain"] = three;
         }
+    const OrderedJson theme = {{"type", "Theme"}, {"look", kThemes[(difficulty - kMinDifficulty) / 2]}};
+    level["components"].insert(level["components"].begin(), theme);
     return level;
 }
 
