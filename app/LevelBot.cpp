@@ -370,6 +370,7 @@ int LevelBot::Run() {
         std::fflush(stdout);
     }
     if (!best.won) {
+        found_ = {false, 0, 0, tries, Seconds(began)};
         std::printf("bot: no win found in %d tries (%.1f s); nothing written\n", tries, Seconds(began));
         return 1;
     }
